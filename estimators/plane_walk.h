@@ -1,0 +1,140 @@
+#ifndef LISSELMARK_ESTIMATORS_PLANE_WALK_H
+#define LISSELMARK_ESTIMATORS_PLANE_WALK_H
+
+#include <algorithm>
+#include <cstdint>
+#include <type_traits>
+
+#include "estimators/plane_job.h"
+
+namespace lisselmark {
+
+// The weight sum below which (or NaN) an output keeps its source sample.
+inline constexpr double kWeightSumFloor = 1e-14;
+
+// Sample value as the filter reads it. 9- to 15-bit clips can hold values
+// above peak in 16-bit storage; they are read as peak so that no intensity
+// difference leaves the table. 8-bit samples cannot exceed 255.
+template <class Sample>
+inline int readSample(Sample s, int peak) {
+    if constexpr (std::is_same_v<Sample, std::uint8_t>) {
+        (void)peak;
+        return s;
+    } else {
+        return std::min(static_cast<int>(s), peak);
+    }
+}
+
+// Walks one plane and produces every output sample with `Estimator`.
+//
+// Per output sample the estimator sees, in visiting order (window rows from
+// the top, each from the left), every window sample inside the plane:
+//     beginSample(geometry, centre)
+//     add(i, j, n, w)   for each window sample at window position (i, j)
+//     finish(weightSum, result) -> bool
+// The weight sum is added in visiting order. Below the floor, or when
+// finish() declines, the source sample is kept unchanged; otherwise the low
+// bits of `result` are stored. beginPlane(weights, peak) runs once first.
+//
+// D2 selects the half-step intensity index: on interior samples the centre is
+// compared with the mean of a sample and its mirrored partner.
+template <class Sample, bool D2, class Estimator>
+class PlaneWalk {
+public:
+    PlaneWalk(const PlaneJob<Sample>& job, Estimator& estimator)
+        : job_(job), est_(estimator), d_(job.weights.diameter), r_(job.weights.diameter / 2) {}
+
+    void run() {
+        est_.beginPlane(job_.weights, job_.peak);
+        const int width = job_.source.width;
+        const int height = job_.source.height;
+        for (int y = 0; y < height; ++y) {
+            const bool middleRow = y >= r_ && y <= height - r_ - 1;
+            int x = 0;
+            for (; x < std::min(r_, width); ++x) sample<false>(x, y);
+            const int middleEnd = std::min(width, std::max(x, width - r_));
+            if (middleRow) {
+                for (; x < middleEnd; ++x) sample<true>(x, y);
+            } else {
+                for (; x < middleEnd; ++x) sample<false>(x, y);
+            }
+            for (; x < width; ++x) sample<false>(x, y);
+        }
+    }
+
+private:
+    template <bool Interior>
+    void sample(int x, int y) {
+        const PlaneView<Sample>& src = job_.source;
+        const int peak = job_.peak;
+        const double* spatial = job_.weights.spatial;
+        const double* diff = job_.weights.diffCentre;
+
+        const int c = readSample(job_.reference.row(y)[x], peak);
+        int y0, y1, x0, x1;
+        if constexpr (Interior) {
+            y0 = y - r_;
+            y1 = y + r_;
+            x0 = x - r_;
+            x1 = x + r_;
+        } else {
+            y0 = std::max(0, y - r_);
+            y1 = std::min(src.height - 1, y + r_);
+            x0 = std::max(0, x - r_);
+            x1 = std::min(src.width - 1, x + r_);
+        }
+        WindowGeometry geometry;
+        geometry.x = x;
+        geometry.y = y;
+        geometry.firstRow = y0 - (y - r_);
+        geometry.firstCol = x0 - (x - r_);
+        geometry.validRows = y1 - y0 + 1;
+        geometry.validCols = x1 - x0 + 1;
+        est_.beginSample(geometry, c);
+
+        double weightSum = 0.0;
+        for (int yy = y0; yy <= y1; ++yy) {
+            const int i = yy - y + r_;
+            const Sample* row = src.row(yy);
+            const Sample* mirrorRow = src.row(Interior ? 2 * y - yy : yy);
+            const double* spatialRow = spatial + static_cast<std::ptrdiff_t>(i) * d_;
+            for (int xx = x0; xx <= x1; ++xx) {
+                const int j = xx - x + r_;
+                const int n = readSample(row[xx], peak);
+                int k;
+                if constexpr (!D2) {
+                    k = c - n;
+                } else if constexpr (Interior) {
+                    k = 2 * c - n - readSample(mirrorRow[2 * x - xx], peak);
+                } else {
+                    k = 2 * (c - n);
+                }
+                const double w = spatialRow[j] * diff[k];
+                est_.add(i, j, n, w);
+                weightSum = weightSum + w;
+            }
+        }
+
+        Sample& out = job_.destination.row(y)[x];
+        int result = 0;
+        if (weightSum >= kWeightSumFloor && est_.finish(weightSum, result)) {
+            out = static_cast<Sample>(result);  // low 8 or 16 bits
+        } else {
+            out = src.row(y)[x];
+        }
+    }
+
+    const PlaneJob<Sample>& job_;
+    Estimator& est_;
+    const int d_;
+    const int r_;
+};
+
+template <class Sample, bool D2, class Estimator>
+void walkPlane(const PlaneJob<Sample>& job, Estimator& estimator) {
+    PlaneWalk<Sample, D2, Estimator>(job, estimator).run();
+}
+
+}  // namespace lisselmark
+
+#endif
