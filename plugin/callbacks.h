@@ -1,0 +1,20 @@
+#ifndef LISSELMARK_PLUGIN_CALLBACKS_H
+#define LISSELMARK_PLUGIN_CALLBACKS_H
+
+#include <VapourSynth.h>
+
+namespace lisselmark {
+
+// The filter's create callback, registered as Lisselmark.
+void VS_CC filterCreate(const VSMap* in, VSMap* out, void* userData, VSCore* core, const VSAPI* vsapi) noexcept;
+
+// The host's callbacks of a created filter.
+void VS_CC filterInit(VSMap* in, VSMap* out, void** instanceData, VSNode* node, VSCore* core,
+                      const VSAPI* vsapi) noexcept;
+const VSFrameRef* VS_CC filterGetFrame(int n, int activationReason, void** instanceData, void** frameData,
+                                       VSFrameContext* frameCtx, VSCore* core, const VSAPI* vsapi) noexcept;
+void VS_CC filterFree(void* instanceData, VSCore* core, const VSAPI* vsapi) noexcept;
+
+}  // namespace lisselmark
+
+#endif
