@@ -1,0 +1,47 @@
+// Small YUV4MPEG2 streams made in memory for the tests.
+#pragma once
+
+#include "y4m/stream_header.h"
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace lisselmark::y4m::testing {
+
+// The file bytes of one frame's picture: every sample a different mix of its
+// position, plane and `seed`, kept within the bit depth; 16-bit samples
+// little-endian.
+inline std::string patternPicture(const StreamHeader& header, int seed) {
+    std::string bytes;
+    const int max = header.colourSpace.maxSample();
+    for (int p = 0; p < header.numPlanes(); ++p) {
+        for (int y = 0; y < header.planeHeight(p); ++y) {
+            for (int x = 0; x < header.planeWidth(p); ++x) {
+                const std::uint32_t mix =
+                    static_cast<std::uint32_t>(x * 7919 + y * 104729 + p * 1299709 + seed * 15485863);
+                const std::uint32_t value = (mix ^ (mix >> 13)) % static_cast<std::uint32_t>(max + 1);
+                bytes += static_cast<char>(value & 0xff);
+                if (header.bytesPerSample() == 2) bytes += static_cast<char>(value >> 8);
+            }
+        }
+    }
+    return bytes;
+}
+
+// A whole stream: the header line, then each picture after "FRAME<params>\n".
+inline std::string makeStream(const std::string& headerLine, const std::vector<std::string>& pictures,
+                              const std::string& params = "") {
+    std::string stream = headerLine + "\n";
+    for (const std::string& picture : pictures) stream += "FRAME" + params + "\n" + picture;
+    return stream;
+}
+
+inline std::string patternStream(const std::string& headerLine, int frames) {
+    const StreamHeader header = parseStreamHeader(headerLine);
+    std::vector<std::string> pictures;
+    for (int i = 0; i < frames; ++i) pictures.push_back(patternPicture(header, i));
+    return makeStream(headerLine, pictures);
+}
+
+}  // namespace lisselmark::y4m::testing
