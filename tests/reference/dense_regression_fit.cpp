@@ -33,8 +33,9 @@ double hyp(double p, double q) {
 // |x| carrying the sign bit of y.
 double signedLike(double x, double y) { return std::signbit(y) ? -std::fabs(x) : std::fabs(x); }
 
-// a = U diag(d) V^T, U over a.
-void svd(double a[3][3], double d[3], double V[3][3]) {
+}  // namespace
+
+void decomposeSvd3x3(double a[3][3], double d[3], double V[3][3]) {
     double e[3] = {0.0, 0.0, 0.0};
     double g = 0.0, scale = 0.0, N = 0.0, s = 0.0, f = 0.0, h = 0.0;
     int l = 0;
@@ -227,8 +228,6 @@ void svd(double a[3][3], double d[3], double V[3][3]) {
     }
 }
 
-}  // namespace
-
 int32_t denseRegressionFit(const double* values, const double* weights, int32_t validCols,
                            int32_t validRows, int32_t firstCol, int32_t firstRow, int32_t radius,
                            int32_t diameter, int32_t peak) {
@@ -280,7 +279,7 @@ int32_t denseRegressionFit(const double* values, const double* weights, int32_t 
     // 3. Decomposition.
     double d[3];
     double V[3][3] = {};
-    svd(A, d, V);
+    decomposeSvd3x3(A, d, V);
 
     // WY = W Y, R = XT WY.
     double R[3];
