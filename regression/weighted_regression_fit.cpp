@@ -3,13 +3,11 @@
 #include <cmath>
 
 #include "regression/normal_equations.h"
+#include "regression/pseudo_inverse_solve.h"
 #include "regression/svd3x3.h"
 
 namespace lisselmark {
 namespace {
-
-// Singular values at or below this absolute bound count as zero.
-constexpr double kSingularValueFloor = 1.1920928955078125e-07;  // 2^-23
 
 // v + 0.5 truncated toward zero, limited to 0..peak; NaN gives 0. The
 // limiting is done in double so that no out-of-range value is converted.
@@ -35,27 +33,10 @@ int32_t weightedRegressionFit(const double* values, const double* weights, int32
     double v[3][3] = {};
     decomposeSvd3x3(u, sv, v);
 
-    double inv[3];
-    for (int j = 0; j < 3; ++j) {
-        const bool kept = std::fabs(sv[j]) > kSingularValueFloor || std::isnan(sv[j]);
-        inv[j] = kept ? 1.0 / sv[j] : 0.0;
-    }
-
-    // b = V * diag(inv) * U^T * r, the pseudo-inverse formed entry by entry.
     double b[3];
-    for (int p = 0; p < 3; ++p) {
-        double pinv[3];
-        for (int q = 0; q < 3; ++q) {
-            double sum = 0.0;
-            for (int j = 0; j < 3; ++j) sum = sum + v[p][j] * (u[q][j] * inv[j]);
-            pinv[q] = sum;
-        }
-        double sum = 0.0;
-        for (int q = 0; q < 3; ++q) sum = sum + pinv[q] * eq.r[q];
-        b[p] = sum;
-    }
+    solveByPseudoInverse(u, sv, v, eq.r, b);
 
-    // The centre in block coordinates.
+    // The centre in block coordinates; the row term is added first.
     const double centreRow = static_cast<double>(static_cast<int64_t>(radius) - firstRow);
     const double centreCol = static_cast<double>(static_cast<int64_t>(radius) - firstCol);
     const double fitted = b[0] + b[1] * centreRow + b[2] * centreCol;
