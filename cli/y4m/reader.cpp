@@ -123,7 +123,7 @@ bool Reader::readFrame(Frame& frame) {
     return true;
 }
 
-std::optional<long long> Reader::countRemainingFrames() {
+std::optional<Reader::FrameCount> Reader::countRemainingFrames() {
     const std::istream::pos_type start = in_.tellg();
     if (start == std::istream::pos_type(-1)) {
         in_.clear();
@@ -139,15 +139,16 @@ std::optional<long long> Reader::countRemainingFrames() {
     }
 
     const auto frameBytes = static_cast<std::streamoff>(header_.frameBytes());
-    long long count = 0;
+    FrameCount count;
     std::string line;
-    for (;;) {
-        const std::istream::pos_type here = in_.tellg();
-        if (here == end) break;
-        if (readLine(in_, line, kMaxLineLength) != LineResult::Complete || !isFrameLine(line)) break;
+    while (in_.tellg() != end) {
+        const bool marker = readLine(in_, line, kMaxLineLength) == LineResult::Complete && isFrameLine(line);
         const std::istream::pos_type next = in_.tellg() + frameBytes;
-        if (next > end) break;
-        ++count;
+        if (!marker || next > end) {
+            count.cleanEnd = false;
+            break;
+        }
+        ++count.wholeFrames;
         in_.seekg(next);
     }
     in_.clear();

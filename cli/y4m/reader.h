@@ -25,10 +25,15 @@ public:
     // Frames read so far: the number of the next frame.
     long long framesRead() const { return framesRead_; }
 
-    // The number of whole frames from here to the end, when the input can
-    // seek; the position is left unchanged. Counting stops at the first frame
-    // that is malformed or cut short, which readFrame then reports.
-    std::optional<long long> countRemainingFrames();
+    struct FrameCount {
+        long long wholeFrames = 0;  // frames from here up to the end or the first broken one
+        bool cleanEnd = true;       // false when a malformed or cut-short frame follows them
+    };
+
+    // Counts the frames from here to the end when the input can seek; the
+    // position is left unchanged. Nothing is checked beyond the frame markers
+    // and sizes: readFrame still reports what it finds.
+    std::optional<FrameCount> countRemainingFrames();
 
 private:
     std::istream& in_;

@@ -119,16 +119,26 @@ TEST(Y4mReaderWriter, CountsRemainingFramesWithoutMovingOn) {
     Reader reader(in);
     Frame frame;
     ASSERT_TRUE(reader.readFrame(frame));
-    EXPECT_EQ(reader.countRemainingFrames(), 3);
+    auto count = reader.countRemainingFrames();
+    ASSERT_TRUE(count);
+    EXPECT_EQ(count->wholeFrames, 3);
+    EXPECT_TRUE(count->cleanEnd);
     ASSERT_TRUE(reader.readFrame(frame));
-    EXPECT_EQ(frame.data, std::vector<std::uint8_t>(frame.data.begin(), frame.data.end()));
+    const std::string second = patternPicture(reader.header(), 1);
+    EXPECT_EQ(frame.data, std::vector<std::uint8_t>(second.begin(), second.end()));
     EXPECT_EQ(reader.framesRead(), 2);
 
-    // A stream cut inside its last frame counts only the whole ones.
-    std::istringstream cut(whole.substr(0, whole.size() - 1));
-    Reader cutReader(cut);
-    EXPECT_EQ(cutReader.countRemainingFrames(), 3);
-    ASSERT_TRUE(cutReader.readFrame(frame));
+    // A stream cut inside its last frame, or with junk after it, counts only
+    // the whole frames and says the end is broken.
+    for (const std::string& broken : {whole.substr(0, whole.size() - 1), whole + "FRAME\nxy", whole + "junk"}) {
+        std::istringstream in(broken);
+        Reader brokenReader(in);
+        count = brokenReader.countRemainingFrames();
+        ASSERT_TRUE(count);
+        EXPECT_EQ(count->wholeFrames, broken.size() < whole.size() ? 3 : 4);
+        EXPECT_FALSE(count->cleanEnd);
+        EXPECT_TRUE(brokenReader.readFrame(frame));
+    }
 }
 
 TEST(Y4mReaderWriter, ReportsBrokenStreamsNamingTheFrame) {
