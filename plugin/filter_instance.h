@@ -3,28 +3,31 @@
 
 #include <cstdint>
 
-#include <VapourSynth.h>
-
 #include "estimators/plane_job.h"
 #include "weights/aligned_table.h"
 #include "weights/weight_tables.h"
 
 namespace lisselmark {
 
+// The record a created filter carries, for one host interface `Face` (see
+// plugin/api3/face.h and plugin/api4/face.h). Written only during creation
+// and read-only afterwards, so frame calls on several threads share it.
+template <class Face>
 struct FilterInstance;
 
 // One of the twelve frame routines: filters every selected plane of `dst`
 // from `src` (neighbours) and `pp` (window centres). May throw
 // std::bad_alloc when its scratch memory cannot be obtained.
-using ProcessFrameFn = void (*)(const VSFrameRef* src, const VSFrameRef* pp, VSFrameRef* dst,
-                                const FilterInstance* instance, const VSAPI* vsapi);
+template <class Face>
+using ProcessFrameFn = void (*)(const typename Face::Frame* src, const typename Face::Frame* pp,
+                                typename Face::Frame* dst, const FilterInstance<Face>* instance,
+                                const typename Face::Api* vsapi);
 
-// The record a created filter carries. Written only during creation and
-// read-only afterwards, so frame calls on several threads share it freely.
+template <class Face>
 struct FilterInstance {
-    VSNodeRef* node = nullptr;    // source clip, owned
-    VSNodeRef* ppNode = nullptr;  // pre-processed clip (or a second reference to the source), owned
-    const VSVideoInfo* vi = nullptr;  // the source's video info, valid while `node` is held
+    typename Face::Node* node = nullptr;    // source clip, owned
+    typename Face::Node* ppNode = nullptr;  // pre-processed clip (or a second reference to the source), owned
+    const typename Face::VideoInfo* vi = nullptr;  // the source's video info, valid while `node` is held
     std::int32_t process[3] = {};
     std::int32_t diameter[3] = {};
     double sDev[3] = {};
@@ -37,9 +40,9 @@ struct FilterInstance {
     std::int32_t peak = 0;
     AlignedTable spatialWeights[3];  // null for planes without tables
     AlignedTable diffWeights[3];
-    ProcessFrameFn processFrame = nullptr;
+    ProcessFrameFn<Face> processFrame = nullptr;
 
-    int numPlanes() const { return vi->format->numPlanes; }
+    int numPlanes() const { return Face::numPlanes(*vi); }
 
     PlaneWeights planeWeights(int plane) const {
         return {spatialWeights[plane].get(), diffWeights[plane].get() + diffTableCentre(peak, d2),
@@ -49,7 +52,15 @@ struct FilterInstance {
 
 // Allocates and fills the spatial and intensity tables of every plane below
 // the format's plane count whose `process` flag is set.
-void buildWeightTables(FilterInstance& instance);
+template <class Instance>
+void buildWeightTables(Instance& instance) {
+    for (int p = 0; p < instance.numPlanes(); ++p) {
+        if (!instance.process[p]) continue;
+        instance.spatialWeights[p] =
+            buildSpatialTable(instance.kernS, instance.diameter[p], instance.sDev[p], instance.cs[p]);
+        instance.diffWeights[p] = buildDiffTable(instance.kernI, instance.peak, instance.d2, instance.iDev[p]);
+    }
+}
 
 }  // namespace lisselmark
 

@@ -1,13 +1,82 @@
 #ifndef LISSELMARK_PLUGIN_FRAME_ROUTINES_H
 #define LISSELMARK_PLUGIN_FRAME_ROUTINES_H
 
+#include <cstdint>
+
+#include "estimators/mean_estimator.h"
+#include "estimators/plane_walk.h"
 #include "plugin/filter_instance.h"
 
 namespace lisselmark {
 
+namespace detail {
+
+template <class Face, class Sample>
+PlaneView<Sample> readView(const typename Face::Frame* frame, int plane, const typename Face::Api* vsapi) {
+    PlaneView<Sample> view;
+    view.data = reinterpret_cast<const Sample*>(vsapi->getReadPtr(frame, plane));
+    view.stride = static_cast<std::ptrdiff_t>(vsapi->getStride(frame, plane)) /
+                  static_cast<std::ptrdiff_t>(sizeof(Sample));
+    view.width = vsapi->getFrameWidth(frame, plane);
+    view.height = vsapi->getFrameHeight(frame, plane);
+    return view;
+}
+
+template <class Face, class Sample>
+MutablePlaneView<Sample> writeView(typename Face::Frame* frame, int plane, const typename Face::Api* vsapi) {
+    MutablePlaneView<Sample> view;
+    view.data = reinterpret_cast<Sample*>(vsapi->getWritePtr(frame, plane));
+    view.stride = static_cast<std::ptrdiff_t>(vsapi->getStride(frame, plane)) /
+                  static_cast<std::ptrdiff_t>(sizeof(Sample));
+    view.width = vsapi->getFrameWidth(frame, plane);
+    view.height = vsapi->getFrameHeight(frame, plane);
+    return view;
+}
+
+}  // namespace detail
+
+// One estimator object serves the whole frame call, so per-frame scratch is
+// obtained once; the walk runs over every selected plane.
+template <class Face, class Sample, bool D2, class Estimator>
+void processFrame(const typename Face::Frame* src, const typename Face::Frame* pp, typename Face::Frame* dst,
+                  const FilterInstance<Face>* instance, const typename Face::Api* vsapi) {
+    Estimator estimator(EstimatorSettings{instance->resType, instance->peak});
+    for (int p = 0; p < instance->numPlanes(); ++p) {
+        if (!instance->process[p]) continue;
+        PlaneJob<Sample> job;
+        job.source = detail::readView<Face, Sample>(src, p, vsapi);
+        job.reference = detail::readView<Face, Sample>(pp, p, vsapi);
+        job.destination = detail::writeView<Face, Sample>(dst, p, vsapi);
+        job.weights = instance->planeWeights(p);
+        job.peak = instance->peak;
+        walkPlane<Sample, D2>(job, estimator);
+    }
+}
+
+namespace detail {
+
+template <class Face, class Estimator>
+ProcessFrameFn<Face> routineFor(bool wide, bool d2) {
+    if (wide)
+        return d2 ? &processFrame<Face, std::uint16_t, true, Estimator>
+                  : &processFrame<Face, std::uint16_t, false, Estimator>;
+    return d2 ? &processFrame<Face, std::uint8_t, true, Estimator> : &processFrame<Face, std::uint8_t, false, Estimator>;
+}
+
+}  // namespace detail
+
 // The frame routine for a sample width (8 bits, or 9 to 16), an estimator
 // number and the d2 form; null for an estimator this build does not have.
-ProcessFrameFn chooseFrameRoutine(int bitsPerSample, int resType, bool d2);
+template <class Face>
+ProcessFrameFn<Face> chooseFrameRoutine(int bitsPerSample, int resType, bool d2) {
+    const bool wide = bitsPerSample > 8;
+    switch (resType) {
+    case 0:
+        return detail::routineFor<Face, MeanEstimator>(wide, d2);
+    default:
+        return nullptr;
+    }
+}
 
 }  // namespace lisselmark
 

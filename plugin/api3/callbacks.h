@@ -1,9 +1,9 @@
-#ifndef LISSELMARK_PLUGIN_CALLBACKS_H
-#define LISSELMARK_PLUGIN_CALLBACKS_H
+#ifndef LISSELMARK_PLUGIN_API3_CALLBACKS_H
+#define LISSELMARK_PLUGIN_API3_CALLBACKS_H
 
-#include <VapourSynth.h>
+#include "plugin/api3/face.h"
 
-namespace lisselmark {
+namespace lisselmark::api3 {
 
 // The filter's create callback, registered as Lisselmark.
 void VS_CC filterCreate(const VSMap* in, VSMap* out, void* userData, VSCore* core, const VSAPI* vsapi) noexcept;
@@ -15,6 +15,6 @@ const VSFrameRef* VS_CC filterGetFrame(int n, int activationReason, void** insta
                                        VSFrameContext* frameCtx, VSCore* core, const VSAPI* vsapi) noexcept;
 void VS_CC filterFree(void* instanceData, VSCore* core, const VSAPI* vsapi) noexcept;
 
-}  // namespace lisselmark
+}  // namespace lisselmark::api3
 
 #endif
