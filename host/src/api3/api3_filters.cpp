@@ -1,0 +1,199 @@
+// Filter creation and the frame request operations of the API 3 table.
+#include <algorithm>
+#include <cstring>
+#include <memory>
+
+#include "api3/api3_functions.h"
+#include "api3/api3_support.h"
+
+namespace lisselmark::host::api3 {
+
+namespace {
+
+using detail::Activation;
+using detail::FilterMode;
+
+bool filterModeOf(int constant, FilterMode *mode) {
+    switch (constant) {
+    case fmParallel: *mode = FilterMode::Parallel; return true;
+    case fmParallelRequests: *mode = FilterMode::ParallelRequests; return true;
+    case fmUnordered: *mode = FilterMode::Unordered; return true;
+    case fmSerial: *mode = FilterMode::Serial; return true;
+    default: return false;
+    }
+}
+
+int activationConstant(Activation reason) {
+    switch (reason) {
+    case Activation::Initial: return arInitial;
+    case Activation::AllFramesReady: return arAllFramesReady;
+    case Activation::Error: return arError;
+    }
+    return arError;
+}
+
+// The filter's callbacks, called with this face's table.
+class Api3Filter : public detail::FilterBody {
+public:
+    Api3Filter(CoreState &core, VSFilterGetFrame getFrame, VSFilterFree free, void *instanceData)
+        : core_(core), getFrame_(getFrame), free_(free), instanceData_(instanceData) {}
+
+    FrameRefHandle *getFrame(int n, Activation reason, FrameContext &ctx) override {
+        const VSFrameRef *f = getFrame_(n, activationConstant(reason), &instanceData_, &ctx.frameData,
+                                        toVS(&ctx), toVS(&core_), table());
+        return reinterpret_cast<FrameRefHandle *>(const_cast<VSFrameRef *>(f));
+    }
+
+    void release() override {
+        if (free_)
+            free_(instanceData_, toVS(&core_), table());
+    }
+
+private:
+    CoreState &core_;
+    VSFilterGetFrame getFrame_;
+    VSFilterFree free_;
+    void *instanceData_;
+};
+
+// Checks what init declares; false after reporting.
+bool checkVideoInfo(CoreState &core, const VSVideoInfo &vi, VideoInfo *out) {
+    const Format *format = nullptr;
+    if (vi.format && !(format = fromVS(core, vi.format, "setVideoInfo")))
+        return false;
+    std::string bad;
+    if (vi.numFrames <= 0)
+        bad = "numFrames " + std::to_string(vi.numFrames) + " is not positive";
+    else if (vi.width < 0 || vi.height < 0 || (vi.width == 0) != (vi.height == 0))
+        bad = "size " + std::to_string(vi.width) + "x" + std::to_string(vi.height) + " is invalid";
+    else if (format && vi.width > 0 &&
+             (vi.width % (1 << format->subSamplingW) != 0 || vi.height % (1 << format->subSamplingH) != 0))
+        bad = "size does not fit the subsampling of " + format->name;
+    else if (vi.fpsNum < 0 || vi.fpsDen < 0 || (vi.fpsNum == 0) != (vi.fpsDen == 0))
+        bad = "frame rate is invalid";
+    if (!bad.empty()) {
+        core.report("setVideoInfo: " + bad);
+        return false;
+    }
+    out->format = format;
+    out->fpsNum = vi.fpsNum;
+    out->fpsDen = vi.fpsDen;
+    out->width = vi.width;
+    out->height = vi.height;
+    out->numFrames = vi.numFrames;
+    out->flags = vi.flags;
+    return true;
+}
+
+}  // namespace
+
+void VS_CC createFilter(const VSMap *in, VSMap *out, const char *name, VSFilterInit init,
+                        VSFilterGetFrame getFrame, VSFilterFree free, int filterMode, int /*flags*/,
+                        void *instanceData, VSCore *core) noexcept {
+    static constexpr const char *op = "createFilter";
+    guarded(op, [&] {
+        CoreState *c = coreOf(core, op);
+        MapData *inMap = liveMap(in, op);
+        MapData *outMap = liveMap(out, op);
+        if (!c || !inMap || !outMap)
+            return;
+        FilterMode mode;
+        if (!name || !init || !getFrame) {
+            c->report(std::string(op) + ": null name, init or getFrame");
+            return;
+        }
+        if (!filterModeOf(filterMode, &mode)) {
+            c->report(std::string(op) + ": unknown filter mode " + std::to_string(filterMode));
+            return;
+        }
+        auto node = std::make_shared<FilterNode>(c->shared_from_this(), name, mode);
+        MapData initIn(*inMap);
+        node->beginInit();
+        init(toVS(&initIn), out, &instanceData, toVS(node.get()), core, table());
+        node->endInit();
+        const bool failed = outMap->error().has_value();
+        if (!failed && !node->hasVideoInfo()) {
+            c->report(std::string(op) + ": init of " + name + " did not call setVideoInfo");
+            outMap->setError(std::string(name) + ": init did not set the video info");
+        }
+        if (outMap->error()) {
+            if (free)
+                free(instanceData, core, table());
+            return;
+        }
+        node->attach(std::make_unique<Api3Filter>(*c, getFrame, free, instanceData));
+        outMap->put<detail::NodePtr>("clip", std::move(node), detail::AppendMode::Append);
+    });
+}
+
+void VS_CC setVideoInfo(const VSVideoInfo *vi, int numOutputs, VSNode *node) noexcept {
+    guarded("setVideoInfo", [&] {
+        auto *filter = reinterpret_cast<FilterNode *>(node);
+        if (!filter || !vi) {
+            detail::reportViolation(nullptr, "setVideoInfo: null video info or node");
+            return;
+        }
+        CoreState &core = filter->core();
+        if (!filter->initializing()) {
+            core.report("setVideoInfo: called outside the filter's init");
+            return;
+        }
+        if (numOutputs != 1) {
+            core.report("setVideoInfo: " + std::to_string(numOutputs) + " outputs; only one is supported");
+            return;
+        }
+        VideoInfo info;
+        if (checkVideoInfo(core, *vi, &info))
+            filter->declareVideoInfo(info);
+    });
+}
+
+void VS_CC requestFrameFilter(int n, VSNodeRef *node, VSFrameContext *frameCtx) noexcept {
+    guarded("requestFrameFilter", [&] {
+        NodeRefHandle *h = detail::liveNodeRef(node, "requestFrameFilter");
+        FrameContext *ctx = contextOf(frameCtx, "requestFrameFilter");
+        if (h && ctx)
+            ctx->request(h->node, n, "requestFrameFilter");
+    });
+}
+
+const VSFrameRef *VS_CC getFrameFilter(int n, VSNodeRef *node, VSFrameContext *frameCtx) noexcept {
+    return guarded("getFrameFilter", [&]() -> const VSFrameRef * {
+        NodeRefHandle *h = detail::liveNodeRef(node, "getFrameFilter");
+        FrameContext *ctx = contextOf(frameCtx, "getFrameFilter");
+        if (!h || !ctx)
+            return nullptr;
+        detail::FramePtr frame = ctx->fetch(*h->node, n, "getFrameFilter");
+        return frame ? toVS(h->core->handles().newFrameRef(std::move(frame), false)) : nullptr;
+    });
+}
+
+void VS_CC setFilterError(const char *errorMessage, VSFrameContext *frameCtx) noexcept {
+    guarded("setFilterError", [&] {
+        if (FrameContext *ctx = contextOf(frameCtx, "setFilterError"))
+            ctx->setError(errorMessage ? errorMessage : "");
+    });
+}
+
+const VSFrameRef *VS_CC getFrame(int n, VSNodeRef *node, char *errorMsg, int bufSize) noexcept {
+    return guarded("getFrame", [&]() -> const VSFrameRef * {
+        NodeRefHandle *h = detail::liveNodeRef(node, "getFrame");
+        if (!h)
+            return nullptr;
+        detail::FrameResult r;
+        if (n < 0 || n >= h->node->videoInfo().numFrames)
+            r.error = "frame " + std::to_string(n) + " is out of range";
+        else
+            r = h->node->getFrame(n);
+        if (r.frame)
+            return toVS(h->core->handles().newFrameRef(std::move(r.frame), false));
+        if (errorMsg && bufSize > 0) {
+            const size_t len = std::min(r.error.size(), static_cast<size_t>(bufSize) - 1);
+            std::memcpy(errorMsg, r.error.data(), len);
+            errorMsg[len] = '\0';
+        }
+        return nullptr;
+    });
+}
+
+}  // namespace lisselmark::host::api3

@@ -1,0 +1,45 @@
+#include "internal/frame_data.h"
+
+#include <cstring>
+#include <new>
+
+#include "internal/core_state.h"
+
+namespace lisselmark::host::detail {
+
+int paddedStride(int rowBytes) {
+    return (rowBytes / kPlaneAlignment + 1) * kPlaneAlignment;
+}
+
+FrameData::FrameData(std::shared_ptr<CoreState> core, const Format &format, int width, int height)
+    : core_(std::move(core)), format_(&format) {
+    for (int p = 0; p < format.numPlanes; ++p) {
+        Plane &plane = planes_[p];
+        plane.width = p == 0 ? width : width >> format.subSamplingW;
+        plane.height = p == 0 ? height : height >> format.subSamplingH;
+        plane.stride = paddedStride(plane.width * format.bytesPerSample);
+        const size_t bytes = static_cast<size_t>(plane.stride) * static_cast<size_t>(plane.height);
+        void *memory = std::aligned_alloc(kPlaneAlignment, bytes);
+        if (!memory)
+            throw std::bad_alloc();
+        plane.data.reset(static_cast<uint8_t *>(memory));
+    }
+    props.reporter = core_->reporter();
+    props.owner = this;
+    core_->counts().frames.fetch_add(1, std::memory_order_relaxed);
+}
+
+FrameData::~FrameData() {
+    core_->counts().frames.fetch_sub(1, std::memory_order_relaxed);
+}
+
+void FrameData::copyPlane(int plane, const FrameData &src, int srcPlane) {
+    const Plane &from = src.planes_[srcPlane];
+    Plane &to = planes_[plane];
+    const size_t rowBytes = static_cast<size_t>(to.width) * static_cast<size_t>(format_->bytesPerSample);
+    for (int y = 0; y < to.height; ++y)
+        std::memcpy(to.data.get() + static_cast<size_t>(y) * to.stride,
+                    from.data.get() + static_cast<size_t>(y) * from.stride, rowBytes);
+}
+
+}  // namespace lisselmark::host::detail

@@ -1,0 +1,138 @@
+#include "internal/handles.h"
+
+#include <string>
+
+#include "internal/core_state.h"
+#include "internal/frame_data.h"
+#include "internal/node.h"
+
+namespace lisselmark::host::detail {
+
+FrameRefHandle *HandleRegistry::newFrameRef(FramePtr frame, bool writable) {
+    auto *h = new FrameRefHandle;
+    h->core = &core_;
+    h->writable = writable;
+    h->frame = std::move(frame);
+    frameRefs_.fetch_add(1, std::memory_order_relaxed);
+    return h;
+}
+
+NodeRefHandle *HandleRegistry::newNodeRef(NodePtr node) {
+    auto *h = new NodeRefHandle;
+    h->core = &core_;
+    h->node = std::move(node);
+    nodeRefs_.fetch_add(1, std::memory_order_relaxed);
+    return h;
+}
+
+bool HandleRegistry::end(FrameRefHandle *handle, RefState to, FramePtr *released) {
+    RefState expected = RefState::Live;
+    if (!handle->state.compare_exchange_strong(expected, to, std::memory_order_acq_rel))
+        return false;
+    *released = std::move(handle->frame);
+    frameRefs_.fetch_sub(1, std::memory_order_relaxed);
+    Husk husk;
+    husk.frame.reset(handle);
+    retire(std::move(husk));
+    return true;
+}
+
+bool HandleRegistry::end(NodeRefHandle *handle, NodePtr *released) {
+    RefState expected = RefState::Live;
+    if (!handle->state.compare_exchange_strong(expected, RefState::Freed, std::memory_order_acq_rel))
+        return false;
+    *released = std::move(handle->node);
+    nodeRefs_.fetch_sub(1, std::memory_order_relaxed);
+    Husk husk;
+    husk.node.reset(handle);
+    retire(std::move(husk));
+    return true;
+}
+
+void HandleRegistry::retire(Husk husk) {
+    Husk evicted;
+    std::lock_guard<std::mutex> lock(mutex_);
+    quarantine_.push_back(std::move(husk));
+    if (quarantine_.size() > kQuarantine) {
+        evicted = std::move(quarantine_.front());
+        quarantine_.pop_front();
+    }
+}
+
+namespace {
+
+const char *stateText(RefState s) {
+    return s == RefState::Returned ? "after it was returned to the host" : "after it was freed";
+}
+
+}  // namespace
+
+FrameRefHandle *liveFrameRef(const void *p, const char *op) {
+    auto *h = static_cast<FrameRefHandle *>(const_cast<void *>(p));
+    if (!h) {
+        reportViolation(nullptr, std::string(op) + ": null frame reference");
+        return nullptr;
+    }
+    if (h->magic != FrameRefHandle::kMagic) {
+        reportViolation(nullptr, std::string(op) + ": not a frame reference of this host");
+        return nullptr;
+    }
+    RefState s = h->state.load(std::memory_order_acquire);
+    if (s != RefState::Live) {
+        h->core->report(std::string(op) + ": frame reference used " + stateText(s));
+        return nullptr;
+    }
+    return h;
+}
+
+NodeRefHandle *liveNodeRef(const void *p, const char *op) {
+    auto *h = static_cast<NodeRefHandle *>(const_cast<void *>(p));
+    if (!h) {
+        reportViolation(nullptr, std::string(op) + ": null node reference");
+        return nullptr;
+    }
+    if (h->magic != NodeRefHandle::kMagic) {
+        reportViolation(nullptr, std::string(op) + ": not a node reference of this host");
+        return nullptr;
+    }
+    if (h->state.load(std::memory_order_acquire) != RefState::Live) {
+        h->core->report(std::string(op) + ": node reference used after it was freed");
+        return nullptr;
+    }
+    return h;
+}
+
+void freeFrameRef(const void *p, const char *op) {
+    auto *h = static_cast<FrameRefHandle *>(const_cast<void *>(p));
+    if (!h)
+        return;  // freeing null is allowed
+    if (h->magic != FrameRefHandle::kMagic) {
+        reportViolation(nullptr, std::string(op) + ": not a frame reference of this host");
+        return;
+    }
+    CoreState *core = h->core;
+    FramePtr released;
+    if (!core->handles().end(h, RefState::Freed, &released)) {
+        RefState s = h->state.load(std::memory_order_acquire);
+        core->report(std::string(op) + (s == RefState::Returned
+                                            ? ": frame reference freed after it was returned to the host"
+                                            : ": frame reference freed twice"));
+    }
+    // `released` may hold the last reference to the core: it goes last.
+}
+
+void freeNodeRef(const void *p, const char *op) {
+    auto *h = static_cast<NodeRefHandle *>(const_cast<void *>(p));
+    if (!h)
+        return;
+    if (h->magic != NodeRefHandle::kMagic) {
+        reportViolation(nullptr, std::string(op) + ": not a node reference of this host");
+        return;
+    }
+    CoreState *core = h->core;
+    NodePtr released;
+    if (!core->handles().end(h, &released))
+        core->report(std::string(op) + ": node reference freed twice");
+}
+
+}  // namespace lisselmark::host::detail

@@ -1,0 +1,39 @@
+#include "internal/violation.h"
+
+#include <cstdio>
+#include <cstdlib>
+
+namespace lisselmark::host::detail {
+
+namespace {
+
+[[noreturn]] void printAndAbort(const std::string &what) noexcept {
+    std::fprintf(stderr, "%s\n", violationMessage(what).c_str());
+    std::fflush(stderr);
+    std::abort();
+}
+
+}  // namespace
+
+std::string violationMessage(const std::string &what) {
+    return "host contract violation: " + what;
+}
+
+void ViolationReporter::report(const std::string &what) const noexcept {
+    if (!handler_)
+        printAndAbort(what);
+    try {
+        handler_(what);
+    } catch (...) {
+        printAndAbort(what);
+    }
+}
+
+void reportViolation(const ViolationReporter *reporter, const std::string &what) noexcept {
+    if (reporter)
+        reporter->report(what);
+    else
+        printAndAbort(what);
+}
+
+}  // namespace lisselmark::host::detail
