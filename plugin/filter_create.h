@@ -98,7 +98,7 @@ std::string createFilterSteps(const typename Face::Map* in, typename Face::Map* 
 
     local.processFrame = chooseFrameRoutine<Face>(source.bitsPerSample, scalars.resType, scalars.d2);
     if (!local.processFrame)
-        return "Lisselmark: restype " + std::to_string(scalars.resType) + " is not available in this build.";
+        return messages::kRestypeUnavailable;
 
     local.vi = vi;
     for (int i = 0; i < 3; ++i) {
