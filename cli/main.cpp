@@ -1,0 +1,134 @@
+// lisselmark: denoises a YUV4MPEG2 clip with the filter, through the built-in host.
+#include "denoise.h"
+#include "options.h"
+#include "plugin_location.h"
+#include "progress_line.h"
+#include "tool_errors.h"
+#include "y4m/y4m_error.h"
+
+#include "lisselmark/host/host.h"
+
+#include <cerrno>
+#include <cstring>
+#include <fstream>
+#include <iostream>
+#include <memory>
+#include <new>
+#include <optional>
+#include <thread>
+#include <unistd.h>
+
+#ifndef LISSELMARK_PLUGIN_PATH
+#define LISSELMARK_PLUGIN_PATH ""
+#endif
+
+namespace lisselmark::cli {
+namespace {
+
+int cores() {
+    const unsigned n = std::thread::hardware_concurrency();
+    return n > 0 ? static_cast<int>(n) : 1;
+}
+
+std::string label(const char* what, const std::string& path) {
+    return path == "-" ? std::string(what) + " (standard input)" : std::string(what) + " '" + path + "'";
+}
+
+// An input stream for a path, or standard input for "-".
+class InputFile {
+public:
+    InputFile(const std::string& path, const char* what) {
+        if (path == "-") return;
+        file_ = std::make_unique<std::ifstream>(path, std::ios::binary);
+        if (!*file_) throw UsageError("cannot open the " + label(what, path) + ": " + std::strerror(errno));
+    }
+    std::istream& stream() { return file_ ? *file_ : std::cin; }
+
+private:
+    std::unique_ptr<std::ifstream> file_;
+};
+
+// The output, opened on first use: standard output for "-".
+class OutputFile {
+public:
+    explicit OutputFile(std::string path) : path_(std::move(path)) {}
+    std::ostream& open() {
+        if (path_ == "-") return std::cout;
+        if (!file_) {
+            file_ = std::make_unique<std::ofstream>(path_, std::ios::binary | std::ios::trunc);
+            if (!*file_) throw OutputError("cannot create the output '" + path_ + "': " + std::strerror(errno));
+        }
+        return *file_;
+    }
+
+private:
+    std::string path_;
+    std::unique_ptr<std::ofstream> file_;
+};
+
+host::Core loadedCore(int threads) {
+    const std::string plugin = findPlugin(pluginCandidates(executablePath(), LISSELMARK_PLUGIN_PATH));
+    if (plugin.empty()) throw host::HostError("cannot find the filter library liblisselmark.so");
+    host::CoreOptions coreOptions;
+    coreOptions.threads = threads;
+    host::Core core(coreOptions);
+    core.loadPlugin(plugin);
+    return core;
+}
+
+int run(const Options& options) {
+    InputFile input(options.input, "input");
+    std::optional<InputFile> ppclip;
+    if (options.ppclip) ppclip.emplace(*options.ppclip, "ppclip");
+    OutputFile output(options.output);
+
+    host::Core core = loadedCore(options.threads);
+    const bool showProgress = !options.quiet && (options.progress || isatty(STDERR_FILENO));
+    ProgressLine progress(std::cerr, showProgress, std::nullopt);
+    DenoiseStreams streams{input.stream(), label("input", options.input),
+                           ppclip ? &ppclip->stream() : nullptr,
+                           options.ppclip ? label("ppclip", *options.ppclip) : std::string(),
+                           [&output]() -> std::ostream& { return output.open(); }};
+    try {
+        denoise(core, options, streams, progress);
+    } catch (...) {
+        progress.finish();
+        throw;
+    }
+    return 0;
+}
+
+int runAndReport(const std::vector<std::string>& args) {
+    try {
+        const Options options = parseOptions(args);
+        if (options.help) {
+            std::cout << helpText(cores());
+            return 0;
+        }
+        return run(options);
+    } catch (const UsageError& e) {
+        std::cerr << "lisselmark: " << e.what() << "\nTry 'lisselmark --help' for the options.\n";
+        return kExitUsage;
+    } catch (const y4m::Y4mError& e) {
+        std::cerr << "lisselmark: " << e.what() << '\n';
+        return kExitUsage;
+    } catch (const FilterError& e) {
+        std::cerr << e.what() << '\n';
+        return kExitFilterError;
+    } catch (const std::bad_alloc&) {
+        std::cerr << "lisselmark: out of memory\n";
+        return kExitFilterError;
+    } catch (const std::exception& e) {
+        std::cerr << "lisselmark: " << e.what() << '\n';
+        return kExitFilterError;
+    }
+}
+
+}  // namespace
+}  // namespace lisselmark::cli
+
+int main(int argc, char** argv) {
+    // Standard streams with buffers of their own: the frames are big.
+    std::ios::sync_with_stdio(false);
+    return lisselmark::cli::runAndReport(std::vector<std::string>(argv + 1, argv + argc));
+}
