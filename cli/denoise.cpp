@@ -101,6 +101,8 @@ private:
                 ppLength = ppFeed_->readAhead(start + ppProbe) - start;
                 // A broken ppclip stream must stop the run with its read error.
                 if (ppLength < length && ppFeed_->streamError()) ppLength = length;
+                // A clip has at least one frame; any other length shows the mismatch.
+                if (ppLength == 0) ppLength = length + 1;
             }
             if (length > 0) {
                 filterChunk(start, length, ppLength);

@@ -1,6 +1,8 @@
 // The built lisselmark executable on small clips made here, checked against
 // the filter run directly through the built-in host.
-#include "tool_fixture.h"
+#include "direct_filter.h"
+#include "tool_runner.h"
+#include "y4m_test_streams.h"
 
 #include <gtest/gtest.h>
 

@@ -1,92 +1,16 @@
-// Running the built lisselmark executable, and the filter directly through the
-// built-in host for comparison.
+// The filter run directly through the built-in host, to compare the tool with.
 #pragma once
 
 #include "lisselmark/host/host.h"
 #include "y4m/reader.h"
-#include "y4m_test_streams.h"
 
-#include <gtest/gtest.h>
-
-#include <sys/wait.h>
-
-#include <cstdio>
-#include <cstdlib>
 #include <cstring>
-#include <filesystem>
-#include <fstream>
 #include <sstream>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
 namespace lisselmark::cli::testing {
-
-namespace fs = std::filesystem;
-
-// A fresh folder, removed with everything in it.
-class TempDir {
-public:
-    TempDir() {
-        std::string pattern = (fs::temp_directory_path() / "lisselmark-cli-XXXXXX").string();
-        if (!mkdtemp(pattern.data())) throw std::runtime_error("mkdtemp failed");
-        path_ = pattern;
-    }
-    ~TempDir() {
-        std::error_code ignored;
-        fs::remove_all(path_, ignored);
-    }
-    TempDir(const TempDir&) = delete;
-    TempDir& operator=(const TempDir&) = delete;
-
-    std::string file(const std::string& name) const { return (path_ / name).string(); }
-
-private:
-    fs::path path_;
-};
-
-inline void writeFile(const std::string& path, const std::string& bytes) {
-    std::ofstream(path, std::ios::binary) << bytes;
-}
-
-inline std::string readFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream bytes;
-    bytes << in.rdbuf();
-    return bytes.str();
-}
-
-inline std::string shellQuote(const std::string& text) {
-    std::string quoted = "'";
-    for (char c : text) quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
-    return quoted + "'";
-}
-
-struct ToolResult {
-    int status = -1;
-    std::string out;  // standard output
-    std::string err;  // standard error
-};
-
-// Runs the tool with `args`. With `pipedInput`, those bytes reach its
-// standard input through a pipe, so it cannot seek there.
-inline ToolResult runTool(const TempDir& dir, const std::vector<std::string>& args,
-                          const std::string* pipedInput = nullptr) {
-    std::string command = shellQuote(LISSELMARK_TOOL_PATH);
-    for (const std::string& arg : args) command += " " + shellQuote(arg);
-    command += " > " + shellQuote(dir.file("stdout")) + " 2> " + shellQuote(dir.file("stderr"));
-    if (pipedInput) {
-        writeFile(dir.file("stdin"), *pipedInput);
-        command = "cat " + shellQuote(dir.file("stdin")) + " | " + command;
-    } else {
-        command += " < /dev/null";
-    }
-    const int wait = std::system(command.c_str());
-    ToolResult result;
-    result.status = WIFEXITED(wait) ? WEXITSTATUS(wait) : -1;
-    result.out = readFile(dir.file("stdout"));
-    result.err = readFile(dir.file("stderr"));
-    return result;
-}
 
 // A parsed stream: its header and frames.
 struct Stream {
