@@ -1,0 +1,105 @@
+// What the host tests share: a core with the test plugin loaded, clips built
+// from generated frames, and a check that every test released everything.
+#ifndef LISSELMARK_TESTS_HOST_HOST_TEST_SUPPORT_H
+#define LISSELMARK_TESTS_HOST_HOST_TEST_SUPPORT_H
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstring>
+#include <functional>
+#include <vector>
+
+#include "lisselmark/host/host.h"
+
+namespace hosttest {
+
+namespace lh = lisselmark::host;
+
+// Sample value of plane p at (x, y) in frame n: distinct per frame and plane.
+inline int patternValue(int n, int p, int x, int y) {
+    return (n * 37 + p * 71 + x * 3 + y * 5) & 0xff;
+}
+
+inline void fillPattern(lh::Frame &frame, int n) {
+    const lh::Format &f = frame.format();
+    for (int p = 0; p < f.numPlanes; ++p)
+        for (int y = 0; y < frame.height(p); ++y) {
+            uint8_t *row = frame.writePtr(p) + y * frame.stride(p);
+            for (int x = 0; x < frame.width(p); ++x) {
+                const int v = patternValue(n, p, x, y);
+                if (f.bytesPerSample == 1)
+                    row[x] = static_cast<uint8_t>(v);
+                else
+                    reinterpret_cast<uint16_t *>(row)[x] = static_cast<uint16_t>(v * 3);
+            }
+        }
+}
+
+inline int sampleAt(const lh::Frame &frame, int p, int x, int y) {
+    const uint8_t *row = frame.readPtr(p) + y * frame.stride(p);
+    return frame.format().bytesPerSample == 1 ? row[x] : reinterpret_cast<const uint16_t *>(row)[x];
+}
+
+// The visible samples of every plane, row after row.
+inline std::vector<uint8_t> planeBytes(const lh::Frame &frame) {
+    std::vector<uint8_t> out;
+    for (int p = 0; p < frame.numPlanes(); ++p) {
+        const size_t rowBytes = static_cast<size_t>(frame.width(p)) * frame.format().bytesPerSample;
+        for (int y = 0; y < frame.height(p); ++y) {
+            const uint8_t *row = frame.readPtr(p) + y * frame.stride(p);
+            out.insert(out.end(), row, row + rowBytes);
+        }
+    }
+    return out;
+}
+
+class HostTest : public ::testing::Test {
+protected:
+    void SetUp() override { core.loadPlugin(LM_HOST_TEST_PLUGIN); }
+
+    // Everything a test made is released by the time its body ends.
+    void TearDown() override {
+        const lh::Counters c = core.counters();
+        EXPECT_EQ(c.frameRefs, 0);
+        EXPECT_EQ(c.nodeRefs, 0);
+        EXPECT_EQ(c.filterInstances, 0);
+        EXPECT_EQ(c.frames, 0);
+        EXPECT_EQ(c.nodes, 0);
+    }
+
+    const lh::Format &gray8() { return core.format(lh::ColorFamily::Gray, lh::SampleType::Integer, 8); }
+    const lh::Format &yuv420p8() { return core.format(lh::ColorFamily::YUV, lh::SampleType::Integer, 8, 1, 1); }
+
+    // A clip of `count` frames holding patternValue, frame n carrying the
+    // property "Index" = n.
+    lh::Clip patternClip(const lh::Format &format, int width, int height, int count) {
+        std::vector<lh::Frame> frames;
+        for (int n = 0; n < count; ++n) {
+            lh::Frame f = core.newFrame(format, width, height);
+            fillPattern(f, n);
+            f.setPropInt("Index", n);
+            frames.push_back(std::move(f));
+        }
+        return core.clipFromFrames(std::move(frames));
+    }
+
+    // Calls hosttest.<function> and returns its clip; fails the test on error.
+    lh::Clip filter(const char *function, const lh::Map &args) {
+        lh::Map out = core.invoke("hosttest", function, args);
+        EXPECT_FALSE(out.hasError()) << *out.error();
+        return out.hasError() ? lh::Clip() : out.getClip("clip");
+    }
+
+    lh::Clip misbehave(const lh::Clip &clip, const char *fault, int at = 0) {
+        lh::Map args;
+        args.setClip("clip", clip).setData("fault", fault).setInt("at", at);
+        return filter("Misbehave", args);
+    }
+
+    lh::Core core;
+};
+
+}  // namespace hosttest
+
+#endif

@@ -1,0 +1,28 @@
+// A small plugin for the host's own tests: filters that follow the host's
+// protocol, and one that breaks it in a chosen way.
+#ifndef LISSELMARK_TESTS_HOST_TEST_PLUGIN_FILTERS_H
+#define LISSELMARK_TESTS_HOST_TEST_PLUGIN_FILTERS_H
+
+#include "VapourSynth.h"
+
+namespace hosttest {
+
+// Invert(clip, mode): every sample v becomes peak - v. `mode` 0..3 picks the
+// filter mode (parallel, parallel requests, unordered, serial).
+void VS_CC invertCreate(const VSMap *in, VSMap *out, void *userData, VSCore *core, const VSAPI *vsapi);
+
+// SetProp(clip, key, value, copy): copies the planes listed in `copy` (all
+// when absent) from the source with newVideoFrame2, zero-fills the others and
+// sets the int property `key`.
+void VS_CC setPropCreate(const VSMap *in, VSMap *out, void *userData, VSCore *core, const VSAPI *vsapi);
+
+// Misbehave(clip, fault, at): a copy filter that commits `fault` (at frame
+// `at`, default 0, for the per-frame faults).
+void VS_CC misbehaveCreate(const VSMap *in, VSMap *out, void *userData, VSCore *core, const VSAPI *vsapi);
+
+// Echo(...): no filter; reports that it ran and passes its values back.
+void VS_CC echoCreate(const VSMap *in, VSMap *out, void *userData, VSCore *core, const VSAPI *vsapi);
+
+}  // namespace hosttest
+
+#endif
