@@ -5,6 +5,7 @@
 
 #include "estimators/mean_estimator.h"
 #include "estimators/plane_walk.h"
+#include "estimators/regression_estimator.h"
 #include "plugin/filter_instance.h"
 
 namespace lisselmark {
@@ -73,6 +74,8 @@ ProcessFrameFn<Face> chooseFrameRoutine(int bitsPerSample, int resType, bool d2)
     switch (resType) {
     case 0:
         return detail::routineFor<Face, MeanEstimator>(wide, d2);
+    case 3:
+        return detail::routineFor<Face, RegressionEstimator>(wide, d2);
     default:
         return nullptr;
     }
