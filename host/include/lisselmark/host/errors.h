@@ -31,6 +31,8 @@ private:
 // "host contract violation: <what>" to stderr and aborts. A handler that
 // returns lets the offending operation do nothing and return a null or zero
 // value, and a frame being produced at the time fails with the description.
+// A pointer that is no reference or map of this host at all (or a map made
+// with createMap) belongs to no core, so the default always handles it.
 using ViolationHandler = std::function<void(const std::string &what)>;
 
 }  // namespace lisselmark::host
