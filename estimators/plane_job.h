@@ -10,6 +10,7 @@ struct PlaneWeights {
     const double* spatial = nullptr;     // diameter x diameter, row-major
     const double* diffCentre = nullptr;  // intensity table, addressed from its centre entry
     int diameter = 0;                    // odd, at least 3
+    const double* diffFirst = nullptr;   // the intensity table's first entry (the kernel at peak)
 };
 
 // Everything needed to filter one plane. `reference` supplies the window

@@ -1,0 +1,65 @@
+#ifndef LISSELMARK_ESTIMATORS_MEDIAN_ESTIMATOR_H
+#define LISSELMARK_ESTIMATORS_MEDIAN_ESTIMATOR_H
+
+#include <cmath>
+
+#include "estimators/plane_job.h"
+#include "estimators/sparse_weight_histogram.h"
+
+namespace lisselmark {
+
+// Extra weight of the centre-weighted median: the spatial centre entry (which
+// already carries cs) times the intensity kernel at peak, times d - 1,
+// multiplied in that order.
+inline double centreBonus(const PlaneWeights& weights) {
+    const int d = weights.diameter;
+    const int r = d / 2;
+    return (weights.spatial[r * d + r] * weights.diffFirst[0]) * static_cast<double>(d - 1);
+}
+
+// Weighted median of the window (resType 1), or centre-weighted median
+// (resType 2): the weights of equal values are pooled in visiting order; with
+// resType 2 the centre bonus then goes to the bin of the centre value and to
+// the total. The output is the smallest value at which the running sum, in
+// increasing value order, exceeds half the total; on an exact half the next
+// value with weight is taken.
+//
+// One object serves a whole frame call: its histogram (peak + 1 bins) is
+// allocated once and only the bins a window touched are cleared. When the
+// total with the bonus is not finite the source sample is kept.
+//
+// With resType 2, beginPlane reads PlaneWeights::diffFirst, which must be set.
+class MedianEstimator {
+public:
+    explicit MedianEstimator(const EstimatorSettings& settings)
+        : centreWeighted_(settings.resType == 2), histogram_(settings.peak) {}
+
+    void beginPlane(const PlaneWeights& weights, int) { bonus_ = centreWeighted_ ? centreBonus(weights) : 0.0; }
+
+    void beginSample(const WindowGeometry&, int centre) {
+        histogram_.clear();
+        centre_ = centre;
+    }
+
+    void add(int, int, int n, double w) { histogram_.add(n, w); }
+
+    bool finish(double weightSum, int& result) {
+        double total = weightSum;
+        if (centreWeighted_) {
+            histogram_.add(centre_, bonus_);
+            total = total + bonus_;
+        }
+        if (!std::isfinite(total)) return false;
+        return histogram_.firstValueAbove(total * 0.5, result);
+    }
+
+private:
+    bool centreWeighted_;
+    double bonus_ = 0.0;
+    int centre_ = 0;
+    SparseWeightHistogram histogram_;
+};
+
+}  // namespace lisselmark
+
+#endif

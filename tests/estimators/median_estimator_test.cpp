@@ -1,0 +1,351 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <cstdlib>
+#include <functional>
+#include <limits>
+#include <ostream>
+#include <random>
+#include <vector>
+
+#include "estimators/median_estimator.h"
+#include "estimators/plane_walk.h"
+#include "reference_median.h"
+#include "reference_walk.h"
+#include "test_planes.h"
+
+namespace lisselmark {
+namespace {
+
+using testing::TestPlane;
+using testing::TestTables;
+
+// Tables made by hand: intensity entry k is weight(k) for k in -span..span
+// (span = peak, or 2 * peak for the half-step index); spatial entries as given.
+struct HandTables {
+    std::vector<double> spatial;
+    std::vector<double> diff;
+    int diameter;
+    int span;
+
+    template <class DiffWeight>
+    HandTables(std::vector<double> spatial_, int diameter_, int span_, DiffWeight weight)
+        : spatial(std::move(spatial_)), diff(2 * span_ + 1), diameter(diameter_), span(span_) {
+        for (int k = -span; k <= span; ++k) diff[k + span] = weight(k);
+    }
+    // Every spatial entry `s`, every intensity entry `w` except entry 0, which
+    // holds `first` (and so sets the centre bonus).
+    HandTables(int diameter_, int span_, double s, double w, double first)
+        : HandTables(std::vector<double>(diameter_ * diameter_, s), diameter_, span_, [w](int) { return w; }) {
+        diff[0] = first;
+    }
+
+    PlaneWeights weights() const { return {spatial.data(), diff.data() + span, diameter, diff.data()}; }
+};
+
+template <class Sample>
+PlaneJob<Sample> handJob(const TestPlane<Sample>& src, const TestPlane<Sample>& pp, TestPlane<Sample>& dst,
+                         const PlaneWeights& weights, int peak) {
+    return {src.view(), pp.view(), dst.mutableView(), weights, peak};
+}
+
+template <class Estimator, class Sample>
+void runWalk(const PlaneJob<Sample>& job, int resType, bool d2) {
+    Estimator estimator(EstimatorSettings{resType, job.peak});
+    if (d2)
+        walkPlane<Sample, true>(job, estimator);
+    else
+        walkPlane<Sample, false>(job, estimator);
+}
+
+template <class Sample>
+void runMedian(const PlaneJob<Sample>& job, int resType, bool d2) {
+    runWalk<MedianEstimator>(job, resType, d2);
+}
+
+TEST(MedianHandCases, EqualWeightTieTakesUpperMiddle) {
+    // The 2 x 2 window of the corner (0, 0) with d = 3, in visiting order.
+    const int windows[][4] = {{10, 10, 20, 20}, {20, 20, 10, 10}, {20, 10, 10, 20}};
+    const HandTables t(3, 255, 1.0, 1.0, 0.0);
+    for (const auto& v : windows) {
+        TestPlane<std::uint8_t> src(4, 4), dst(4, 4);
+        src.fill(77);
+        src.at(0, 0) = v[0];
+        src.at(1, 0) = v[1];
+        src.at(0, 1) = v[2];
+        src.at(1, 1) = v[3];
+        runMedian(handJob(src, src, dst, t.weights(), 255), 1, false);
+        EXPECT_EQ(dst.at(0, 0), 20) << v[0] << v[1] << v[2] << v[3];
+    }
+}
+
+template <class Sample>
+void expectMedianOfNine(const std::vector<int>& values, int peak) {
+    TestPlane<Sample> src(4, 4), dst(4, 4);
+    src.fill(0);
+    for (int k = 0; k < 9; ++k) src.at(k % 3, k / 3) = static_cast<Sample>(values[k]);
+    const HandTables t(3, peak, 0.5, 0.25, 0.25);
+    runMedian(handJob(src, src, dst, t.weights(), peak), 1, false);
+    std::vector<int> sorted = values;
+    std::sort(sorted.begin(), sorted.end());
+    EXPECT_EQ(dst.at(1, 1), sorted[4]);
+}
+
+TEST(MedianHandCases, EqualWeightsGiveOrdinaryMedianOfNine) {
+    expectMedianOfNine<std::uint8_t>({5, 1, 9, 3, 7, 2, 8, 4, 6}, 255);
+    expectMedianOfNine<std::uint8_t>({255, 0, 255, 0, 128, 0, 255, 0, 255}, 255);
+    expectMedianOfNine<std::uint8_t>({9, 3, 9, 1, 3, 9, 1, 3, 9}, 255);
+    // Values spread over several words of the 16-bit histogram's bitmap.
+    expectMedianOfNine<std::uint16_t>({65535, 0, 40000, 5000, 12345, 60000, 4095, 4096, 30000}, 65535);
+    expectMedianOfNine<std::uint16_t>({1023, 64, 63, 4160, 4159, 64, 8191, 65535, 63}, 65535);
+}
+
+TEST(MedianHandCases, ConstantPlaneIsUnchanged) {
+    for (int resType : {1, 2}) {
+        for (int kernI : {0, 2, 6}) {
+            for (int v : {0, 1, 200, 1023}) {
+                TestPlane<std::uint16_t> src(9, 8), dst(9, 8);
+                src.fill(static_cast<std::uint16_t>(v));
+                const TestTables t(2, kernI, 5, 1.7, 40.0, 1.0, 1023, kernI == 6);
+                runMedian(makeJob(src, src, dst, t), resType, t.d2);
+                EXPECT_TRUE(dst.samePixels(src)) << resType << " " << kernI << " " << v;
+            }
+        }
+    }
+}
+
+TEST(MedianHandCases, BonusAboveWindowTotalGivesCentre) {
+    // B = (1 * 100) * 2 = 200 against a window total of at most 9. Values stay
+    // below 255 so that no window sample reads entry 0.
+    std::mt19937 rng(5);
+    TestPlane<std::uint8_t> src(11, 9), pp(11, 9), dst(11, 9);
+    src.fillRandom(rng, 200);
+    pp.fillRandom(rng, 200);
+    const HandTables t(3, 255, 1.0, 1.0, 100.0);
+    runMedian(handJob(src, pp, dst, t.weights(), 255), 2, false);
+    EXPECT_TRUE(dst.samePixels(pp));
+    runMedian(handJob(src, src, dst, t.weights(), 255), 2, false);
+    EXPECT_TRUE(dst.samePixels(src));
+}
+
+TEST(MedianHandCases, WindowTotalBelowFloorKeepsSourceWhateverTheBonus) {
+    std::mt19937 rng(6);
+    TestPlane<std::uint8_t> src(11, 9), pp(11, 9), dst(11, 9);
+    src.fillRandom(rng, 200);
+    pp.fillRandom(rng, 200);
+    const HandTables t(3, 255, 1.0, 1e-16, 1e300);  // window total 9e-16, B = 2e300
+    runMedian(handJob(src, pp, dst, t.weights(), 255), 2, false);
+    EXPECT_TRUE(dst.samePixels(src));
+}
+
+TEST(MedianHandCases, HalfStepWeightGoesToTheSamplesOwnValue) {
+    // Interior output (1, 1), d = 3, equal intensity weights. The top-left
+    // sample weighs 9 and holds 10; its mirrored partner weighs 1 and holds
+    // 200; the other seven hold 100. By own value: 10 has 9 of 17.
+    std::vector<double> spatial(9, 1.0);
+    spatial[0] = 9.0;
+    const HandTables t(spatial, 3, 2 * 255, [](int) { return 1.0; });
+    TestPlane<std::uint8_t> src(4, 4), dst(4, 4);
+    src.fill(100);
+    src.at(0, 0) = 10;
+    src.at(2, 2) = 200;
+    runMedian(handJob(src, src, dst, t.weights(), 255), 1, true);
+    EXPECT_EQ(dst.at(1, 1), 10);
+}
+
+TEST(MedianHandCases, ZeroBonusMatchesPlainMedian) {
+    struct Case {
+        int kernS, kernI;
+        double sDev, iDev, cs;
+        bool bonusIsZero;
+    };
+    const Case cases[] = {
+        {2, 6, 1.4, 7.0, 1.0, true},    // cut-off intensity kernel, zero at peak
+        {0, 1, 1.4, 40.0, 1.0, true},   // spatial centre entry 0
+        {2, 1, 1.4, 40.0, 0.0, true},   // cs 0
+        {2, 1, 1.4, 40.0, 4.0, false},  // the same plane with a bonus that matters
+    };
+    std::mt19937 rng(7);
+    TestPlane<std::uint8_t> src(16, 12), pp(16, 12), plain(16, 12), centred(16, 12);
+    src.fillRandom(rng, 255);
+    pp.fillRandom(rng, 255);
+    for (const Case& c : cases) {
+        const TestTables t(c.kernS, c.kernI, 5, c.sDev, c.iDev, c.cs, 255, false);
+        runMedian(makeJob(src, pp, plain, t), 1, false);
+        runMedian(makeJob(src, pp, centred, t), 2, false);
+        EXPECT_EQ(plain.samePixels(centred), c.bonusIsZero) << c.kernS << " " << c.kernI << " " << c.cs;
+    }
+}
+
+TEST(MedianEstimator, DeclinesNonFiniteBonus) {
+    const double inf = std::numeric_limits<double>::infinity();
+    struct Case {
+        double spatialCentre, first;  // B = (spatialCentre * first) * 2
+    };
+    for (const Case& c : {Case{inf, 0.0}, Case{1e300, 1e300}, Case{inf, 1.0}}) {
+        std::vector<double> spatial(9, 1.0);
+        spatial[4] = c.spatialCentre;
+        const double diff[3] = {c.first, 1.0, 1.0};
+        MedianEstimator median(EstimatorSettings{2, 1});
+        median.beginPlane(PlaneWeights{spatial.data(), diff + 1, 3, diff}, 1);
+        median.beginSample(WindowGeometry{}, 0);
+        median.add(0, 0, 1, 0.5);
+        median.add(0, 1, 1, 0.5);
+        int result = -1;
+        EXPECT_FALSE(median.finish(1.0, result)) << c.spatialCentre << " " << c.first;
+    }
+}
+
+TEST(MedianWalk, InfiniteOrNaNWeightsKeepSource) {
+    struct Case {
+        int kernS, kernI;
+        double sDev, iDev;
+    };
+    const Case cases[] = {
+        {2, 8, 1.4, 0.0},  // intensity box of deviation 0: infinite at difference 0
+        {8, 2, 0.0, 7.0},  // spatial box of deviation 0: infinite centre entry
+        {3, 6, 0.0, 2.0},  // infinite centre entry and zero kernel at peak: NaN bonus
+    };
+    std::mt19937 rng(8);
+    TestPlane<std::uint16_t> src(10, 9), dst(10, 9);
+    src.fillRandom(rng, 1023);
+    for (const Case& c : cases) {
+        for (bool d2 : {false, true}) {
+            const TestTables t(c.kernS, c.kernI, 3, c.sDev, c.iDev, 1.0, 1023, d2);
+            for (int resType : {1, 2}) {
+                runMedian(makeJob(src, src, dst, t), resType, d2);
+                EXPECT_TRUE(dst.samePixels(src)) << c.kernS << " " << c.kernI << " " << d2 << " " << resType;
+            }
+        }
+    }
+}
+
+// Runs the median and the literal reference walk and requires them to agree
+// on every sample; with `literalWalk`, also the literal procedure on the
+// production walk (the benchmark's baseline). Returns how many of the
+// reference's searches went through an exact half.
+template <class Sample>
+int expectMatchesLiteral(const TestPlane<Sample>& src, const TestPlane<Sample>& centre, const PlaneWeights& weights,
+                         int peak, bool d2, int resType, bool literalWalk) {
+    const int W = src.width(), H = src.height();
+    TestPlane<Sample> fast(W, H), literal(W, H), ref(W, H);
+    const PlaneJob<Sample> fastJob{src.view(), centre.view(), fast.mutableView(), weights, peak};
+    const PlaneJob<Sample> literalJob{src.view(), centre.view(), literal.mutableView(), weights, peak};
+    runWalk<MedianEstimator>(fastJob, resType, d2);
+    if (literalWalk) runWalk<reference::LiteralMedianEstimator>(literalJob, resType, d2);
+    const reference::Tables rt{weights.spatial, weights.diffCentre, weights.diameter, peak, d2};
+    reference::ReferenceMedian median(rt, resType);
+    reference::referencePlane(src.view(), centre.view(), ref.mutableView(), rt, std::ref(median));
+    for (int y = 0; y < H; ++y) {
+        for (int x = 0; x < W; ++x) {
+            if (literalWalk) {
+                EXPECT_EQ(literal.at(x, y), ref.at(x, y)) << "literal walk at " << x << "," << y;
+            }
+            if (fast.at(x, y) != ref.at(x, y)) {
+                ADD_FAILURE() << "at " << x << "," << y << ": " << fast.at(x, y) << " vs " << ref.at(x, y);
+                return median.histogram.exactHalves;
+            }
+        }
+    }
+    return median.histogram.exactHalves;
+}
+
+struct RandomCase {
+    int bits;
+    int width, height;
+    int diameter;
+    bool d2;
+    bool withPp;
+    int kernS, kernI;
+    double sDev, iDev, cs;
+    int patch;  // flat patches of patch x patch samples
+};
+
+void PrintTo(const RandomCase& c, std::ostream* os) {
+    *os << c.bits << "-bit " << c.width << "x" << c.height << " d " << c.diameter << " d2 " << c.d2 << " pp "
+        << c.withPp << " kerns " << c.kernS << " kerni " << c.kernI << " patch " << c.patch;
+}
+
+class MedianAgainstLiteral : public ::testing::TestWithParam<RandomCase> {};
+
+template <class Sample>
+void compareRandom(const RandomCase& c, unsigned seed) {
+    const int peak = (1 << c.bits) - 1;
+    std::mt19937 rng(seed);
+    TestPlane<Sample> src(c.width, c.height), pp(c.width, c.height);
+    // 9- to 15-bit planes also hold samples past peak.
+    const int maxValue = c.bits < 16 && c.bits > 8 ? std::min(65535, peak + peak / 8) : peak;
+    src.fillRandom(rng, maxValue, c.patch);
+    pp.fillRandom(rng, maxValue, c.patch);
+    const TestTables t(c.kernS, c.kernI, c.diameter, c.sDev, c.iDev * peak / 255.0, c.cs, peak, c.d2);
+    for (int resType : {1, 2}) {
+        SCOPED_TRACE(::testing::Message() << "seed " << seed << " restype " << resType);
+        expectMatchesLiteral(src, c.withPp ? pp : src, t.weights(), peak, c.d2, resType, true);
+    }
+}
+
+TEST_P(MedianAgainstLiteral, BitIdentical) {
+    const RandomCase& c = GetParam();
+    for (unsigned seed = 1; seed <= 3; ++seed) {
+        if (c.bits == 8)
+            compareRandom<std::uint8_t>(c, seed);
+        else
+            compareRandom<std::uint16_t>(c, seed);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Planes, MedianAgainstLiteral,
+    ::testing::Values(RandomCase{8, 32, 24, 5, false, false, 2, 2, 1.4, 7.0, 1.0, 1},
+                      RandomCase{8, 32, 24, 5, true, true, 2, 1, 1.4, 30.0, 1.0, 3},
+                      RandomCase{8, 6, 6, 5, true, true, 2, 3, 1.4, 20.0, 4.0, 1},  // d + 1 wide
+                      RandomCase{8, 40, 17, 9, false, true, 7, 4, 3.0, 40.0, 2.0, 4},
+                      RandomCase{10, 23, 19, 5, false, true, 2, 1, 1.4, 25.0, 1.0, 2},
+                      RandomCase{10, 23, 19, 7, true, false, 1, 6, 2.5, 300.0, 1.0, 1},
+                      RandomCase{12, 16, 12, 3, true, true, 9, 2, 2.0, 50.0, 3.0, 2},
+                      RandomCase{16, 21, 13, 5, false, true, 2, 1, 1.4, 20.0, 1.0, 1},
+                      RandomCase{16, 21, 13, 5, true, false, 2, 2, 1.4, 7.0, 1.0, 3},
+                      RandomCase{16, 12, 12, 11, true, true, 8, 4, 4.0, 3000.0, 1.0, 1}));
+
+// Weights that are powers of two, and few distinct values, so that the
+// running sum often lands exactly on half the total: every sum is exact in
+// any order, and the tie-break decides.
+template <class Sample>
+void compareExactHalves(int peak, int valueStep, int diameter, bool d2, bool withPp) {
+    std::vector<double> spatial(diameter * diameter);
+    for (int i = 0; i < diameter; ++i)
+        for (int j = 0; j < diameter; ++j) spatial[i * diameter + j] = std::ldexp(1.0, -((i + j) % 2));
+    const HandTables t(spatial, diameter, d2 ? 2 * peak : peak, [valueStep](int k) { return std::ldexp(1.0, -(std::abs(k) / valueStep % 2)); });
+    std::mt19937 rng(static_cast<unsigned>(peak + diameter + d2));
+    // Smaller at 16 bits, where every literal search clears 2^16 bins.
+    const int W = peak > 1023 ? 12 : 24, H = peak > 1023 ? 10 : 18;
+    TestPlane<Sample> src(W, H), pp(W, H);
+    src.fillRandom(rng, 2);
+    pp.fillRandom(rng, 2);
+    for (TestPlane<Sample>* plane : {&src, &pp})
+        for (int y = 0; y < plane->height(); ++y)
+            for (int x = 0; x < plane->width(); ++x) plane->at(x, y) = static_cast<Sample>(plane->at(x, y) * valueStep);
+    for (int resType : {1, 2}) {
+        SCOPED_TRACE(::testing::Message() << "peak " << peak << " d " << diameter << " d2 " << d2 << " pp " << withPp
+                                          << " restype " << resType);
+        const int ties = expectMatchesLiteral(src, withPp ? pp : src, t.weights(), peak, d2, resType, false);
+        EXPECT_GT(ties, 0);
+    }
+}
+
+TEST(MedianAgainstLiteral, ExactHalfTies) {
+    for (int diameter : {3, 5}) {
+        for (bool d2 : {false, true}) {
+            for (bool withPp : {false, true}) {
+                compareExactHalves<std::uint8_t>(255, 80, diameter, d2, withPp);
+                compareExactHalves<std::uint16_t>(1023, 1, diameter, d2, withPp);
+                compareExactHalves<std::uint16_t>(65535, 21000, diameter, d2, withPp);
+            }
+        }
+    }
+}
+
+}  // namespace
+}  // namespace lisselmark
