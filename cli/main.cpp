@@ -18,6 +18,10 @@
 #include <thread>
 #include <unistd.h>
 
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
+
 #ifndef LISSELMARK_PLUGIN_PATH
 #define LISSELMARK_PLUGIN_PATH ""
 #endif
@@ -128,6 +132,13 @@ int runAndReport(const std::vector<std::string>& args) {
 }  // namespace lisselmark::cli
 
 int main(int argc, char** argv) {
+#ifdef __GLIBC__
+    // Frame buffers are large and often freed on another thread than the one
+    // that made them. With a sliding threshold glibc soon keeps them in its
+    // arenas, which then grow with the length of the clip; a fixed one hands
+    // them straight back to the system.
+    mallopt(M_MMAP_THRESHOLD, 128 * 1024);
+#endif
     // Standard streams with buffers of their own: the frames are big.
     std::ios::sync_with_stdio(false);
     return lisselmark::cli::runAndReport(std::vector<std::string>(argv + 1, argv + argc));
