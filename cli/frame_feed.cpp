@@ -12,8 +12,13 @@ FrameFeed::FrameFeed(y4m::Reader& reader, host::Core& core, std::string label)
 
 bool FrameFeed::readOne() {
     if (ended_) return false;
+    Held picture;
+    if (!spareBuffers_.empty()) {
+        picture.data = std::move(spareBuffers_.back());
+        spareBuffers_.pop_back();
+    }
     try {
-        if (!reader_.readFrame(buffer_)) {
+        if (!reader_.readFrame(picture)) {
             ended_ = true;
             return false;
         }
@@ -23,7 +28,7 @@ bool FrameFeed::readOne() {
         errorFrame_ = reader_.framesRead();
         return false;
     }
-    held_.push_back({toHostFrame(core_, format_, reader_.header(), buffer_), buffer_.params});
+    held_.push_back(std::move(picture));
     return true;
 }
 
@@ -52,7 +57,7 @@ const FrameFeed::Held& FrameFeed::held(long long n) {
 
 host::Frame FrameFeed::frame(long long n) {
     std::lock_guard<std::mutex> lock(mutex_);
-    return held(n).frame;
+    return toHostFrame(core_, format_, reader_.header(), held(n));
 }
 
 std::string FrameFeed::params(long long n) {
@@ -62,7 +67,9 @@ std::string FrameFeed::params(long long n) {
 
 void FrameFeed::dropBefore(long long n) {
     std::lock_guard<std::mutex> lock(mutex_);
+    constexpr std::size_t kMaxSpare = 4;
     while (firstHeld_ < n && !held_.empty()) {
+        if (spareBuffers_.size() < kMaxSpare) spareBuffers_.push_back(std::move(held_.front().data));
         held_.pop_front();
         ++firstHeld_;
     }

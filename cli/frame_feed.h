@@ -5,10 +5,12 @@
 #include "lisselmark/host/host.h"
 #include "y4m/reader.h"
 
+#include <cstdint>
 #include <deque>
 #include <mutex>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace lisselmark::cli {
 
@@ -39,10 +41,10 @@ public:
     std::optional<long long> streamErrorFrame() const;
 
 private:
-    struct Held {
-        host::Frame frame;
-        std::string params;
-    };
+    // Pictures are held as read and made host frames only when asked for,
+    // so that reading ahead never meets a size the host cannot hold before
+    // the filter has judged the clip.
+    using Held = y4m::Frame;
     const Held& held(long long n);  // with the lock taken
     bool readOne();                 // with the lock taken; false when the stream stops
 
@@ -51,8 +53,8 @@ private:
     host::Core& core_;
     std::string label_;
     const host::Format& format_;
-    y4m::Frame buffer_;
     std::deque<Held> held_;
+    std::vector<std::vector<std::uint8_t>> spareBuffers_;  // of dropped frames, for reuse
     long long firstHeld_ = 0;  // the number of held_.front()
     bool ended_ = false;
     std::optional<std::string> error_;

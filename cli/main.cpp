@@ -10,6 +10,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <iostream>
 #include <memory>
@@ -80,7 +81,18 @@ host::Core loadedCore(int threads) {
     return core;
 }
 
+// Writing over a stream while reading it would destroy it.
+void checkNotOverwritten(const std::string& output, const std::optional<std::string>& source, const char* what) {
+    if (!source || output == "-" || *source == "-") return;
+    std::error_code error;
+    if (std::filesystem::equivalent(output, *source, error)) {
+        throw UsageError("the output '" + output + "' is the " + what + " file");
+    }
+}
+
 int run(const Options& options) {
+    checkNotOverwritten(options.output, options.input, "input");
+    checkNotOverwritten(options.output, options.ppclip, "ppclip");
     InputFile input(options.input, "input");
     std::optional<InputFile> ppclip;
     if (options.ppclip) ppclip.emplace(*options.ppclip, "ppclip");

@@ -190,10 +190,16 @@ TEST_F(ToolTest, FilterErrorsAreTheFiltersOwnWithStatusOne) {
         }
     }
 
-    // Odd sizes reach the filter's own check.
-    const ToolResult odd = runOnFile(patternStream("YUV4MPEG2 W15 H12 C444", 1), {});
-    EXPECT_EQ(odd.status, 1);
-    EXPECT_EQ(odd.err, "Lisselmark: clip's dimensions must be multiples of 2.\n");
+    // Odd sizes reach the filter's own check, subsampled ones too, whose
+    // chroma planes the stream rounds up.
+    for (const char* headerLine : {"YUV4MPEG2 W15 H12 C444", "YUV4MPEG2 W16 H11 C420jpeg"}) {
+        SCOPED_TRACE(headerLine);
+        const std::string odd = patternStream(headerLine, 2);
+        for (const ToolResult& result : {runOnFile(odd, {}), runTool(dir, {"-", dir.file("out.y4m")}, &odd)}) {
+            EXPECT_EQ(result.status, 1);
+            EXPECT_EQ(result.err, "Lisselmark: clip's dimensions must be multiples of 2.\n");
+        }
+    }
 }
 
 TEST_F(ToolTest, BrokenStreamsStopWithStatusTwoAfterTheWholeFrames) {
@@ -312,7 +318,10 @@ TEST_F(ToolTest, HelpAndUsageErrors) {
         {{"--threads", "0", "a", "b"}, "lisselmark: option --threads must be between 1 and 1024, not 0\n"},
         {{"only-input"}, "lisselmark: missing the output file\n"},
         {{dir.file("missing.y4m"), "-"}, "lisselmark: cannot open the input '" + dir.file("missing.y4m") + "': "},
+        {{dir.file("keep.y4m"), dir.file("keep.y4m")}, "lisselmark: the output '" + dir.file("keep.y4m") + "' is the input file\n"},
     };
+    const std::string keep = patternStream("YUV4MPEG2 W16 H12 C444", 1);
+    writeFile(dir.file("keep.y4m"), keep);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.message);
         const ToolResult result = runTool(dir, c.args);
@@ -320,6 +329,7 @@ TEST_F(ToolTest, HelpAndUsageErrors) {
         EXPECT_EQ(result.err.rfind(c.message, 0), 0u) << result.err;
         EXPECT_EQ(result.out, "");
     }
+    EXPECT_EQ(readFile(dir.file("keep.y4m")), keep);
 }
 
 }  // namespace
