@@ -57,7 +57,9 @@ public:
         if (inCount && (!ppReader_ || ppCount)) {
             filterCounted(*inCount, ppCount, cap);
         } else {
-            filterInChunks(chunkFrames > 0 ? chunkFrames : defaultChunkFrames(input_.header().frameBytes()), cap);
+            const int threads = options_.threads > 0 ? options_.threads : core_.defaultThreads();
+            filterInChunks(chunkFrames > 0 ? chunkFrames : defaultChunkFrames(input_.header().frameBytes(), threads),
+                           cap);
         }
         progress_.finish();
         return written_;
@@ -204,9 +206,10 @@ private:
 
 }  // namespace
 
-int defaultChunkFrames(std::size_t frameBytes) {
-    const std::size_t frames = kChunkBytes / std::max<std::size_t>(frameBytes, 1);
-    return static_cast<int>(std::clamp<std::size_t>(frames, 2, 512));
+int defaultChunkFrames(std::size_t frameBytes, int threads) {
+    const std::size_t byMemory = kChunkBytes / std::max<std::size_t>(frameBytes, 1);
+    const std::size_t byThreads = 2 * static_cast<std::size_t>(std::max(threads, 1));
+    return static_cast<int>(std::min<std::size_t>(std::max(byMemory, byThreads), 512));
 }
 
 long long denoise(host::Core& core, const Options& options, const DenoiseStreams& streams, ProgressLine& progress,

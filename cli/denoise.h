@@ -23,8 +23,9 @@ struct DenoiseStreams {
 };
 
 // Frames held ahead of the filter when the stream's length cannot be known
-// in advance (a pipe): about 256 MiB, within 2 to 512 frames.
-int defaultChunkFrames(std::size_t frameBytes);
+// in advance (a pipe): about 256 MiB, but enough to keep every thread busy
+// (two frames each), and at most 512.
+int defaultChunkFrames(std::size_t frameBytes, int threads);
 
 // Filters the input through lisselmark.Lisselmark on `core` (which has the
 // plugin loaded) and writes every frame in order. When the input or the
