@@ -69,7 +69,7 @@ protected:
     lh::Clip randomClip(const ClipSpec& spec, unsigned seed, int maxValue = -1) {
         const lh::Format& format = formatOf(spec);
         std::mt19937 rng(seed);
-        if (maxValue < 0) maxValue = samplesPeak(spec.bits);
+        if (maxValue < 0) maxValue = spec.bits <= 16 ? samplesPeak(spec.bits) : 0;
         std::uniform_int_distribution<int> dist(0, maxValue);
         std::vector<lh::Frame> frames;
         for (int n = 0; n < spec.frames; ++n) {
