@@ -1,0 +1,244 @@
+// Frames from random small clips with random arguments that creation accepts:
+// every estimator, d2 on and off, planes down to d + 1 samples a side, and
+// 9- to 15-bit clips holding samples above peak. Output samples must lie in
+// 0..peak (or be the source sample, kept), unselected planes must be exact
+// copies, and the mean must match the straightforward reference walk.
+#include <fuzzer/FuzzedDataProvider.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <cstring>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "fuzz_host.h"
+#include "fuzz_values.h"
+#include "padding_poison.h"
+#include "plugin/messages.h"
+#include "reference_walk.h"
+#include "weights/weight_tables.h"
+
+namespace lisselmark::fuzz {
+namespace {
+
+struct Setup {
+    const lh::Format* format = nullptr;
+    int width = 0;
+    int height = 0;
+    int planeWidth[3] = {};
+    int planeHeight[3] = {};
+    int diameter[3] = {3, 3, 3};
+    double sdev[3] = {1.4, 1.4, 1.4};
+    double idev[3] = {7.0, 7.0, 7.0};
+    double cs[3] = {1.0, 1.0, 1.0};
+    bool d2 = false;
+    int kernS = 2;
+    int kernI = 2;
+    int resType = 0;
+    bool process[3] = {true, true, true};
+    std::vector<std::int64_t> planes;  // empty: not given
+    bool withPpclip = false;
+};
+
+// A side that is a multiple of the subsampling and of 2, whose subsampled
+// plane still has 4 samples (so that d = 3 fits).
+int pickSide(FuzzedDataProvider& in, int shift) {
+    const int unit = std::max(2, 1 << shift);
+    const int least = (4 << shift) / unit;
+    return unit * in.ConsumeIntegralInRange(least, std::max(least, 24 / unit));
+}
+
+// Per-plane values as a list of 1 to 3 elements, as a script would give them;
+// planes past the list inherit.
+template <class T, class Pick>
+std::vector<T> pickList(FuzzedDataProvider& in, T (&value)[3], Pick pick) {
+    const int count = in.ConsumeIntegralInRange(1, 3);
+    std::vector<T> list;
+    for (int i = 0; i < 3; ++i) {
+        if (i < count) list.push_back(pick(i));
+        value[i] = list.back();
+    }
+    return list;
+}
+
+Setup pickSetup(FuzzedDataProvider& in, lh::Core& core) {
+    Setup s;
+    const bool gray = in.ConsumeIntegralInRange(0, 3) == 0;
+    const Subsampling ss = gray ? Subsampling{0, 0} : pickSubsampling(in);
+    const int bits = in.ConsumeIntegralInRange(8, 16);
+    s.format = &core.format(gray ? lh::ColorFamily::Gray : lh::ColorFamily::YUV, lh::SampleType::Integer, bits,
+                            ss.w, ss.h);
+    s.width = pickSide(in, ss.w);
+    s.height = pickSide(in, ss.h);
+    for (int p = 0; p < 3; ++p) {
+        s.planeWidth[p] = p == 0 ? s.width : s.width >> ss.w;
+        s.planeHeight[p] = p == 0 ? s.height : s.height >> ss.h;
+    }
+    return s;
+}
+
+std::int64_t pickNonZero(FuzzedDataProvider& in) {
+    const std::int64_t v = pickInt(in);
+    return v != 0 ? v : 1;
+}
+
+// Fills every plane from a seeded generator, then lets the input's remaining
+// bytes overwrite samples from the start, so the fuzzer can shape windows.
+lh::Frame makeFrame(lh::Core& core, const Setup& s, FuzzedDataProvider& in) {
+    lh::Frame f = core.newFrame(*s.format, s.width, s.height);
+    const int peak = (1 << s.format->bitsPerSample) - 1;
+    const bool wide = s.format->bytesPerSample == 2;
+    // 9- to 15-bit storage may hold anything up to 65535.
+    const int storageMax = wide ? 65535 : 255;
+    std::minstd_rand rng(in.ConsumeIntegral<std::uint32_t>());
+    const unsigned mode = in.ConsumeIntegralInRange(0, 4);
+    auto next = [&]() -> int {
+        switch (mode) {
+        case 0: return static_cast<int>(rng() % (peak + 1));
+        case 1: return static_cast<int>(rng() % (storageMax + 1));
+        case 2: {
+            // Few distinct values: the extremes and just past peak.
+            const int picks[] = {0, peak, std::min(peak + 1, storageMax), storageMax, peak / 2};
+            return picks[rng() % 5];
+        }
+        case 3: return static_cast<int>(rng() % 4) + peak / 3;  // near-flat with ties
+        default: return peak;
+        }
+    };
+    for (int p = 0; p < f.numPlanes(); ++p) {
+        for (int y = 0; y < f.height(p); ++y) {
+            std::uint8_t* row = f.writePtr(p) + static_cast<std::ptrdiff_t>(y) * f.stride(p);
+            for (int x = 0; x < f.width(p); ++x) {
+                int v = next();
+                if (in.remaining_bytes() > 0) v = wide ? in.ConsumeIntegral<std::uint16_t>() : in.ConsumeIntegral<std::uint8_t>();
+                if (wide) {
+                    const std::uint16_t w = static_cast<std::uint16_t>(v);
+                    std::memcpy(row + 2 * x, &w, 2);
+                } else {
+                    row[x] = static_cast<std::uint8_t>(v);
+                }
+            }
+        }
+    }
+    return f;
+}
+
+template <class Sample>
+PlaneView<Sample> viewOf(const lh::Frame& f, int p) {
+    return {reinterpret_cast<const Sample*>(f.readPtr(p)), f.stride(p) / static_cast<std::ptrdiff_t>(sizeof(Sample)),
+            f.width(p), f.height(p)};
+}
+
+template <class Sample>
+void checkPlane(const lh::Frame& out, const lh::Frame& src, const lh::Frame& pp, int p, const Setup& s) {
+    const PlaneView<Sample> o = viewOf<Sample>(out, p), in = viewOf<Sample>(src, p);
+    const int peak = (1 << s.format->bitsPerSample) - 1;
+    const std::string where = "plane " + std::to_string(p);
+    if (o.width != in.width || o.height != in.height) finding(where + " changed size");
+    if (!s.process[p]) {
+        for (int y = 0; y < in.height; ++y)
+            if (std::memcmp(o.row(y), in.row(y), sizeof(Sample) * in.width) != 0)
+                finding(where + " is not selected but differs from the source in row " + std::to_string(y));
+        return;
+    }
+    for (int y = 0; y < in.height; ++y)
+        for (int x = 0; x < in.width; ++x)
+            if (o.row(y)[x] > peak && o.row(y)[x] != in.row(y)[x])
+                finding(where + ": sample " + std::to_string(o.row(y)[x]) + " above peak at " + std::to_string(x) +
+                        "," + std::to_string(y));
+    if (s.resType != 0) return;
+    const AlignedTable spatial = buildSpatialTable(s.kernS, s.diameter[p], s.sdev[p], s.cs[p]);
+    const AlignedTable diff = buildDiffTable(s.kernI, peak, s.d2, s.idev[p] * peak / 255.0);
+    const reference::Tables t{spatial.get(), diff.get() + diffTableCentre(peak, s.d2), s.diameter[p], peak, s.d2};
+    std::vector<Sample> expected(static_cast<std::size_t>(in.width) * in.height);
+    reference::referencePlane(in, viewOf<Sample>(pp, p), MutablePlaneView<Sample>{expected.data(), in.width, in.width, in.height},
+                              t, reference::referenceMean);
+    for (int y = 0; y < in.height; ++y)
+        for (int x = 0; x < in.width; ++x)
+            if (o.row(y)[x] != expected[static_cast<std::size_t>(y) * in.width + x])
+                finding(where + ": mean " + std::to_string(o.row(y)[x]) + " where the reference gives " +
+                        std::to_string(expected[static_cast<std::size_t>(y) * in.width + x]) + " at " +
+                        std::to_string(x) + "," + std::to_string(y));
+}
+
+// Picks the arguments into `args` and their values into `s`.
+void pickArguments(FuzzedDataProvider& in, Setup& s, lh::Map& args) {
+    const int numPlanes = s.format->numPlanes;
+    const std::vector<int> diameters = pickList(in, s.diameter, [&](int i) {
+        const int plane = std::min(i, numPlanes - 1);
+        int largest = std::min(s.planeWidth[plane], s.planeHeight[plane]) - 1;
+        for (int q = i + 1; q < numPlanes; ++q)  // planes after the list inherit this one
+            largest = std::min(largest, std::min(s.planeWidth[q], s.planeHeight[q]) - 1);
+        if (largest % 2 == 0) --largest;
+        // Often the largest: the plane is then d + 1 or d + 2 samples a side.
+        return in.ConsumeBool() ? largest : 2 * in.ConsumeIntegralInRange(1, (largest - 1) / 2) + 1;
+    });
+    args.setInts("diameter", std::vector<std::int64_t>(diameters.begin(), diameters.end()));
+    args.setFloats("sdev", pickList(in, s.sdev, [&](int) { return pickAcceptedFloat(in); }));
+    args.setFloats("idev", pickList(in, s.idev, [&](int) { return pickAcceptedFloat(in); }));
+    args.setFloats("cs", pickList(in, s.cs, [&](int) { return pickAcceptedFloat(in); }));
+    s.d2 = in.ConsumeBool();
+    args.setInt("d2", s.d2 ? pickNonZero(in) : 0);
+    s.kernS = in.ConsumeIntegralInRange(0, 9);
+    s.kernI = in.ConsumeIntegralInRange(0, 9);
+    s.resType = in.ConsumeIntegralInRange(0, 3);
+    args.setInt("kerns", s.kernS);
+    args.setInt("kerni", s.kernI);
+    args.setInt("restype", s.resType);
+    if (in.ConsumeBool()) {
+        int order[3] = {0, 1, 2};
+        std::shuffle(order, order + numPlanes, std::minstd_rand(in.ConsumeIntegral<std::uint32_t>()));
+        const int count = in.ConsumeIntegralInRange(1, numPlanes);
+        s.process[0] = s.process[1] = s.process[2] = false;
+        std::vector<std::int64_t> planes;
+        for (int k = 0; k < count; ++k) {
+            planes.push_back(order[k]);
+            s.process[order[k]] = true;
+        }
+        args.setInts("planes", planes);
+    }
+    s.withPpclip = in.ConsumeIntegralInRange(0, 2) == 0;
+}
+
+void runOne(FuzzedDataProvider& in) {
+    lh::Core& core = fuzzCore();
+    Setup s = pickSetup(in, core);
+    const int numPlanes = s.format->numPlanes;
+    {
+        lh::Map args;
+        pickArguments(in, s, args);
+        lh::Frame srcFrame = makeFrame(core, s, in);
+        lh::Frame ppFrame = s.withPpclip ? makeFrame(core, s, in) : srcFrame;
+        poisonPadding(srcFrame);
+        if (s.withPpclip) poisonPadding(ppFrame);
+        lh::Clip clip = core.clipFromFrames({srcFrame});
+        args.setClip("clip", clip);
+        if (s.withPpclip) args.setClip("ppclip", core.clipFromFrames({ppFrame}));
+
+        const lh::Map out = core.invoke("lisselmark", "Lisselmark", args);
+        if (const auto error = out.error()) {
+            if (s.resType == 0 || *error != messages::kRestypeUnavailable)
+                finding("creation refused accepted arguments: " + *error);
+        } else {
+            const lh::Frame result = core.getFrame(out.getClip("clip"), 0);
+            if (&result.format() != s.format) finding("the output has another format");
+            for (int p = 0; p < numPlanes; ++p) {
+                if (s.format->bytesPerSample == 1)
+                    checkPlane<std::uint8_t>(result, srcFrame, ppFrame, p, s);
+                else
+                    checkPlane<std::uint16_t>(result, srcFrame, ppFrame, p, s);
+            }
+        }
+    }
+    checkNothingLive(core);
+}
+
+}  // namespace
+}  // namespace lisselmark::fuzz
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    FuzzedDataProvider in(data, size);
+    lisselmark::fuzz::runOne(in);
+    return 0;
+}
