@@ -45,8 +45,12 @@ struct FilterInstance {
     int numPlanes() const { return Face::numPlanes(*vi); }
 
     PlaneWeights planeWeights(int plane) const {
-        return {spatialWeights[plane].get(), diffWeights[plane].get() + diffTableCentre(peak, d2),
-                diameter[plane]};
+        PlaneWeights weights;
+        weights.spatial = spatialWeights[plane].get();
+        weights.diffCentre = diffWeights[plane].get() + diffTableCentre(peak, d2);
+        weights.diffFirst = diffWeights[plane].get();
+        weights.diameter = diameter[plane];
+        return weights;
     }
 };
 

@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include "estimators/mean_estimator.h"
+#include "estimators/median_estimator.h"
 #include "estimators/plane_walk.h"
 #include "estimators/regression_estimator.h"
 #include "plugin/filter_instance.h"
@@ -74,6 +75,10 @@ ProcessFrameFn<Face> chooseFrameRoutine(int bitsPerSample, int resType, bool d2)
     switch (resType) {
     case 0:
         return detail::routineFor<Face, MeanEstimator>(wide, d2);
+    case 1:
+    case 2:
+        // One routine serves both medians; it reads resType from the instance.
+        return detail::routineFor<Face, MedianEstimator>(wide, d2);
     case 3:
         return detail::routineFor<Face, RegressionEstimator>(wide, d2);
     default:

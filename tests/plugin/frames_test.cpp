@@ -70,13 +70,52 @@ const FrameCase kFrameCases[] = {
      params([](ExpectedParams& e) { e.diameter[0] = 11, e.d2 = true, e.kernI = 1; })},
     {"only chroma", {ColorFamily::YUV, 8, 1, 1, 24, 16}, [](lh::Map& m) { m.setInts("planes", {1}); },
      params([](ExpectedParams& e) { e.process[0] = e.process[2] = false; }), true},
+    // The other estimators.
+    {"median 8-bit", {ColorFamily::YUV, 8, 1, 1, 24, 16}, [](lh::Map& m) { m.setInt("restype", 1); },
+     params([](ExpectedParams& e) { e.resType = 1; })},
+    {"median 10-bit d2 ppclip", {ColorFamily::YUV, 10, 1, 1, 20, 14},
+     [](lh::Map& m) {
+         m.setInt("restype", 1);
+         m.setInt("d2", 1);
+     },
+     params([](ExpectedParams& e) { e.resType = 1, e.d2 = true; }), true, 1100},
+    {"centre-weighted median with a bonus", {ColorFamily::Gray, 8, 0, 0, 18, 12},
+     [](lh::Map& m) {
+         m.setInt("restype", 2);
+         m.setInt("kerni", 1);
+         m.setFloats("cs", {3.0});
+     },
+     params([](ExpectedParams& e) { e.resType = 2, e.kernI = 1, e.cs[0] = e.cs[1] = e.cs[2] = 3.0; }), true},
+    {"centre-weighted median 16-bit", {ColorFamily::YUV, 16, 1, 0, 16, 10},
+     [](lh::Map& m) {
+         m.setInt("restype", 2);
+         m.setInts("diameter", {7, 3});
+     },
+     params([](ExpectedParams& e) { e.resType = 2, e.diameter[0] = 7, e.diameter[1] = e.diameter[2] = 3; })},
+    {"regression 8-bit", {ColorFamily::YUV, 8, 1, 1, 20, 14}, [](lh::Map& m) { m.setInt("restype", 3); },
+     params([](ExpectedParams& e) { e.resType = 3; })},
+    {"regression 8-bit d2 ppclip", {ColorFamily::YUV, 8, 1, 1, 20, 14},
+     [](lh::Map& m) {
+         m.setInt("restype", 3);
+         m.setInt("d2", 1);
+         m.setInts("diameter", {5, 3});
+     },
+     params([](ExpectedParams& e) { e.resType = 3, e.d2 = true, e.diameter[1] = e.diameter[2] = 3; }), true},
+    {"regression 10-bit d2 above peak", {ColorFamily::Gray, 10, 0, 0, 16, 12},
+     [](lh::Map& m) {
+         m.setInt("restype", 3);
+         m.setInt("d2", 1);
+     },
+     params([](ExpectedParams& e) { e.resType = 3, e.d2 = true; }), false, 1100},
+    {"regression 16-bit 4:4:4", {ColorFamily::YUV, 16, 0, 0, 12, 10}, [](lh::Map& m) { m.setInt("restype", 3); },
+     params([](ExpectedParams& e) { e.resType = 3; }), true},
 };
 
 void PrintTo(const FrameCase& c, std::ostream* os) { *os << c.name; }
 
-class MeanFrames : public PluginTest, public ::testing::WithParamInterface<FrameCase> {};
+class Frames : public PluginTest, public ::testing::WithParamInterface<FrameCase> {};
 
-TEST_P(MeanFrames, MatchReferenceAndKeepProperties) {
+TEST_P(Frames, MatchReferenceAndKeepProperties) {
     const FrameCase& c = GetParam();
     const lh::Clip src = randomClip(c.clip, 11, c.maxValue);
     const lh::Clip pp = randomClip(c.clip, 12, c.maxValue);
@@ -99,7 +138,7 @@ TEST_P(MeanFrames, MatchReferenceAndKeepProperties) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, MeanFrames, ::testing::ValuesIn(kFrameCases), [](const auto& info) {
+INSTANTIATE_TEST_SUITE_P(Cases, Frames, ::testing::ValuesIn(kFrameCases), [](const auto& info) {
     std::string name = info.param.name;
     for (char& ch : name)
         if (!std::isalnum(static_cast<unsigned char>(ch))) ch = '_';
