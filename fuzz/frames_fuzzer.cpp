@@ -2,12 +2,13 @@
 // every estimator, d2 on and off, planes down to d + 1 samples a side, and
 // 9- to 15-bit clips holding samples above peak. Output samples must lie in
 // 0..peak (or be the source sample, kept), unselected planes must be exact
-// copies, and the mean must match the straightforward reference walk.
+// copies, and each estimator must match its straightforward reference.
 #include <fuzzer/FuzzedDataProvider.h>
 
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
+#include <optional>
 #include <random>
 #include <string>
 #include <vector>
@@ -16,6 +17,8 @@
 #include "fuzz_values.h"
 #include "padding_poison.h"
 #include "plugin/messages.h"
+#include "dense_regression_fit.h"
+#include "reference_median.h"
 #include "reference_walk.h"
 #include "weights/weight_tables.h"
 
@@ -66,7 +69,9 @@ Setup pickSetup(FuzzedDataProvider& in, lh::Core& core) {
     Setup s;
     const bool gray = in.ConsumeIntegralInRange(0, 3) == 0;
     const Subsampling ss = gray ? Subsampling{0, 0} : pickSubsampling(in);
-    const int bits = in.ConsumeIntegralInRange(8, 16);
+    // Table sizes grow with the depth: the deep ones get a third of the runs.
+    static constexpr int kDepths[] = {8, 8, 9, 10, 10, 11, 12, 13, 14, 15, 16, 16};
+    const int bits = kDepths[in.ConsumeIntegralInRange<unsigned>(0, 11)];
     s.format = &core.format(gray ? lh::ColorFamily::Gray : lh::ColorFamily::YUV, lh::SampleType::Integer, bits,
                             ss.w, ss.h);
     s.width = pickSide(in, ss.w);
@@ -130,6 +135,27 @@ PlaneView<Sample> viewOf(const lh::Frame& f, int p) {
             f.width(p), f.height(p)};
 }
 
+// The literal references clear peak + 1 bins per sample (median) or form
+// n x n products (regression): only small cases keep the fuzzer fast.
+bool referenceAffordable(const Setup& s, int plane, int peak) {
+    if (s.resType == 1 || s.resType == 2) return peak <= 4095;
+    if (s.resType == 3) return s.diameter[plane] <= 7;
+    return true;
+}
+
+// The window laid into zeroed d x d buffers by window position and fitted
+// the long way.
+std::optional<int> referenceRegression(const reference::Window& win, int diameter, int peak) {
+    const std::size_t count = static_cast<std::size_t>(diameter) * diameter;
+    std::vector<double> values(count, 0.0), weights(count, 0.0);
+    for (const reference::WindowSample& w : win.samples) {
+        values[static_cast<std::size_t>(w.i) * diameter + w.j] = static_cast<double>(w.n);
+        weights[static_cast<std::size_t>(w.i) * diameter + w.j] = w.w;
+    }
+    return reference::denseRegressionFit(values.data(), weights.data(), win.validCols, win.validRows, win.firstCol,
+                                         win.firstRow, diameter / 2, diameter, peak);
+}
+
 template <class Sample>
 void checkPlane(const lh::Frame& out, const lh::Frame& src, const lh::Frame& pp, int p, const Setup& s) {
     const PlaneView<Sample> o = viewOf<Sample>(out, p), in = viewOf<Sample>(src, p);
@@ -147,17 +173,27 @@ void checkPlane(const lh::Frame& out, const lh::Frame& src, const lh::Frame& pp,
             if (o.row(y)[x] > peak && o.row(y)[x] != in.row(y)[x])
                 finding(where + ": sample " + std::to_string(o.row(y)[x]) + " above peak at " + std::to_string(x) +
                         "," + std::to_string(y));
-    if (s.resType != 0) return;
+    if (!referenceAffordable(s, p, peak)) return;
     const AlignedTable spatial = buildSpatialTable(s.kernS, s.diameter[p], s.sdev[p], s.cs[p]);
     const AlignedTable diff = buildDiffTable(s.kernI, peak, s.d2, s.idev[p] * peak / 255.0);
     const reference::Tables t{spatial.get(), diff.get() + diffTableCentre(peak, s.d2), s.diameter[p], peak, s.d2};
     std::vector<Sample> expected(static_cast<std::size_t>(in.width) * in.height);
-    reference::referencePlane(in, viewOf<Sample>(pp, p), MutablePlaneView<Sample>{expected.data(), in.width, in.width, in.height},
-                              t, reference::referenceMean);
+    const MutablePlaneView<Sample> expectedView{expected.data(), in.width, in.width, in.height};
+    const PlaneView<Sample> centres = viewOf<Sample>(pp, p);
+    if (s.resType == 0) {
+        reference::referencePlane(in, centres, expectedView, t, reference::referenceMean);
+    } else if (s.resType == 3) {
+        reference::referencePlane(in, centres, expectedView, t, [&](const reference::Window& win) {
+            return referenceRegression(win, s.diameter[p], peak);
+        });
+    } else {
+        reference::referencePlane(in, centres, expectedView, t, reference::ReferenceMedian(t, s.resType));
+    }
     for (int y = 0; y < in.height; ++y)
         for (int x = 0; x < in.width; ++x)
             if (o.row(y)[x] != expected[static_cast<std::size_t>(y) * in.width + x])
-                finding(where + ": mean " + std::to_string(o.row(y)[x]) + " where the reference gives " +
+                finding(where + ": restype " + std::to_string(s.resType) + " gives " + std::to_string(o.row(y)[x]) +
+                        " where the reference gives " +
                         std::to_string(expected[static_cast<std::size_t>(y) * in.width + x]) + " at " +
                         std::to_string(x) + "," + std::to_string(y));
 }

@@ -32,9 +32,19 @@ for target in $targets; do
     artifacts="$build/fuzz-artifacts"
     mkdir -p "$work" "$artifacts"
     log="$build/fuzz-$target.log"
+    # The host keeps the husks of freed references for a while, so almost
+    # every input of the plugin's fuzzers ends with more allocations than
+    # frees, and a leak scan after each would cost two thirds of the run.
+    # They check the host's counts after each input instead; leaks are still
+    # found when the run ends (rerun the corpus with -detect_leaks=1 to find
+    # the input).
+    case $target in
+        creation_fuzzer|frames_fuzzer) leaks=0 ;;
+        *) leaks=1 ;;
+    esac
     echo "== $target: $seconds s"
     if "$build/fuzz/$target" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 \
-           -print_final_stats=1 -artifact_prefix="$artifacts/$target-" \
+           -detect_leaks=$leaks -print_final_stats=1 -artifact_prefix="$artifacts/$target-" \
            "$work" "$root/fuzz/corpus/$target" >"$log" 2>&1; then
         status=ok
     else
