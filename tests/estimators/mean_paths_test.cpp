@@ -1,0 +1,178 @@
+// Every mean path this machine can run gives the scalar walk's output and the
+// reference's, bit for bit.
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <random>
+#include <sstream>
+#include <string>
+
+#include "estimators/mean_plane.h"
+#include "reference_walk.h"
+#include "test_planes.h"
+
+namespace lisselmark {
+namespace {
+
+using testing::TestPlane;
+using testing::TestTables;
+
+struct PlaneCase {
+    int bits;
+    bool d2;
+    int diameter;
+    int interiorWidth;  // plane width minus the two border stretches
+    int height;
+    bool ownCentre;     // a separate pre-processed plane supplies the centres
+    int patch;          // flat patches of this size, so that equal values meet
+    int kernS, kernI;
+    double sDev, iDev, cs;  // iDev in 8-bit units, scaled by peak / 255
+};
+
+std::string describe(const PlaneCase& c) {
+    std::ostringstream s;
+    s << c.bits << " bits, d2 " << c.d2 << ", d " << c.diameter << ", " << (c.interiorWidth + c.diameter - 1)
+      << "x" << c.height << ", own centre " << c.ownCentre << ", patch " << c.patch << ", kerns " << c.kernS
+      << " sdev " << c.sDev << ", kerni " << c.kernI << " idev " << c.iDev << ", cs " << c.cs;
+    return s.str();
+}
+
+template <class Sample>
+MeanPath runMean(const PlaneJob<Sample>& job, bool d2, MeanPath path) {
+    return d2 ? filterPlaneMean<Sample, true>(job, path) : filterPlaneMean<Sample, false>(job, path);
+}
+
+// Runs `path`, the scalar path and the reference on one random plane and
+// expects the same samples from all three; returns the path that ran.
+template <class Sample>
+MeanPath expectSameAsScalarAndReference(MeanPath path, const PlaneCase& c, unsigned seed) {
+    SCOPED_TRACE(describe(c) + ", seed " + std::to_string(seed));
+    const int peak = (1 << c.bits) - 1;
+    const int width = c.interiorWidth + c.diameter - 1;
+    std::mt19937 rng(seed);
+    TestPlane<Sample> src(width, c.height), pp(width, c.height);
+    // Planes of 9 to 15 bits also hold samples past peak in their storage.
+    const int maxValue = c.bits > 8 && c.bits < 16 ? peak + peak / 4 : peak;
+    src.fillRandom(rng, maxValue, c.patch);
+    pp.fillRandom(rng, maxValue, c.patch);
+    const TestPlane<Sample>& centre = c.ownCentre ? pp : src;
+    const TestTables tables(c.kernS, c.kernI, c.diameter, c.sDev, c.iDev * peak / 255.0, c.cs, peak, c.d2);
+
+    TestPlane<Sample> viaPath(width, c.height), viaScalar(width, c.height), viaReference(width, c.height);
+    const MeanPath ran = runMean(testing::makeJob(src, centre, viaPath, tables), c.d2, path);
+    runMean(testing::makeJob(src, centre, viaScalar, tables), c.d2, MeanPath::Scalar);
+    const reference::Tables rt{tables.spatial.get(), tables.weights().diffCentre, c.diameter, peak, c.d2};
+    reference::referencePlane(src.view(), centre.view(), viaReference.mutableView(), rt, reference::referenceMean);
+
+    int mismatches = 0;
+    for (int y = 0; y < c.height; ++y) {
+        for (int x = 0; x < width; ++x) {
+            if (viaPath.at(x, y) == viaScalar.at(x, y) && viaScalar.at(x, y) == viaReference.at(x, y)) continue;
+            if (++mismatches <= 3)
+                ADD_FAILURE() << "at " << x << "," << y << ": " << meanPathName(path) << " " << +viaPath.at(x, y)
+                              << ", scalar " << +viaScalar.at(x, y) << ", reference " << +viaReference.at(x, y);
+        }
+    }
+    EXPECT_EQ(mismatches, 0);
+    return ran;
+}
+
+MeanPath expectSame(MeanPath path, const PlaneCase& c, unsigned seed) {
+    return c.bits == 8 ? expectSameAsScalarAndReference<std::uint8_t>(path, c, seed)
+                       : expectSameAsScalarAndReference<std::uint16_t>(path, c, seed);
+}
+
+// The path a plane of this shape runs on when `path` is asked for: the
+// vector paths need an interior of at least one vector.
+MeanPath expectedPath(MeanPath path, const PlaneCase& c) {
+    return path == MeanPath::Scalar || c.interiorWidth < 4 ? MeanPath::Scalar : path;
+}
+
+class MeanPaths : public ::testing::TestWithParam<MeanPath> {
+protected:
+    void SetUp() override {
+        if (!meanPathSupported(GetParam())) GTEST_SKIP() << meanPathName(GetParam()) << " cannot run here";
+    }
+};
+
+TEST_P(MeanPaths, RandomPlanesMatchScalarAndReference) {
+    const MeanPath path = GetParam();
+    // Interiors of 2 (a plane d + 1 wide), one vector, one vector and a
+    // remainder, two vectors, and longer rows that are no multiple of four.
+    const int interiorWidths[] = {2, 4, 7, 8, 13, 30};
+    unsigned seed = 1;
+    for (int bits : {8, 10, 16}) {
+        for (bool d2 : {false, true}) {
+            for (int d = 3; d <= 15; d += 2) {
+                for (int interiorWidth : interiorWidths) {
+                    // Kernels vary from case to case; the intensity deviation
+                    // stays wide enough that most windows mix many values.
+                    const PlaneCase c{bits, d2, d, interiorWidth, d + 3, seed % 2 == 0, 1 + static_cast<int>(seed % 3),
+                                      static_cast<int>(seed % 10), static_cast<int>((seed / 3) % 10), d / 2.5, 40.0,
+                                      seed % 4 == 0 ? 2.0 : 1.0};
+                    EXPECT_EQ(expectSame(path, c, seed), expectedPath(path, c)) << describe(c);
+                    ++seed;
+                }
+            }
+        }
+    }
+}
+
+// Tables that make some or all weight sums zero, NaN or infinite: the
+// fallback to the source sample and the declined quotients must agree too.
+TEST_P(MeanPaths, DegenerateWeightsMatchScalarAndReference) {
+    const MeanPath path = GetParam();
+    struct Tables {
+        int kernS, kernI;
+        double sDev, iDev, cs;
+    };
+    const Tables degenerate[] = {
+        {2, 2, 0.0, 10.0, 1.0},  // spatial centre NaN: every sum NaN
+        {3, 2, 0.0, 10.0, 1.0},  // spatial centre infinite: inf / inf
+        {2, 8, 1.5, 0.0, 1.0},   // box of width 0: infinite at difference 0, 0 elsewhere
+        {2, 9, 1.5, 0.0, 1.0},   // only equal values weigh; d2 pairs often sum to 0
+        {2, 3, 1.5, 0.0, 0.0},   // infinite at difference 0, 1 / x elsewhere, no centre
+        {4, 4, 0.0, 0.0, 1.0},   // 2 / x^2 with an infinite centre in both tables
+        {2, 6, 1.5, 2.0, 1.0},   // narrow cut-off: windows with nothing near the centre
+        {0, 2, 1.0, 5.0, 3.0},   // spatial weight 0 at the centre
+    };
+    unsigned seed = 100;
+    for (const Tables& t : degenerate) {
+        for (int bits : {8, 12, 16}) {
+            for (bool d2 : {false, true}) {
+                for (int d : {3, 5, 7}) {
+                    for (bool ownCentre : {false, true}) {
+                        const PlaneCase c{bits, d2, d, 11, d + 4, ownCentre, 3, t.kernS, t.kernI, t.sDev, t.iDev, t.cs};
+                        EXPECT_EQ(expectSame(path, c, seed), expectedPath(path, c)) << describe(c);
+                        ++seed;
+                    }
+                }
+            }
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Paths, MeanPaths, ::testing::Values(MeanPath::Scalar, MeanPath::Avx2, MeanPath::Avx512),
+                         [](const ::testing::TestParamInfo<MeanPath>& info) {
+                             return std::string(meanPathName(info.param));
+                         });
+
+TEST(MeanPathChoice, BestPathRunsHereAndScalarAlways) {
+    EXPECT_TRUE(meanPathSupported(MeanPath::Scalar));
+    EXPECT_TRUE(meanPathSupported(bestMeanPath()));
+    if (meanPathSupported(MeanPath::Avx2)) {
+        EXPECT_NE(bestMeanPath(), MeanPath::Scalar);
+    }
+}
+
+TEST(MeanPathChoice, UnavailablePathFallsBackToScalar) {
+    for (MeanPath path : {MeanPath::Avx2, MeanPath::Avx512}) {
+        if (meanPathSupported(path)) continue;
+        const PlaneCase c{8, false, 5, 20, 9, false, 1, 2, 2, 1.4, 30.0, 1.0};
+        EXPECT_EQ(expectSame(path, c, 7), MeanPath::Scalar) << meanPathName(path);
+    }
+}
+
+}  // namespace
+}  // namespace lisselmark
