@@ -61,27 +61,20 @@ bool checkVideoInfo(CoreState &core, const VSVideoInfo &vi, VideoInfo *out) {
     const Format *format = nullptr;
     if (vi.format && !(format = fromVS(core, vi.format, "setVideoInfo")))
         return false;
-    std::string bad;
-    if (vi.numFrames <= 0)
-        bad = "numFrames " + std::to_string(vi.numFrames) + " is not positive";
-    else if (vi.width < 0 || vi.height < 0 || (vi.width == 0) != (vi.height == 0))
-        bad = "size " + std::to_string(vi.width) + "x" + std::to_string(vi.height) + " is invalid";
-    else if (format && vi.width > 0 &&
-             (vi.width % (1 << format->subSamplingW) != 0 || vi.height % (1 << format->subSamplingH) != 0))
-        bad = "size does not fit the subsampling of " + format->name;
-    else if (vi.fpsNum < 0 || vi.fpsDen < 0 || (vi.fpsNum == 0) != (vi.fpsDen == 0))
-        bad = "frame rate is invalid";
+    VideoInfo info;
+    info.format = format;
+    info.fpsNum = vi.fpsNum;
+    info.fpsDen = vi.fpsDen;
+    info.width = vi.width;
+    info.height = vi.height;
+    info.numFrames = vi.numFrames;
+    info.flags = vi.flags;
+    const std::string bad = detail::videoInfoProblem(info);
     if (!bad.empty()) {
         core.report("setVideoInfo: " + bad);
         return false;
     }
-    out->format = format;
-    out->fpsNum = vi.fpsNum;
-    out->fpsDen = vi.fpsDen;
-    out->width = vi.width;
-    out->height = vi.height;
-    out->numFrames = vi.numFrames;
-    out->flags = vi.flags;
+    *out = info;
     return true;
 }
 
@@ -159,20 +152,12 @@ void VS_CC requestFrameFilter(int n, VSNodeRef *node, VSFrameContext *frameCtx) 
 
 const VSFrameRef *VS_CC getFrameFilter(int n, VSNodeRef *node, VSFrameContext *frameCtx) noexcept {
     return guarded("getFrameFilter", [&]() -> const VSFrameRef * {
-        NodeRefHandle *h = detail::liveNodeRef(node, "getFrameFilter");
-        FrameContext *ctx = contextOf(frameCtx, "getFrameFilter");
-        if (!h || !ctx)
-            return nullptr;
-        detail::FramePtr frame = ctx->fetch(*h->node, n, "getFrameFilter");
-        return frame ? toVS(h->core->handles().newFrameRef(std::move(frame), false)) : nullptr;
+        return toVS(detail::fetchFrame(n, node, frameCtx, "getFrameFilter"));
     });
 }
 
 void VS_CC setFilterError(const char *errorMessage, VSFrameContext *frameCtx) noexcept {
-    guarded("setFilterError", [&] {
-        if (FrameContext *ctx = contextOf(frameCtx, "setFilterError"))
-            ctx->setError(errorMessage ? errorMessage : "");
-    });
+    guarded("setFilterError", [&] { detail::setFrameError(errorMessage, frameCtx, "setFilterError"); });
 }
 
 const VSFrameRef *VS_CC getFrame(int n, VSNodeRef *node, char *errorMsg, int bufSize) noexcept {

@@ -17,35 +17,6 @@ bool colorFamilyOf(int constant, ColorFamily *family) {
     }
 }
 
-// Checks the size of a new frame of `format`.
-bool checkSize(CoreState &core, const Format &format, int width, int height, const char *op) {
-    const int stepW = 1 << format.subSamplingW;
-    const int stepH = 1 << format.subSamplingH;
-    if (width > 0 && height > 0 && width % stepW == 0 && height % stepH == 0)
-        return true;
-    core.report(std::string(op) + ": invalid size " + std::to_string(width) + "x" + std::to_string(height) +
-                " for format " + format.name);
-    return false;
-}
-
-// A new writable frame, properties copied from propSrc when given.
-FrameRefHandle *makeFrame(CoreState &core, const Format &format, int width, int height,
-                          const VSFrameRef *propSrc, const char *op) {
-    const FrameRefHandle *src = nullptr;
-    if (propSrc && !(src = detail::liveFrameRef(propSrc, op)))
-        return nullptr;
-    auto frame = std::make_shared<FrameData>(core.shared_from_this(), format, width, height);
-    if (src)
-        frame->props = src->frame->props;
-    return core.handles().newFrameRef(std::move(frame), true);
-}
-
-// A live reference whose plane `plane` exists, or null after reporting.
-FrameRefHandle *framePlane(const VSFrameRef *f, int plane, const char *op) {
-    FrameRefHandle *h = detail::liveFrameRef(f, op);
-    return h && checkPlane(*h, plane, op) ? h : nullptr;
-}
-
 }  // namespace
 
 const VSFormat *VS_CC registerFormat(int colorFamily, int sampleType, int bitsPerSample, int subSamplingW,
@@ -66,9 +37,9 @@ VSFrameRef *VS_CC newVideoFrame(const VSFormat *format, int width, int height, c
     return guarded("newVideoFrame", [&]() -> VSFrameRef * {
         CoreState *c = coreOf(core, "newVideoFrame");
         const Format *f = c ? fromVS(*c, format, "newVideoFrame") : nullptr;
-        if (!f || !checkSize(*c, *f, width, height, "newVideoFrame"))
+        if (!f || !detail::checkFrameSize(*c, *f, width, height, "newVideoFrame"))
             return nullptr;
-        return toVS(makeFrame(*c, *f, width, height, propSrc, "newVideoFrame"));
+        return toVS(detail::makeFrame(*c, *f, width, height, propSrc, "newVideoFrame"));
     });
 }
 
@@ -78,44 +49,22 @@ VSFrameRef *VS_CC newVideoFrame2(const VSFormat *format, int width, int height, 
     return guarded(op, [&]() -> VSFrameRef * {
         CoreState *c = coreOf(core, op);
         const Format *f = c ? fromVS(*c, format, op) : nullptr;
-        if (!f || !checkSize(*c, *f, width, height, op))
+        if (!f || !detail::checkFrameSize(*c, *f, width, height, op))
             return nullptr;
         if (!planeSrc || !planes) {
             c->report(std::string(op) + ": null plane source list");
             return nullptr;
         }
-        const FrameRefHandle *sources[3] = {nullptr, nullptr, nullptr};
-        for (int p = 0; p < f->numPlanes; ++p) {
-            if (!planeSrc[p])
-                continue;
-            const FrameRefHandle *src = detail::liveFrameRef(planeSrc[p], op);
-            if (!src || !checkPlane(*src, planes[p], op))
-                return nullptr;
-            const FrameData &from = *src->frame;
-            const int w = p == 0 ? width : width >> f->subSamplingW;
-            const int h = p == 0 ? height : height >> f->subSamplingH;
-            if (from.width(planes[p]) != w || from.height(planes[p]) != h ||
-                from.format().bytesPerSample != f->bytesPerSample) {
-                c->report(std::string(op) + ": plane " + std::to_string(planes[p]) + " of the source for plane " +
-                          std::to_string(p) + " does not fit the new frame");
-                return nullptr;
-            }
-            sources[p] = src;
-        }
-        FrameRefHandle *out = makeFrame(*c, *f, width, height, propSrc, op);
-        if (!out)
-            return nullptr;
+        const void *sources[3] = {nullptr, nullptr, nullptr};
         for (int p = 0; p < f->numPlanes; ++p)
-            if (sources[p])
-                out->frame->copyPlane(p, *sources[p]->frame, planes[p]);
-        return toVS(out);
+            sources[p] = planeSrc[p];
+        return toVS(detail::makeFrameFromPlanes(*c, *f, width, height, sources, planes, propSrc, op));
     });
 }
 
 const VSFrameRef *VS_CC cloneFrameRef(const VSFrameRef *f) noexcept {
     return guarded("cloneFrameRef", [&]() -> const VSFrameRef * {
-        FrameRefHandle *h = detail::liveFrameRef(f, "cloneFrameRef");
-        return h ? toVS(h->core->handles().newFrameRef(h->frame, false)) : nullptr;
+        return toVS(detail::newFrameRefTo(f, "cloneFrameRef"));
     });
 }
 
@@ -125,41 +74,35 @@ void VS_CC freeFrame(const VSFrameRef *f) noexcept {
 
 const uint8_t *VS_CC getReadPtr(const VSFrameRef *f, int plane) noexcept {
     return guarded("getReadPtr", [&]() -> const uint8_t * {
-        FrameRefHandle *h = framePlane(f, plane, "getReadPtr");
+        FrameRefHandle *h = detail::framePlane(f, plane, "getReadPtr");
         return h ? h->frame->read(plane) : nullptr;
     });
 }
 
 uint8_t *VS_CC getWritePtr(VSFrameRef *f, int plane) noexcept {
     return guarded("getWritePtr", [&]() -> uint8_t * {
-        FrameRefHandle *h = framePlane(f, plane, "getWritePtr");
-        if (!h)
-            return nullptr;
-        if (!h->writable || h->frame->sealed()) {
-            h->core->report("getWritePtr: the frame is read-only (only frames made by newVideoFrame may be written)");
-            return nullptr;
-        }
-        return h->frame->write(plane);
+        FrameRefHandle *h = detail::writablePlane(f, plane, "getWritePtr");
+        return h ? h->frame->write(plane) : nullptr;
     });
 }
 
 int VS_CC getStride(const VSFrameRef *f, int plane) noexcept {
     return guarded("getStride", [&] {
-        FrameRefHandle *h = framePlane(f, plane, "getStride");
+        FrameRefHandle *h = detail::framePlane(f, plane, "getStride");
         return h ? h->frame->stride(plane) : 0;
     });
 }
 
 int VS_CC getFrameWidth(const VSFrameRef *f, int plane) noexcept {
     return guarded("getFrameWidth", [&] {
-        FrameRefHandle *h = framePlane(f, plane, "getFrameWidth");
+        FrameRefHandle *h = detail::framePlane(f, plane, "getFrameWidth");
         return h ? h->frame->width(plane) : 0;
     });
 }
 
 int VS_CC getFrameHeight(const VSFrameRef *f, int plane) noexcept {
     return guarded("getFrameHeight", [&] {
-        FrameRefHandle *h = framePlane(f, plane, "getFrameHeight");
+        FrameRefHandle *h = detail::framePlane(f, plane, "getFrameHeight");
         return h ? h->frame->height(plane) : 0;
     });
 }
@@ -180,14 +123,8 @@ const VSMap *VS_CC getFramePropsRO(const VSFrameRef *f) noexcept {
 
 VSMap *VS_CC getFramePropsRW(VSFrameRef *f) noexcept {
     return guarded("getFramePropsRW", [&]() -> VSMap * {
-        FrameRefHandle *h = detail::liveFrameRef(f, "getFramePropsRW");
-        if (!h)
-            return nullptr;
-        if (!h->writable || h->frame->sealed()) {
-            h->core->report("getFramePropsRW: the frame is read-only");
-            return nullptr;
-        }
-        return toVS(&h->frame->props);
+        FrameRefHandle *h = detail::writableProps(f, "getFramePropsRW");
+        return h ? toVS(&h->frame->props) : nullptr;
     });
 }
 

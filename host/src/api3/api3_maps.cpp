@@ -9,6 +9,8 @@ namespace lisselmark::host::api3 {
 namespace {
 
 using detail::AppendMode;
+using detail::checkKey;
+using detail::lookup;
 using detail::MapEntry;
 using detail::ValueType;
 
@@ -23,54 +25,11 @@ char typeChar(ValueType type) {
     return 'u';
 }
 
-bool checkKey(const char *key, const char *op) {
-    if (key)
-        return true;
-    detail::reportViolation(nullptr, std::string(op) + ": null key");
-    return false;
-}
-
-// Element `index` of the entry, or null with *error set. Without an error
-// pointer a missing value is a violation.
-template <class T>
-const T *lookup(const VSMap *map, const char *key, int index, int *error, const char *op) {
-    MapData *m = liveMap(map, op);
-    if (!m || !checkKey(key, op)) {
-        if (error)
-            *error = peUnset;
-        return nullptr;
-    }
-    auto fail = [&](int code, const std::string &why) -> const T * {
-        if (error)
-            *error = code;
-        else
-            reportOn(*m, std::string(op) + ": " + why + " and no error pointer was given");
-        return nullptr;
-    };
-    const MapEntry *entry = m->find(key);
-    if (!entry)
-        return fail(peUnset, "key '" + std::string(key) + "' is absent");
-    const auto *list = std::get_if<std::vector<T>>(&entry->values);
-    if (!list)
-        return fail(peType, "key '" + std::string(key) + "' holds another type");
-    if (index < 0 || static_cast<size_t>(index) >= list->size())
-        return fail(peIndex, "index " + std::to_string(index) + " of key '" + std::string(key) +
-                                 "' is past its " + std::to_string(list->size()) + " values");
-    if (error)
-        *error = 0;
-    return &(*list)[static_cast<size_t>(index)];
-}
-
-// The map to write, or null after reporting. The properties of a finished
-// frame are read-only.
+// The map to write and the mode, or null after reporting.
 MapData *writableMap(VSMap *map, const char *key, int append, AppendMode *mode, const char *op) {
-    MapData *m = liveMap(map, op);
-    if (!m || !checkKey(key, op))
+    MapData *m = detail::writableMap(map, key, op);
+    if (!m)
         return nullptr;
-    if (m->owner && m->owner->sealed()) {
-        reportOn(*m, std::string(op) + ": the properties of a finished frame are read-only");
-        return nullptr;
-    }
     switch (append) {
     case paReplace: *mode = AppendMode::Replace; break;
     case paAppend: *mode = AppendMode::Append; break;
@@ -86,34 +45,17 @@ template <class T>
 int store(VSMap *map, const char *key, T value, int append, const char *op) {
     AppendMode mode;
     MapData *m = writableMap(map, key, append, &mode, op);
-    if (!m || !*key)
-        return 1;
-    return m->put(key, std::move(value), mode) ? 0 : 1;
+    return m ? detail::store(*m, key, std::move(value), mode) : 1;
 }
 
 }  // namespace
 
 VSMap *VS_CC createMap() noexcept {
-    return guarded("createMap", [] {
-        auto *m = new MapData;
-        m->pluginOwned = true;
-        return toVS(m);
-    });
+    return guarded("createMap", [] { return toVS(detail::newPluginMap()); });
 }
 
 void VS_CC freeMap(VSMap *map) noexcept {
-    guarded("freeMap", [&] {
-        if (!map)
-            return;
-        MapData *m = liveMap(map, "freeMap");
-        if (!m)
-            return;
-        if (!m->pluginOwned) {
-            reportOn(*m, "freeMap: the map belongs to the host");
-            return;
-        }
-        delete m;
-    });
+    guarded("freeMap", [&] { detail::freePluginMap(map, "freeMap"); });
 }
 
 void VS_CC clearMap(VSMap *map) noexcept {
@@ -191,7 +133,7 @@ VSNodeRef *VS_CC propGetNode(const VSMap *map, const char *key, int index, int *
         const detail::NodePtr *v = lookup<detail::NodePtr>(map, key, index, error, "propGetNode");
         if (!v)
             return nullptr;
-        return toVS((*v)->core().handles().newNodeRef(*v));
+        return toVS(detail::newNodeRefTo(*v));
     });
 }
 

@@ -1,8 +1,6 @@
 #include "api3/api3_support.h"
 
 #include <cstdio>
-#include <cstdlib>
-#include <cstring>
 
 namespace lisselmark::host::api3 {
 
@@ -32,41 +30,6 @@ int colorFamilyConstant(ColorFamily family) {
 }
 
 }  // namespace
-
-void internalFailure(const char *op, const char *what) noexcept {
-    std::fprintf(stderr, "host internal failure in %s: %s\n", op, what);
-    std::fflush(stderr);
-    std::abort();
-}
-
-CoreState *coreOf(VSCore *core, const char *op) {
-    if (!core)
-        detail::reportViolation(nullptr, std::string(op) + ": null core");
-    return reinterpret_cast<CoreState *>(core);
-}
-
-MapData *liveMap(const VSMap *map, const char *op) {
-    auto *m = reinterpret_cast<MapData *>(const_cast<VSMap *>(map));
-    if (!m) {
-        detail::reportViolation(nullptr, std::string(op) + ": null map");
-        return nullptr;
-    }
-    if (m->magic != MapData::kMagic) {
-        detail::reportViolation(nullptr, std::string(op) + ": not a map of this host (or one already freed)");
-        return nullptr;
-    }
-    return m;
-}
-
-FrameContext *contextOf(VSFrameContext *ctx, const char *op) {
-    if (!ctx)
-        detail::reportViolation(nullptr, std::string(op) + ": null frame context");
-    return reinterpret_cast<FrameContext *>(ctx);
-}
-
-void reportOn(const MapData &map, const std::string &what) {
-    detail::reportViolation(map.reporter.get(), what);
-}
 
 const VSFormat *toVS(CoreState &core, const Format *format) {
     if (!format)
@@ -121,15 +84,6 @@ const VSVideoInfo *videoInfoOf(const Node &node) {
         return f;
     });
     return &face.vi;
-}
-
-bool checkPlane(const FrameRefHandle &h, int plane, const char *op) {
-    const int planes = h.frame->numPlanes();
-    if (plane >= 0 && plane < planes)
-        return true;
-    h.core->report(std::string(op) + ": plane " + std::to_string(plane) + " out of range for a frame with " +
-                   std::to_string(planes) + (planes == 1 ? " plane" : " planes"));
-    return false;
 }
 
 }  // namespace lisselmark::host::api3

@@ -26,12 +26,13 @@ bool isIdentifier(std::string_view s) {
                        [](char c) { return std::isalnum(static_cast<unsigned char>(c)) || c == '_'; });
 }
 
-std::optional<ArgType> typeNamed(std::string_view name) {
-    if (name == "clip") return ArgType::Clip;
+std::optional<ArgType> typeNamed(std::string_view name, ArgDialect dialect) {
+    const bool api4 = dialect == ArgDialect::Api4;
+    if (name == (api4 ? "vnode" : "clip")) return ArgType::Clip;
     if (name == "int") return ArgType::Int;
     if (name == "float") return ArgType::Float;
     if (name == "data") return ArgType::Data;
-    if (name == "frame") return ArgType::Frame;
+    if (name == (api4 ? "vframe" : "frame")) return ArgType::Frame;
     if (name == "func") return ArgType::Func;
     return std::nullopt;
 }
@@ -73,7 +74,7 @@ bool accepts(ArgType arg, ValueType value) {
 
 }  // namespace
 
-std::optional<Signature> parseSignature(std::string_view text, std::string *error) {
+std::optional<Signature> parseSignature(std::string_view text, std::string *error, ArgDialect dialect) {
     Signature signature;
     for (std::string_view item : split(text, ';')) {
         if (item.empty())
@@ -94,7 +95,7 @@ std::optional<Signature> parseSignature(std::string_view text, std::string *erro
             spec.array = true;
             type.remove_suffix(2);
         }
-        std::optional<ArgType> t = typeNamed(type);
+        std::optional<ArgType> t = typeNamed(type, dialect);
         if (!t) {
             *error = "argument '" + spec.name + "' has unknown type '" + std::string(fields[1]) + "'";
             return std::nullopt;

@@ -24,8 +24,13 @@ struct ArgSpec {
 
 using Signature = std::vector<ArgSpec>;
 
+// How the API spells the types: version 3 writes clips and frames "clip" and
+// "frame", version 4 "vnode" and "vframe".
+enum class ArgDialect { Api3, Api4 };
+
 // The parsed list, or nullopt with *error saying what is malformed.
-std::optional<Signature> parseSignature(std::string_view text, std::string *error);
+std::optional<Signature> parseSignature(std::string_view text, std::string *error,
+                                        ArgDialect dialect = ArgDialect::Api3);
 
 // Null when `args` fits; otherwise the refusal, prefixed with `function`.
 std::optional<std::string> checkArguments(const Signature &signature, const MapData &args,

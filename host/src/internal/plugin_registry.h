@@ -33,6 +33,7 @@ private:
 struct FunctionRecord {
     std::string name;
     std::string arguments;
+    std::string returnType;  // as registered through API 4; empty otherwise
     Signature signature;
     // Runs the function's create callback through the face that loaded it.
     std::function<void(const MapData &in, MapData &out)> call;

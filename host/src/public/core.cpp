@@ -1,6 +1,7 @@
 #include "lisselmark/host/core.h"
 
 #include "api3/api3_loader.h"
+#include "api4/api4_loader.h"
 #include "internal/arg_signature.h"
 #include "internal/clip_nodes.h"
 #include "internal/core_state.h"
@@ -36,11 +37,21 @@ Core::~Core() = default;
 Core::Core(Core &&) noexcept = default;
 Core &Core::operator=(Core &&) noexcept = default;
 
-const PluginInfo &Core::loadPlugin(const std::string &path) {
+const PluginInfo &Core::loadPlugin(const std::string &path, PluginApi api) {
     auto library = std::make_unique<detail::PluginLibrary>(path);
-    if (!api3::hasEntryPoint(*library))
-        throw HostError(path + " exports no plugin entry point");
-    std::unique_ptr<detail::PluginRecord> record = api3::loadPlugin(*s_, std::move(library), path);
+    if (api == PluginApi::Auto) {
+        // A host that knows API 4 ignores the API 3 entry point of a library
+        // that has both.
+        if (api4::hasEntryPoint(*library))
+            api = PluginApi::Api4;
+        else if (api3::hasEntryPoint(*library))
+            api = PluginApi::Api3;
+        else
+            throw HostError(path + " exports no plugin entry point");
+    }
+    std::unique_ptr<detail::PluginRecord> record = api == PluginApi::Api4
+                                                       ? api4::loadPlugin(*s_, std::move(library), path)
+                                                       : api3::loadPlugin(*s_, std::move(library), path);
     return s_->plugins().add(std::move(record)).info;
 }
 

@@ -27,9 +27,14 @@ struct CoreOptions {
     ViolationHandler onViolation;     // empty = print and abort
 };
 
+// The host interface a plugin is loaded through. Auto takes the newest entry
+// point the library exports, as a host that knows both interfaces does.
+enum class PluginApi { Auto, Api3, Api4 };
+
 struct FunctionInfo {
     std::string name;
-    std::string arguments;  // as registered, e.g. "clip:clip;d2:int:opt;"
+    std::string arguments;   // as registered, e.g. "clip:clip;d2:int:opt;"
+    std::string returnType;  // as registered through API 4, e.g. "clip:vnode;"; empty for API 3
 };
 
 struct PluginInfo {
@@ -37,8 +42,10 @@ struct PluginInfo {
     std::string identifier;
     std::string ns;           // the namespace functions are called under
     std::string name;         // the description
+    PluginApi api = PluginApi::Auto;  // the interface it was loaded through: Api3 or Api4
     int apiVersion = 0;
-    bool readonly = false;
+    int pluginVersion = 0;    // API 4 only
+    bool readonly = false;    // API 4: configured without the modifiable flag
     std::vector<FunctionInfo> functions;
 };
 
@@ -75,9 +82,11 @@ public:
     Core(const Core &) = delete;
     Core &operator=(const Core &) = delete;
 
-    // dlopens the library and runs its entry point. Throws HostError when the
-    // library cannot be opened, has no entry point or its namespace is taken.
-    const PluginInfo &loadPlugin(const std::string &path);
+    // dlopens the library and runs its entry point for `api` (Auto: the API 4
+    // entry point when the library has one, else the API 3 one). Throws
+    // HostError when the library cannot be opened, lacks that entry point or
+    // its namespace is taken.
+    const PluginInfo &loadPlugin(const std::string &path, PluginApi api = PluginApi::Auto);
     std::vector<PluginInfo> plugins() const;
     // Null when no plugin has that namespace.
     const PluginInfo *findPlugin(std::string_view ns) const;
