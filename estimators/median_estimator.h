@@ -34,7 +34,11 @@ public:
     explicit MedianEstimator(const EstimatorSettings& settings)
         : centreWeighted_(settings.resType == 2), histogram_(settings.peak) {}
 
-    void beginPlane(const PlaneWeights& weights, int) { bonus_ = centreWeighted_ ? centreBonus(weights) : 0.0; }
+    void beginPlane(const PlaneWeights& weights, int) {
+        bonus_ = centreWeighted_ ? centreBonus(weights) : 0.0;
+        const auto d = static_cast<std::size_t>(weights.diameter);
+        histogram_.reserve(d * d + 1);  // the window and the bonus
+    }
 
     void beginSample(const WindowGeometry&, int centre) {
         histogram_.clear();
