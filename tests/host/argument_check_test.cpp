@@ -4,9 +4,12 @@
 #include <string>
 
 #include "host_test_support.h"
+#include "internal/arg_signature.h"
 
 namespace hosttest {
 namespace {
+
+class ArgumentCheck : public HostFaceTest {};
 
 struct Refusal {
     const char *what;
@@ -14,7 +17,7 @@ struct Refusal {
     const char *message;
 };
 
-TEST_F(HostTest, RefusesArgumentsThatDoNotFit) {
+TEST_P(ArgumentCheck, RefusesArgumentsThatDoNotFit) {
     lh::Clip clip = patternClip(gray8(), 4, 4, 1);
     const Refusal cases[] = {
         {"unknown", [](lh::Map &m) { m.setInt("req", 1).setInt("nope", 1); }, "Echo: no argument named 'nope'"},
@@ -35,7 +38,7 @@ TEST_F(HostTest, RefusesArgumentsThatDoNotFit) {
     }
 }
 
-TEST_F(HostTest, PassesArgumentsThatFit) {
+TEST_P(ArgumentCheck, PassesArgumentsThatFit) {
     lh::Clip clip = patternClip(gray8(), 4, 4, 1);
     lh::Map args;
     args.setInt("req", 5).setInts("ia", {1, 2, 3}).setFloat("f", 0.5).setData("s", "abc").setClip("c", clip);
@@ -49,7 +52,7 @@ TEST_F(HostTest, PassesArgumentsThatFit) {
     EXPECT_EQ(out.getData("s"), "abc");
 }
 
-TEST_F(HostTest, AFilterCanRefuseItsArguments) {
+TEST_P(ArgumentCheck, AFilterCanRefuseItsArguments) {
     lh::Map args;
     args.setClip("clip", patternClip(gray8(), 4, 4, 1)).setInt("mode", 9);
     lh::Map out = core.invoke("hosttest", "Invert", args);
@@ -57,6 +60,34 @@ TEST_F(HostTest, AFilterCanRefuseItsArguments) {
     EXPECT_EQ(*out.error(), "Invert: mode must be 0..3");
     EXPECT_FALSE(out.contains("clip"));
 }
+
+// API 4 writes clips and frames "vnode" and "vframe"; neither API takes the
+// other's spelling.
+TEST(ArgumentLists, EachApiSpellsClipsAndFramesItsOwnWay) {
+    using lh::detail::ArgDialect;
+    const struct {
+        const char *text;
+        ArgDialect dialect;
+        bool valid;
+    } cases[] = {
+        {"c:clip;f:frame;n:int[]:opt;", ArgDialect::Api3, true},
+        {"c:vnode;f:vframe;n:int[]:opt;", ArgDialect::Api4, true},
+        {"c:vnode;", ArgDialect::Api3, false},
+        {"c:clip;", ArgDialect::Api4, false},
+        {"f:frame;", ArgDialect::Api4, false},
+    };
+    for (const auto &c : cases) {
+        std::string error;
+        const auto signature = lh::detail::parseSignature(c.text, &error, c.dialect);
+        EXPECT_EQ(signature.has_value(), c.valid) << c.text;
+        if (signature) {
+            EXPECT_EQ((*signature)[0].type, lh::detail::ArgType::Clip) << c.text;
+            EXPECT_EQ((*signature)[1].type, lh::detail::ArgType::Frame) << c.text;
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Faces, ArgumentCheck, bothFaces(), faceParamName);
 
 }  // namespace
 }  // namespace hosttest

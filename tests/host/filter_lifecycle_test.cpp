@@ -4,13 +4,15 @@
 namespace hosttest {
 namespace {
 
+class FilterLifecycle : public HostFaceTest {};
+
 lh::Map clipArgs(const lh::Clip &clip) {
     lh::Map args;
     args.setClip("clip", clip);
     return args;
 }
 
-TEST_F(HostTest, InvertProducesTheInvertedFrame) {
+TEST_P(FilterLifecycle, InvertProducesTheInvertedFrame) {
     const lh::Format &yuv16 = core.format(lh::ColorFamily::YUV, lh::SampleType::Integer, 10, 1, 0);
     for (const lh::Format *f : {&gray8(), &yuv420p8(), &yuv16}) {
         lh::Clip src = patternClip(*f, 12, 4, 3);
@@ -26,7 +28,7 @@ TEST_F(HostTest, InvertProducesTheInvertedFrame) {
     }
 }
 
-TEST_F(HostTest, FiltersNestAndAreFreedWithTheirLastReference) {
+TEST_P(FilterLifecycle, FiltersNestAndAreFreedWithTheirLastReference) {
     lh::Clip src = patternClip(gray8(), 8, 8, 2);
     lh::Clip inner = filter("Invert", clipArgs(src));
     lh::Clip outer = filter("Invert", clipArgs(inner));
@@ -44,7 +46,7 @@ TEST_F(HostTest, FiltersNestAndAreFreedWithTheirLastReference) {
     EXPECT_EQ(core.counters().nodeRefs, 1);  // src
 }
 
-TEST_F(HostTest, TheResultMapKeepsTheFilterAlive) {
+TEST_P(FilterLifecycle, TheResultMapKeepsTheFilterAlive) {
     lh::Clip src = patternClip(gray8(), 8, 8, 1);
     {
         lh::Map out = core.invoke("hosttest", "Invert", clipArgs(src));
@@ -55,7 +57,7 @@ TEST_F(HostTest, TheResultMapKeepsTheFilterAlive) {
     EXPECT_EQ(core.counters().filterInstances, 0);
 }
 
-TEST_F(HostTest, ReferencesAreCountedExactly) {
+TEST_P(FilterLifecycle, ReferencesAreCountedExactly) {
     lh::Clip src = patternClip(gray8(), 8, 8, 4);
     EXPECT_EQ(core.counters().frames, 4);
     EXPECT_EQ(core.counters().nodeRefs, 1);
@@ -73,11 +75,13 @@ TEST_F(HostTest, ReferencesAreCountedExactly) {
     EXPECT_EQ(core.counters().nodeRefs, 1);
 }
 
-TEST_F(HostTest, AFilterMayPassASourceFrameThrough) {
+TEST_P(FilterLifecycle, AFilterMayPassASourceFrameThrough) {
     lh::Clip src = patternClip(gray8(), 8, 8, 2);
     lh::Frame out = misbehave(src, "passthrough", 1).getFrame(1);
     EXPECT_EQ(planeBytes(out), planeBytes(src.getFrame(1)));
 }
+
+INSTANTIATE_TEST_SUITE_P(Faces, FilterLifecycle, bothFaces(), faceParamName);
 
 }  // namespace
 }  // namespace hosttest

@@ -7,6 +7,8 @@
 namespace hosttest {
 namespace {
 
+class FramesThroughAFilter : public HostFaceTest {};
+
 class FrameLayout : public HostTest, public ::testing::WithParamInterface<std::tuple<int, int, int>> {};
 
 TEST_P(FrameLayout, PlanesAreAlignedAndStridesPadded) {
@@ -34,7 +36,7 @@ TEST_F(HostTest, NewFrameRefusesSizesThatDoNotFitTheSubsampling) {
     EXPECT_THROW(core.newFrame(gray8(), 0, 8), lh::HostError);
 }
 
-TEST_F(HostTest, NewVideoFrame2CopiesTheListedPlanesAndTheProperties) {
+TEST_P(FramesThroughAFilter, NewVideoFrame2CopiesTheListedPlanesAndTheProperties) {
     lh::Clip src = patternClip(yuv420p8(), 20, 10, 2);
     lh::Map args;
     args.setClip("clip", src).setData("key", "Marked").setInt("value", 42).setInts("copy", {0, 2});
@@ -96,6 +98,8 @@ TEST_F(HostDeathTest, WritingAFrameOfAClip) {
     EXPECT_DEATH(f.writePtr(0), "host contract violation: Frame::writePtr: the frame is read-only");
     EXPECT_DEATH(f.readPtr(1), "host contract violation: Frame::readPtr: plane 1 out of range");
 }
+
+INSTANTIATE_TEST_SUITE_P(Faces, FramesThroughAFilter, bothFaces(), faceParamName);
 
 }  // namespace
 }  // namespace hosttest

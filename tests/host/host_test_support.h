@@ -1,5 +1,6 @@
-// What the host tests share: a core with the test plugin loaded, clips built
-// from generated frames, and a check that every test released everything.
+// What the host tests share: a core with the test plugin loaded through one of
+// the faces, clips built from generated frames, and a check that every test
+// released everything.
 #ifndef LISSELMARK_TESTS_HOST_HOST_TEST_SUPPORT_H
 #define LISSELMARK_TESTS_HOST_HOST_TEST_SUPPORT_H
 
@@ -8,6 +9,7 @@
 #include <cstdint>
 #include <cstring>
 #include <functional>
+#include <string>
 #include <vector>
 
 #include "lisselmark/host/host.h"
@@ -54,9 +56,21 @@ inline std::vector<uint8_t> planeBytes(const lh::Frame &frame) {
     return out;
 }
 
-class HostTest : public ::testing::Test {
+inline std::string faceName(lh::PluginApi api) {
+    return api == lh::PluginApi::Api3 ? "Api3" : api == lh::PluginApi::Api4 ? "Api4" : "Auto";
+}
+
+// The values of a suite that runs through both faces, and their test names.
+inline auto bothFaces() {
+    return ::testing::Values(lh::PluginApi::Api3, lh::PluginApi::Api4);
+}
+inline std::string faceParamName(const ::testing::TestParamInfo<lh::PluginApi> &info) {
+    return faceName(info.param);
+}
+
+class HostTestBase : public ::testing::Test {
 protected:
-    void SetUp() override { core.loadPlugin(LM_HOST_TEST_PLUGIN); }
+    void load(lh::PluginApi api) { core.loadPlugin(LM_HOST_TEST_PLUGIN, api); }
 
     // Everything a test made is released by the time its body ends.
     void TearDown() override {
@@ -98,6 +112,19 @@ protected:
     }
 
     lh::Core core;
+};
+
+// The test plugin through the API 3 face, for tests that need only one.
+class HostTest : public HostTestBase {
+protected:
+    void SetUp() override { load(lh::PluginApi::Api3); }
+};
+
+// The test plugin through the face the parameter names; each suite derives
+// its own class and instantiates it with bothFaces().
+class HostFaceTest : public HostTestBase, public ::testing::WithParamInterface<lh::PluginApi> {
+protected:
+    void SetUp() override { load(GetParam()); }
 };
 
 }  // namespace hosttest

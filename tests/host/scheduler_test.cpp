@@ -4,6 +4,7 @@
 #include <atomic>
 #include <stdexcept>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "host_test_support.h"
@@ -11,7 +12,7 @@
 namespace hosttest {
 namespace {
 
-class Scheduler : public HostTest, public ::testing::WithParamInterface<int> {
+class PullingBase : public HostTestBase {
 protected:
     lh::Clip inverted(const lh::Clip &src, int mode) {
         lh::Map args;
@@ -32,11 +33,24 @@ protected:
     }
 };
 
-// Mode: 0 parallel, 1 parallel requests, 2 unordered, 3 serial.
+// Frames pulled through a face's filters.
+class Pulling : public PullingBase, public ::testing::WithParamInterface<lh::PluginApi> {
+protected:
+    void SetUp() override { load(GetParam()); }
+};
+
+// Each filter mode of each face: 0 parallel, 1 parallel requests, 2 unordered,
+// 3 serial (frame state).
+class Scheduler : public PullingBase, public ::testing::WithParamInterface<std::tuple<lh::PluginApi, int>> {
+protected:
+    void SetUp() override { load(std::get<0>(GetParam())); }
+    int mode() const { return std::get<1>(GetParam()); }
+};
+
 TEST_P(Scheduler, DeliversInOrderAndTheSameAtEveryThreadCount) {
     lh::Clip src = patternClip(yuv420p8(), 24, 8, 30);
     // Two filters deep, so frames are requested from inside frame requests.
-    lh::Clip clip = inverted(inverted(inverted(src, GetParam()), GetParam()), 0);
+    lh::Clip clip = inverted(inverted(inverted(src, mode()), mode()), 0);
     std::vector<std::vector<uint8_t>> expected;
     for (int n = 3; n < 30; ++n)
         expected.push_back(planeBytes(src.getFrame(n)));
@@ -48,9 +62,15 @@ TEST_P(Scheduler, DeliversInOrderAndTheSameAtEveryThreadCount) {
         EXPECT_EQ(pull(clip, 3, 27, threads), expected) << threads << " threads";
 }
 
-INSTANTIATE_TEST_SUITE_P(Modes, Scheduler, ::testing::Values(0, 1, 2, 3));
+INSTANTIATE_TEST_SUITE_P(Modes, Scheduler,
+                         ::testing::Combine(::testing::Values(lh::PluginApi::Api3, lh::PluginApi::Api4),
+                                            ::testing::Values(0, 1, 2, 3)),
+                         [](const auto &info) {
+                             return faceName(std::get<0>(info.param)) + "_mode" +
+                                    std::to_string(std::get<1>(info.param));
+                         });
 
-TEST_F(HostTest, KeepsABoundedWindowOfFramesInFlight) {
+TEST_P(Pulling, KeepsABoundedWindowOfFramesInFlight) {
     const int threads = 4;
     std::atomic<int> delivered{-1};
     std::atomic<int> maxLead{0};
@@ -81,7 +101,7 @@ TEST_F(HostTest, KeepsABoundedWindowOfFramesInFlight) {
     EXPECT_LE(maxLead.load(), 2 * threads + 1);
 }
 
-TEST_F(HostTest, AFailedFrameEndsTheRunAfterTheFramesBeforeIt) {
+TEST_P(Pulling, AFailedFrameEndsTheRunAfterTheFramesBeforeIt) {
     lh::Clip src = patternClip(gray8(), 8, 8, 20);
     for (const char *fault : {"error", "errorwithframe"}) {
         lh::Map args;
@@ -130,6 +150,8 @@ TEST_F(HostTest, ExceptionsFromTheSinkAndTheSourceReachTheCaller) {
     }
     EXPECT_THROW(core.forEachFrame(src, 15, 6, [](int, const lh::Frame &) {}), lh::HostError);
 }
+
+INSTANTIATE_TEST_SUITE_P(Faces, Pulling, bothFaces(), faceParamName);
 
 }  // namespace
 }  // namespace hosttest
