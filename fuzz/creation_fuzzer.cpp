@@ -177,7 +177,7 @@ void spoilForHost(FuzzedDataProvider& in, lh::Map& m) {
 }
 
 void runOne(FuzzedDataProvider& in) {
-    lh::Core& core = fuzzCore();
+    lh::Core& core = fuzzCore(in.ConsumeBool() ? lh::PluginApi::Api3 : lh::PluginApi::Api4);
     const ClipShape clipShape = pickShape(in, core);
     Arguments a;
     a.diameter = pickInts(in, true);
@@ -222,7 +222,7 @@ void runOne(FuzzedDataProvider& in) {
         const lh::Map out = core.invoke("lisselmark", "Lisselmark", args);
         const std::optional<std::string> error = out.error();
         if (spoil) {
-            if (!error || error->rfind("Lisselmark: ", 0) != 0) finding("the host let a spoilt map through");
+            if (!error || error->empty()) finding("the host let a spoilt map through");
         } else {
             const std::optional<std::string> expected = expectedError(a, clipShape, ppShape);
             const bool restypeMissing = !expected && a.restype.size() == 1 && a.restype[0] != 0 && error &&

@@ -238,7 +238,7 @@ void pickArguments(FuzzedDataProvider& in, Setup& s, lh::Map& args) {
 }
 
 void runOne(FuzzedDataProvider& in) {
-    lh::Core& core = fuzzCore();
+    lh::Core& core = fuzzCore(in.ConsumeBool() ? lh::PluginApi::Api3 : lh::PluginApi::Api4);
     Setup s = pickSetup(in, core);
     const int numPlanes = s.format->numPlanes;
     {

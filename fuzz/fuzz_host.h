@@ -13,18 +13,21 @@ namespace lisselmark::fuzz {
 
 namespace lh = lisselmark::host;
 
-// The core lives as long as the process: loading the library for every input
-// would cost more than the input itself. Each input releases everything it
-// made before it returns, which checkNothingLive() verifies. The host's
-// contract-violation handler is left at its default, which aborts.
+// One core per host interface, each living as long as the process: loading
+// the library for every input would cost more than the input itself. Each
+// input releases everything it made before it returns, which
+// checkNothingLive() verifies. The host's contract-violation handler is left
+// at its default, which aborts.
 #ifdef LISSELMARK_PLUGIN_PATH
-inline lh::Core& fuzzCore() {
-    static lh::Core core = [] {
+inline lh::Core& fuzzCore(lh::PluginApi api) {
+    auto load = [](lh::PluginApi face) {
         lh::Core c;
-        c.loadPlugin(LISSELMARK_PLUGIN_PATH);
+        c.loadPlugin(LISSELMARK_PLUGIN_PATH, face);
         return c;
-    }();
-    return core;
+    };
+    static lh::Core api3 = load(lh::PluginApi::Api3);
+    static lh::Core api4 = load(lh::PluginApi::Api4);
+    return api == lh::PluginApi::Api3 ? api3 : api4;
 }
 #endif
 

@@ -16,7 +16,7 @@ targets=${FUZZ_TARGETS:-"creation_fuzzer frames_fuzzer fit_fuzzer y4m_fuzzer"}
 
 # Everything the fuzzers drive carries coverage and the sanitizers.
 cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-      -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
+      -DCMAKE_CXX_COMPILER=clang++ \
       -DCMAKE_CXX_FLAGS="-fsanitize=fuzzer-no-link" -DLISSELMARK_SANITIZE=address,undefined \
       -DLISSELMARK_BUILD_FUZZERS=ON -DLISSELMARK_BUILD_TESTS=OFF -DLISSELMARK_BUILD_BENCH=OFF >/dev/null
 # shellcheck disable=SC2086

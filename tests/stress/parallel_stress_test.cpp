@@ -42,10 +42,11 @@ struct FilterCase {
     std::vector<Picture> expected;  // frame by frame, from one thread
 };
 
-class ParallelStressTest : public PluginTest {
+// Run through each host interface the library offers.
+class ParallelStressTest : public PluginTest, public ::testing::WithParamInterface<lh::PluginApi> {
 protected:
     void SetUp() override {
-        PluginTest::SetUp();
+        core_.loadPlugin(LISSELMARK_PLUGIN_PATH, GetParam());
         const ClipSpec yuv8{lh::ColorFamily::YUV, 8, 1, 1, 24, 16, kFrames};
         const ClipSpec yuv10{lh::ColorFamily::YUV, 10, 1, 0, 20, 12, kFrames};
         const ClipSpec gray16{lh::ColorFamily::Gray, 16, 0, 0, 16, 12, kFrames};
@@ -106,7 +107,7 @@ protected:
     std::vector<FilterCase> filters_;
 };
 
-TEST_F(ParallelStressTest, ShuffledRequestsFromEightThreadsMatchTheOneThreadRun) {
+TEST_P(ParallelStressTest, ShuffledRequestsFromEightThreadsMatchTheOneThreadRun) {
     struct Job {
         std::size_t filter;
         int n;
@@ -142,7 +143,7 @@ TEST_F(ParallelStressTest, ShuffledRequestsFromEightThreadsMatchTheOneThreadRun)
         EXPECT_TRUE(matched[k]) << filters_[jobs[k].filter].name << " frame " << jobs[k].n;
 }
 
-TEST_F(ParallelStressTest, EightWorkersMatchTheOneThreadRun) {
+TEST_P(ParallelStressTest, EightWorkersMatchTheOneThreadRun) {
     for (const FilterCase& f : filters_) {
         int delivered = 0;
         core_.forEachFrame(f.clip, 0, kFrames, [&](int n, const lh::Frame& frame) {
@@ -153,6 +154,11 @@ TEST_F(ParallelStressTest, EightWorkersMatchTheOneThreadRun) {
         EXPECT_EQ(delivered, kFrames) << f.name;
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(Faces, ParallelStressTest, ::testing::Values(lh::PluginApi::Api3, lh::PluginApi::Api4),
+                         [](const ::testing::TestParamInfo<lh::PluginApi>& info) {
+                             return info.param == lh::PluginApi::Api3 ? "Api3" : "Api4";
+                         });
 
 }  // namespace
 }  // namespace lisselmark::testing
