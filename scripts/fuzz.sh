@@ -1,7 +1,8 @@
 #!/bin/sh
 # Builds the libFuzzer targets in a clang tree and runs each for a bounded
 # time on top of its seed corpus (fuzz/corpus/<target>/). Fails on any finding;
-# the input that caused it is left in $FUZZ_BUILD_DIR/fuzz-artifacts/.
+# the input that caused it is left in $FUZZ_BUILD_DIR/fuzz-artifacts/, and
+# `$FUZZ_BUILD_DIR/fuzz/<target> <input>` runs it again.
 #   FUZZ_SECONDS   seconds per target (default 60)
 #   FUZZ_BUILD_DIR the clang tree (default build-fuzz)
 #   FUZZ_TARGETS   targets to run (default: all four)
