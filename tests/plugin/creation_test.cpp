@@ -131,10 +131,10 @@ const CreationCase kCases[] = {
 
 void PrintTo(const CreationCase& c, std::ostream* os) { *os << c.name; }
 
-class Creation : public PluginTest, public ::testing::WithParamInterface<CreationCase> {};
+class Creation : public PluginCaseTest<CreationCase> {};
 
 TEST_P(Creation, ReportsFirstViolationAndReleasesNodes) {
-    const CreationCase& c = GetParam();
+    const CreationCase& c = testCase();
     {
         lh::Map args;
         args.setClip("clip", randomClip(c.clip, 1));
@@ -152,14 +152,12 @@ TEST_P(Creation, ReportsFirstViolationAndReleasesNodes) {
     // TearDown checks that every node reference came back exactly once.
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, Creation, ::testing::ValuesIn(kCases), [](const auto& info) {
-    std::string name = info.param.name;
-    for (char& ch : name)
-        if (!std::isalnum(static_cast<unsigned char>(ch))) ch = '_';
-    return name;
-});
+INSTANTIATE_TEST_SUITE_P(Cases, Creation, ::testing::Combine(pluginApis(), ::testing::ValuesIn(kCases)),
+                         caseTestName<CreationCase>);
 
-TEST_F(PluginTest, VariableFormatAndSizeAreRefused) {
+class CreationFaces : public PluginFaceTest {};
+
+TEST_P(CreationFaces, VariableFormatAndSizeAreRefused) {
     const lh::Format& f8 = core_.format(ColorFamily::Gray, SampleType::Integer, 8);
     const lh::Format& f16 = core_.format(ColorFamily::Gray, SampleType::Integer, 16);
     {
@@ -180,7 +178,7 @@ TEST_F(PluginTest, VariableFormatAndSizeAreRefused) {
     }
 }
 
-TEST_F(PluginTest, PreprocessedClipMustMatch) {
+TEST_P(CreationFaces, PreprocessedClipMustMatch) {
     struct PpCase {
         ClipSpec pp;
         const char* expected;
@@ -212,22 +210,29 @@ TEST_F(PluginTest, PreprocessedClipMustMatch) {
     EXPECT_EQ(*call(args).error(), "Lisselmark: plane specified twice");
 }
 
-TEST_F(PluginTest, RegistersItsIdentityAndArguments) {
+TEST_P(CreationFaces, RegistersItsIdentityAndArguments) {
     const lh::PluginInfo* info = core_.findPlugin("lisselmark");
     ASSERT_NE(info, nullptr);
     EXPECT_EQ(info->ns, "lisselmark");
     EXPECT_EQ(info->name, "Bilateral spatial denoising filter");
-    EXPECT_EQ(info->apiVersion, 0x30006);
+    const bool api4 = GetParam() == lh::PluginApi::Api4;
+    EXPECT_EQ(info->api, GetParam());
+    EXPECT_EQ(info->apiVersion, api4 ? (4 << 16) | 0 : 0x30006);
     EXPECT_TRUE(info->readonly);
     const std::string suffix = ".lisselmark";
     ASSERT_GT(info->identifier.size(), suffix.size());
     EXPECT_EQ(info->identifier.substr(info->identifier.size() - suffix.size()), suffix);
     ASSERT_EQ(info->functions.size(), 1u);
     EXPECT_EQ(info->functions[0].name, "Lisselmark");
+    const std::string clip = api4 ? "vnode" : "clip";
     EXPECT_EQ(info->functions[0].arguments,
-              "clip:clip;ppclip:clip:opt;diameter:int[]:opt;sdev:float[]:opt;idev:float[]:opt;cs:float[]:opt;"
-              "d2:int:opt;kerns:int:opt;kerni:int:opt;restype:int:opt;planes:int[]:opt;");
+              "clip:" + clip + ";ppclip:" + clip +
+                  ":opt;diameter:int[]:opt;sdev:float[]:opt;idev:float[]:opt;cs:float[]:opt;"
+                  "d2:int:opt;kerns:int:opt;kerni:int:opt;restype:int:opt;planes:int[]:opt;");
+    EXPECT_EQ(info->functions[0].returnType, api4 ? "clip:vnode;" : "");
 }
+
+INSTANTIATE_TEST_SUITE_P(Faces, CreationFaces, pluginApis(), faceTestName);
 
 }  // namespace
 }  // namespace lisselmark::testing

@@ -113,10 +113,10 @@ const FrameCase kFrameCases[] = {
 
 void PrintTo(const FrameCase& c, std::ostream* os) { *os << c.name; }
 
-class Frames : public PluginTest, public ::testing::WithParamInterface<FrameCase> {};
+class Frames : public PluginCaseTest<FrameCase> {};
 
 TEST_P(Frames, MatchReferenceAndKeepProperties) {
-    const FrameCase& c = GetParam();
+    const FrameCase& c = testCase();
     const lh::Clip src = randomClip(c.clip, 11, c.maxValue);
     const lh::Clip pp = randomClip(c.clip, 12, c.maxValue);
     lh::Map args;
@@ -138,14 +138,12 @@ TEST_P(Frames, MatchReferenceAndKeepProperties) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, Frames, ::testing::ValuesIn(kFrameCases), [](const auto& info) {
-    std::string name = info.param.name;
-    for (char& ch : name)
-        if (!std::isalnum(static_cast<unsigned char>(ch))) ch = '_';
-    return name;
-});
+INSTANTIATE_TEST_SUITE_P(Cases, Frames, ::testing::Combine(pluginApis(), ::testing::ValuesIn(kFrameCases)),
+                         caseTestName<FrameCase>);
 
-TEST_F(PluginTest, ParallelOutputEqualsSerialOutput) {
+class FramesFaces : public PluginFaceTest {};
+
+TEST_P(FramesFaces, ParallelOutputEqualsSerialOutput) {
     const ClipSpec spec{ColorFamily::YUV, 10, 1, 1, 40, 24, 24};
     const lh::Clip src = randomClip(spec, 5);
     lh::Map args;
@@ -171,7 +169,7 @@ TEST_F(PluginTest, ParallelOutputEqualsSerialOutput) {
     EXPECT_EQ(collect(3), serial);
 }
 
-TEST_F(PluginTest, FilterIsFreedWithItsLastReference) {
+TEST_P(FramesFaces, FilterIsFreedWithItsLastReference) {
     {
         lh::Map args;
         args.setClip("clip", randomClip({ColorFamily::Gray, 8, 0, 0, 16, 16}, 3));
@@ -183,6 +181,8 @@ TEST_F(PluginTest, FilterIsFreedWithItsLastReference) {
         EXPECT_EQ(f.width(), 16);
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(Faces, FramesFaces, pluginApis(), faceTestName);
 
 }  // namespace
 }  // namespace lisselmark::testing

@@ -4,12 +4,23 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <cstdint>
 #include <cstring>
+#include <ostream>
 #include <random>
+#include <string>
+#include <tuple>
 #include <vector>
 
 #include "lisselmark/host/host.h"
+
+namespace lisselmark::host {
+// Test output names the face rather than its number.
+inline void PrintTo(PluginApi api, std::ostream* os) {
+    *os << (api == PluginApi::Api3 ? "Api3" : api == PluginApi::Api4 ? "Api4" : "Auto");
+}
+}  // namespace lisselmark::host
 
 namespace lisselmark::testing {
 
@@ -47,9 +58,51 @@ inline void setSample(lh::Frame& f, int plane, int x, int y, int value) {
     }
 }
 
+inline const lh::Format& formatOf(lh::Core& core, const ClipSpec& spec) {
+    const bool gray = spec.family == lh::ColorFamily::Gray;
+    return core.format(spec.family, spec.sampleType, spec.bits, gray ? 0 : spec.subSamplingW,
+                       gray ? 0 : spec.subSamplingH);
+}
+
+// Random content, the same for the same seed in any core; 9- to 15-bit clips
+// may also hold samples past peak.
+inline lh::Clip randomClip(lh::Core& core, const ClipSpec& spec, unsigned seed, int maxValue = -1,
+                           const lh::ClipOptions& options = {}) {
+    const lh::Format& format = formatOf(core, spec);
+    std::mt19937 rng(seed);
+    if (maxValue < 0) maxValue = spec.bits <= 16 ? samplesPeak(spec.bits) : 0;
+    std::uniform_int_distribution<int> dist(0, maxValue);
+    std::vector<lh::Frame> frames;
+    for (int n = 0; n < spec.frames; ++n) {
+        lh::Frame f = core.newFrame(format, spec.width, spec.height);
+        for (int p = 0; p < f.numPlanes() && format.bytesPerSample <= 2; ++p)
+            for (int y = 0; y < f.height(p); ++y)
+                for (int x = 0; x < f.width(p); ++x) setSample(f, p, x, y, dist(rng));
+        f.setPropInt("SourceFrame", n);
+        f.setPropData("Tag", "from the source");
+        frames.push_back(std::move(f));
+    }
+    return core.clipFromFrames(std::move(frames), options);
+}
+
+// The host interfaces the plugin is tested through, and their test names.
+inline auto pluginApis() { return ::testing::Values(lh::PluginApi::Api3, lh::PluginApi::Api4); }
+inline std::string apiName(lh::PluginApi api) {
+    return api == lh::PluginApi::Api3 ? "Api3" : api == lh::PluginApi::Api4 ? "Api4" : "Auto";
+}
+
+// Loads the plugin through pluginApi(): by default the entry point a current
+// host takes; the fixtures below choose each face in turn.
 class PluginTest : public ::testing::Test {
 protected:
-    void SetUp() override { core_.loadPlugin(LISSELMARK_PLUGIN_PATH); }
+    virtual lh::PluginApi pluginApi() const { return lh::PluginApi::Auto; }
+
+    void SetUp() override {
+        const lh::PluginInfo& info = core_.loadPlugin(LISSELMARK_PLUGIN_PATH, pluginApi());
+        if (pluginApi() != lh::PluginApi::Auto) {
+            ASSERT_EQ(info.api, pluginApi());
+        }
+    }
 
     void TearDown() override {
         // Every test releases what it holds before the counts are read.
@@ -59,35 +112,43 @@ protected:
         EXPECT_EQ(c.filterInstances, 0);
     }
 
-    const lh::Format& formatOf(const ClipSpec& spec) {
-        const bool gray = spec.family == lh::ColorFamily::Gray;
-        return core_.format(spec.family, spec.sampleType, spec.bits, gray ? 0 : spec.subSamplingW,
-                            gray ? 0 : spec.subSamplingH);
-    }
+    const lh::Format& formatOf(const ClipSpec& spec) { return testing::formatOf(core_, spec); }
 
-    // Random content; 9- to 15-bit clips may also hold samples past peak.
     lh::Clip randomClip(const ClipSpec& spec, unsigned seed, int maxValue = -1) {
-        const lh::Format& format = formatOf(spec);
-        std::mt19937 rng(seed);
-        if (maxValue < 0) maxValue = spec.bits <= 16 ? samplesPeak(spec.bits) : 0;
-        std::uniform_int_distribution<int> dist(0, maxValue);
-        std::vector<lh::Frame> frames;
-        for (int n = 0; n < spec.frames; ++n) {
-            lh::Frame f = core_.newFrame(format, spec.width, spec.height);
-            for (int p = 0; p < f.numPlanes() && format.bytesPerSample <= 2; ++p)
-                for (int y = 0; y < f.height(p); ++y)
-                    for (int x = 0; x < f.width(p); ++x) setSample(f, p, x, y, dist(rng));
-            f.setPropInt("SourceFrame", n);
-            f.setPropData("Tag", "from the source");
-            frames.push_back(std::move(f));
-        }
-        return core_.clipFromFrames(std::move(frames));
+        return testing::randomClip(core_, spec, seed, maxValue);
     }
 
     lh::Map call(lh::Map args) { return core_.invoke("lisselmark", "Lisselmark", args); }
 
     lh::Core core_;
 };
+
+// Runs each test through each face: a suite derives its own class and
+// instantiates it with pluginApis() and faceTestName.
+class PluginFaceTest : public PluginTest, public ::testing::WithParamInterface<lh::PluginApi> {
+protected:
+    lh::PluginApi pluginApi() const override { return GetParam(); }
+};
+
+inline std::string faceTestName(const ::testing::TestParamInfo<lh::PluginApi>& info) { return apiName(info.param); }
+
+// Runs each case of a table (a struct with a `name`) through each face; the
+// suite is instantiated with ::testing::Combine(pluginApis(), ValuesIn(cases))
+// and caseTestName<Case>.
+template <class Case>
+class PluginCaseTest : public PluginTest, public ::testing::WithParamInterface<std::tuple<lh::PluginApi, Case>> {
+protected:
+    lh::PluginApi pluginApi() const override { return std::get<0>(this->GetParam()); }
+    const Case& testCase() const { return std::get<1>(this->GetParam()); }
+};
+
+template <class Case>
+std::string caseTestName(const ::testing::TestParamInfo<std::tuple<lh::PluginApi, Case>>& info) {
+    std::string name = std::string(std::get<1>(info.param).name) + "_" + apiName(std::get<0>(info.param));
+    for (char& ch : name)
+        if (!std::isalnum(static_cast<unsigned char>(ch))) ch = '_';
+    return name;
+}
 
 }  // namespace lisselmark::testing
 
