@@ -9,10 +9,19 @@
 #include <cstdint>
 #include <cstring>
 #include <functional>
+#include <ostream>
+#include <sstream>
 #include <string>
 #include <vector>
 
 #include "lisselmark/host/host.h"
+
+namespace lisselmark::host {
+// Test output names the face rather than its number.
+inline void PrintTo(PluginApi api, std::ostream *os) {
+    *os << (api == PluginApi::Api3 ? "Api3" : api == PluginApi::Api4 ? "Api4" : "Auto");
+}
+}  // namespace lisselmark::host
 
 namespace hosttest {
 
@@ -57,7 +66,9 @@ inline std::vector<uint8_t> planeBytes(const lh::Frame &frame) {
 }
 
 inline std::string faceName(lh::PluginApi api) {
-    return api == lh::PluginApi::Api3 ? "Api3" : api == lh::PluginApi::Api4 ? "Api4" : "Auto";
+    std::ostringstream os;
+    lh::PrintTo(api, &os);
+    return os.str();
 }
 
 // The values of a suite that runs through both faces, and their test names.
