@@ -25,6 +25,13 @@ inline int readSample(Sample s, int peak) {
     }
 }
 
+// Whether an estimator stores its results later (see PlaneWalk).
+template <class Estimator, class = void>
+struct DefersStore : std::false_type {};
+template <class Estimator>
+struct DefersStore<Estimator, std::void_t<decltype(Estimator::kDeferredStore)>>
+    : std::bool_constant<Estimator::kDeferredStore> {};
+
 // Walks one plane and produces every output sample with `Estimator`.
 //
 // Per output sample the estimator sees, in visiting order (window rows from
@@ -36,10 +43,22 @@ inline int readSample(Sample s, int peak) {
 // finish() declines, the source sample is kept unchanged; otherwise the low
 // bits of `result` are stored. beginPlane(weights, peak) runs once first.
 //
+// An estimator that declares `static constexpr bool kDeferredStore = true`
+// may store its results later, so that it can work on several samples at
+// once. For a sample whose weight sum reaches the floor the walk then calls
+//     finishDeferred(weightSum, out)   out: the destination sample
+// instead of finish(), and at the end of every row
+//     flush()
+// after which every sample handed over so far must hold its result's low
+// bits. Below the floor (or NaN) the walk stores the source sample itself
+// and the estimator does not hear of it.
+//
 // D2 selects the half-step intensity index: on interior samples the centre is
 // compared with the mean of a sample and its mirrored partner.
 template <class Sample, bool D2, class Estimator>
 class PlaneWalk {
+    static constexpr bool kDeferred = DefersStore<Estimator>::value;
+
 public:
     PlaneWalk(const PlaneJob<Sample>& job, Estimator& estimator)
         : job_(job), est_(estimator), d_(job.weights.diameter), r_(job.weights.diameter / 2) {}
@@ -59,6 +78,7 @@ public:
                 for (; x < middleEnd; ++x) sample<false>(x, y);
             }
             for (; x < width; ++x) sample<false>(x, y);
+            if constexpr (kDeferred) est_.flush();
         }
     }
 
@@ -116,11 +136,18 @@ private:
         }
 
         Sample& out = job_.destination.row(y)[x];
-        int result = 0;
-        if (weightSum >= kWeightSumFloor && est_.finish(weightSum, result)) {
-            out = static_cast<Sample>(result);  // low 8 or 16 bits
+        if constexpr (kDeferred) {
+            if (weightSum >= kWeightSumFloor)
+                est_.finishDeferred(weightSum, &out);
+            else
+                out = src.row(y)[x];
         } else {
-            out = src.row(y)[x];
+            int result = 0;
+            if (weightSum >= kWeightSumFloor && est_.finish(weightSum, result)) {
+                out = static_cast<Sample>(result);  // low 8 or 16 bits
+            } else {
+                out = src.row(y)[x];
+            }
         }
     }
 

@@ -1,68 +1,93 @@
 #ifndef LISSELMARK_ESTIMATORS_REGRESSION_ESTIMATOR_H
 #define LISSELMARK_ESTIMATORS_REGRESSION_ESTIMATOR_H
 
-#include <cstddef>
 #include <cstdint>
+#include <type_traits>
+#include <variant>
+#include <vector>
 
 #include "estimators/plane_job.h"
-#include "regression/weighted_regression_fit.h"
-#include "weights/aligned_table.h"
+#include "regression/batched_fit.h"
+#include "regression/normal_equation_sums.h"
 
 namespace lisselmark {
 
 // The value at the window centre of a plane fitted to the window by weighted
-// least squares. The window's source samples and weights go into two
-// diameter x diameter buffers by window position; the fit reads the valid
-// block of both.
+// least squares.
+//
+// The normal equations are summed as the walk hands over the samples, and
+// the fits wait in a batch whose decompositions run side by side (see
+// fitBatch) before the results are stored: the walk's deferred store.
+//
+// This gives what weightedRegressionFit gives on the window's two buffers,
+// bit for bit. That fit sums the valid block row by row, each row from the
+// left, with NormalEquationSums::add(block row, block column, weight,
+// value). The walk visits exactly the clipped window, which is that block,
+// in that order; i - firstRow and j - firstCol are the block row and column;
+// n converted to double is the value the buffer would hold, and w the weight.
+// So the same operations meet the same operands in the same order. fitBatch
+// then gives what the fit's own decomposition, solve and evaluation give.
 class RegressionEstimator {
 public:
-    explicit RegressionEstimator(const EstimatorSettings& settings) : peak_(settings.peak) {}
+    static constexpr bool kDeferredStore = true;
+
+    explicit RegressionEstimator(const EstimatorSettings& settings)
+        : RegressionEstimator(settings, fastestFitPath()) {}
+
+    // On a chosen path, which must be available here.
+    RegressionEstimator(const EstimatorSettings& settings, FitPath path)
+        : peak_(settings.peak), path_(path), requests_(kBatch), outputs_(kBatch), results_(kBatch) {}
 
     RegressionEstimator(const RegressionEstimator&) = delete;
     RegressionEstimator& operator=(const RegressionEstimator&) = delete;
-    ~RegressionEstimator() { releaseBuffers(); }
 
-    // Each plane gets buffers of its own diameter, values first; they serve
-    // every output sample of the plane.
     void beginPlane(const PlaneWeights& weights, int peak) {
-        releaseBuffers();
-        diameter_ = weights.diameter;
+        radius_ = weights.diameter / 2;
         peak_ = peak;
-        const std::size_t count = static_cast<std::size_t>(diameter_) * static_cast<std::size_t>(diameter_);
-        values_ = allocateAlignedTable(count);
-        weights_ = allocateAlignedTable(count);
     }
 
-    // The buffers are not cleared: add() writes every element of the valid
-    // block, and the fit reads nothing else.
-    void beginSample(const WindowGeometry& geometry, int) { geometry_ = geometry; }
+    void beginSample(const WindowGeometry& geometry, int) {
+        sums_ = NormalEquationSums();
+        firstRow_ = geometry.firstRow;
+        firstCol_ = geometry.firstCol;
+    }
 
     void add(int i, int j, int n, double w) {
-        const std::size_t at = static_cast<std::size_t>(i) * static_cast<std::size_t>(diameter_) +
-                               static_cast<std::size_t>(j);
-        values_[at] = static_cast<double>(n);
-        weights_[at] = w;
+        sums_.add(static_cast<double>(i - firstRow_), static_cast<double>(j - firstCol_), w, static_cast<double>(n));
     }
 
-    // The fit's result is already rounded and within 0..peak.
-    bool finish(double, int& result) const {
-        result = weightedRegressionFit(values_.get(), weights_.get(), geometry_.validCols, geometry_.validRows,
-                                       geometry_.firstCol, geometry_.firstRow, diameter_ / 2, diameter_,
-                                       peak_);
-        return true;
+    template <class Sample>
+    void finishDeferred(double, Sample* out) {
+        requests_[pending_] = FitRequest{sums_.equations(), static_cast<double>(radius_ - firstRow_),
+                                         static_cast<double>(radius_ - firstCol_)};
+        outputs_[pending_] = out;
+        if (++pending_ == kBatch) flush();
+    }
+
+    // Fits the batch and stores each result, already within 0..peak.
+    void flush() {
+        fitBatch(path_, requests_.data(), pending_, peak_, results_.data());
+        for (int n = 0; n < pending_; ++n) {
+            const int32_t result = results_[n];
+            std::visit([result](auto* out) { *out = static_cast<std::remove_pointer_t<decltype(out)>>(result); },
+                       outputs_[n]);
+        }
+        pending_ = 0;
     }
 
 private:
-    void releaseBuffers() {
-        values_.reset();
-        weights_.reset();
-    }
+    static constexpr int kBatch = 256;
 
     int32_t peak_;
-    int32_t diameter_ = 0;
-    WindowGeometry geometry_;
-    AlignedTable values_;
-    AlignedTable weights_;
+    FitPath path_;
+    int radius_ = 0;
+    int firstRow_ = 0;
+    int firstCol_ = 0;
+    NormalEquationSums sums_;
+    int pending_ = 0;
+    std::vector<FitRequest> requests_;
+    std::vector<std::variant<std::uint8_t*, std::uint16_t*>> outputs_;
+    std::vector<int32_t> results_;
 };
 
 }  // namespace lisselmark

@@ -2,6 +2,8 @@
 
 #include <cstddef>
 
+#include "regression/normal_equation_sums.h"
+
 namespace lisselmark {
 
 // The fit is defined by dense products over a diagonal weight matrix W:
@@ -30,37 +32,17 @@ namespace lisselmark {
 NormalEquations formNormalEquations(const double* values, const double* weights, int32_t validCols,
                                     int32_t validRows, int32_t firstCol, int32_t firstRow,
                                     int32_t diameter) {
-    double s1 = 0.0, si = 0.0, sj = 0.0;        // sums of w, w*i, w*j
-    double sii = 0.0, sij = 0.0, sji = 0.0;     // i*(w*i), i*(w*j), j*(w*i)
-    double sjj = 0.0;                           // j*(w*j)
-    double sy = 0.0, siy = 0.0, sjy = 0.0;      // w*y, i*(w*y), j*(w*y)
-
+    NormalEquationSums sums;
     const std::ptrdiff_t step = diameter;
     const std::ptrdiff_t start = static_cast<std::ptrdiff_t>(firstRow) * step + firstCol;
     for (int32_t row = 0; row < validRows; ++row) {
         const double* valueRow = values + start + row * step;
         const double* weightRow = weights + start + row * step;
         const double i = static_cast<double>(row);
-        for (int32_t col = 0; col < validCols; ++col) {
-            const double j = static_cast<double>(col);
-            const double w = weightRow[col];
-            const double wi = w * i;
-            const double wj = w * j;
-            const double wy = w * valueRow[col];
-            s1 = s1 + w;
-            si = si + wi;
-            sj = sj + wj;
-            sii = sii + i * wi;
-            sij = sij + i * wj;
-            sji = sji + j * wi;
-            sjj = sjj + j * wj;
-            sy = sy + wy;
-            siy = siy + i * wy;
-            sjy = sjy + j * wy;
-        }
+        for (int32_t col = 0; col < validCols; ++col)
+            sums.add(i, static_cast<double>(col), weightRow[col], valueRow[col]);
     }
-
-    return NormalEquations{{{s1, si, sj}, {si, sii, sij}, {sj, sji, sjj}}, {sy, siy, sjy}};
+    return sums.equations();
 }
 
 }  // namespace lisselmark

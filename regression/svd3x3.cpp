@@ -173,22 +173,7 @@ void diagonalise(double (&a)[3][3], double (&d)[3], double (&e)[3], double (&v)[
                 }
             }
 
-            // d[l-1] is negligible: rotate e[l..k] away against it.
-            if (cancel) {
-                const int m = l - 1;
-                double s = 1.0;
-                for (int i = l; i <= k; ++i) {
-                    const double f = s * e[i];
-                    if (negligible(f)) continue;
-                    const double g = d[i];
-                    double h = hypotenuse(f, g);
-                    d[i] = h;
-                    h = 1.0 / h;
-                    const double c = g * h;
-                    s = -f * h;
-                    rotateColumns(a, m, i, c, s);
-                }
-            }
+            if (cancel) cancelAgainstNegligibleDiagonal(a, d, e, l, k, norm);
 
             const double z = d[k];
             if (l == k) {
@@ -250,6 +235,24 @@ void diagonalise(double (&a)[3][3], double (&d)[3], double (&e)[3], double (&v)[
 }
 
 }  // namespace
+
+void cancelAgainstNegligibleDiagonal(double (&a)[3][3], double (&d)[3], const double (&e)[3], int l, int k,
+                                     double norm) {
+    const NegligibleAgainst negligible(norm);
+    const int m = l - 1;
+    double s = 1.0;
+    for (int i = l; i <= k; ++i) {
+        const double f = s * e[i];
+        if (negligible(f)) continue;
+        const double g = d[i];
+        double h = hypotenuse(f, g);
+        d[i] = h;
+        h = 1.0 / h;
+        const double c = g * h;
+        s = -f * h;
+        rotateColumns(a, m, i, c, s);
+    }
+}
 
 void decomposeSvd3x3(double (&a)[3][3], double (&d)[3], double (&v)[3][3]) {
     double e[3];

@@ -10,6 +10,13 @@ namespace lisselmark {
 // leave them; one that has not converged keeps the value (and sign) it has.
 void decomposeSvd3x3(double (&a)[3][3], double (&d)[3], double (&v)[3][3]);
 
+// One step of the diagonalisation on its own, for decompositions run side by
+// side: with d[l-1] negligible against the norm bound, rotates e[l..k] into
+// d against it, turning the columns l-1 and l..k of U (in a) along. e is
+// left as it is; the caller goes on to the convergence test with the same l.
+void cancelAgainstNegligibleDiagonal(double (&a)[3][3], double (&d)[3], const double (&e)[3], int l, int k,
+                                     double norm);
+
 }  // namespace lisselmark
 
 #endif

@@ -1,0 +1,41 @@
+#include "regression/batched_fit.h"
+
+#include "regression/cpu_features.h"
+#include "regression/plane_at_centre.h"
+
+#if LISSELMARK_HAVE_AVX2_FIT
+#include "regression/batched_fit_avx2.h"
+#endif
+
+namespace lisselmark {
+
+bool fitPathAvailable(FitPath path) {
+    switch (path) {
+    case FitPath::scalar:
+        return true;
+    case FitPath::avx2:
+#if LISSELMARK_HAVE_AVX2_FIT
+        return cpuSupportsAvx2();
+#else
+        return false;
+#endif
+    }
+    return false;
+}
+
+FitPath fastestFitPath() { return fitPathAvailable(FitPath::avx2) ? FitPath::avx2 : FitPath::scalar; }
+
+void fitBatch(FitPath path, const FitRequest* requests, int count, int32_t peak, int32_t* results) {
+#if LISSELMARK_HAVE_AVX2_FIT
+    if (path == FitPath::avx2) {
+        fitBatchAvx2(requests, count, peak, results);
+        return;
+    }
+#else
+    (void)path;
+#endif
+    for (int n = 0; n < count; ++n)
+        results[n] = fitPlaneAtCentre(requests[n].eq, requests[n].centreRow, requests[n].centreCol, peak);
+}
+
+}  // namespace lisselmark

@@ -1,0 +1,21 @@
+#ifndef LISSELMARK_REGRESSION_PLANE_AT_CENTRE_H
+#define LISSELMARK_REGRESSION_PLANE_AT_CENTRE_H
+
+#include <cstdint>
+
+#include "regression/normal_equations.h"
+
+namespace lisselmark {
+
+// b0 + b1 * centreRow + b2 * centreCol (the row term added first), plus 0.5,
+// truncated toward zero and limited to 0..peak; NaN gives 0.
+int32_t planeValueAtCentre(const double (&b)[3], double centreRow, double centreCol, int32_t peak);
+
+// Solves the normal equations (decomposition and pseudo-inverse) and returns
+// the plane's value at the centre, which sits at (centreRow, centreCol) in
+// block coordinates.
+int32_t fitPlaneAtCentre(const NormalEquations& eq, double centreRow, double centreCol, int32_t peak);
+
+}  // namespace lisselmark
+
+#endif
