@@ -99,6 +99,7 @@ std::string createFilterSteps(const typename Face::Map* in, typename Face::Map* 
     local.processFrame = chooseFrameRoutine<Face>(source.bitsPerSample, scalars.resType, scalars.d2);
     if (!local.processFrame)
         return messages::kRestypeUnavailable;
+    local.meanPath = bestMeanPath();
 
     local.vi = vi;
     for (int i = 0; i < 3; ++i) {

@@ -3,6 +3,7 @@
 
 #include <cstdint>
 
+#include "estimators/mean_plane.h"
 #include "estimators/plane_job.h"
 #include "weights/aligned_table.h"
 #include "weights/weight_tables.h"
@@ -41,6 +42,7 @@ struct FilterInstance {
     AlignedTable spatialWeights[3];  // null for planes without tables
     AlignedTable diffWeights[3];
     ProcessFrameFn<Face> processFrame = nullptr;
+    MeanPath meanPath = MeanPath::Scalar;  // the fastest the processor runs, for restype 0
 
     int numPlanes() const { return Face::numPlanes(*vi); }
 

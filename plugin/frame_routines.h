@@ -2,8 +2,10 @@
 #define LISSELMARK_PLUGIN_FRAME_ROUTINES_H
 
 #include <cstdint>
+#include <type_traits>
 
 #include "estimators/mean_estimator.h"
+#include "estimators/mean_plane.h"
 #include "estimators/median_estimator.h"
 #include "estimators/plane_walk.h"
 #include "estimators/regression_estimator.h"
@@ -51,7 +53,10 @@ void processFrame(const typename Face::Frame* src, const typename Face::Frame* p
         job.destination = detail::writeView<Face, Sample>(dst, p, vsapi);
         job.weights = instance->planeWeights(p);
         job.peak = instance->peak;
-        walkPlane<Sample, D2>(job, estimator);
+        if constexpr (std::is_same_v<Estimator, MeanEstimator>)
+            filterPlaneMean<Sample, D2>(job, instance->meanPath);  // the path chosen at creation
+        else
+            walkPlane<Sample, D2>(job, estimator);
     }
 }
 
