@@ -23,18 +23,20 @@ struct NodeFace : detail::FaceAttachment {
     std::vector<Dependency> dependencies;
 };
 
+std::unique_ptr<NodeFace> makeNodeFace(const Node &node) {
+    auto f = std::make_unique<NodeFace>();
+    const VideoInfo &vi = node.videoInfo();
+    f->vi.format = formatValue(vi.format);
+    f->vi.fpsNum = vi.fpsNum;
+    f->vi.fpsDen = vi.fpsDen;
+    f->vi.width = vi.width;
+    f->vi.height = vi.height;
+    f->vi.numFrames = vi.numFrames;
+    return f;
+}
+
 NodeFace &nodeFace(const Node &node) {
-    return node.faceSlots().get<NodeFace>(detail::FaceId::Api4, [&node] {
-        auto f = std::make_unique<NodeFace>();
-        const VideoInfo &vi = node.videoInfo();
-        f->vi.format = formatValue(vi.format);
-        f->vi.fpsNum = vi.fpsNum;
-        f->vi.fpsDen = vi.fpsDen;
-        f->vi.width = vi.width;
-        f->vi.height = vi.height;
-        f->vi.numFrames = vi.numFrames;
-        return f;
-    });
+    return node.faceSlots().get<NodeFace>(detail::FaceId::Api4, [&node] { return makeNodeFace(node); });
 }
 
 int colorFamilyConstant(ColorFamily family) {
@@ -122,9 +124,13 @@ const VSVideoInfo *videoInfoOf(const Node &node) {
 }
 
 void setDependencies(const FilterNode &filter, std::vector<Dependency> dependencies) {
-    NodeFace &face = nodeFace(filter);
-    face.isFilter = true;
-    face.dependencies = std::move(dependencies);
+    // Made under the slot's lock, so every later reader sees the list.
+    filter.faceSlots().get<NodeFace>(detail::FaceId::Api4, [&] {
+        auto f = makeNodeFace(filter);
+        f->isFilter = true;
+        f->dependencies = std::move(dependencies);
+        return f;
+    });
 }
 
 const std::vector<Dependency> *dependenciesOf(const FilterNode &filter) {

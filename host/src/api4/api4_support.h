@@ -66,8 +66,8 @@ struct Dependency {
     int requestPattern = rpGeneral;
 };
 
-// Records the dependencies of a filter made through this face, before the
-// filter is handed out.
+// Records the dependencies of a filter made through this face; called once,
+// before anything else looks at the filter.
 void setDependencies(const FilterNode &filter, std::vector<Dependency> dependencies);
 // The filter's dependencies; null for a filter made through another face.
 const std::vector<Dependency> *dependenciesOf(const FilterNode &filter);
