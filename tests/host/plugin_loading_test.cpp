@@ -48,5 +48,37 @@ TEST(PluginApiChoice, AutoTakesTheNewestEntryPointTheLibraryHas) {
     EXPECT_THROW(lh::Core().loadPlugin("libm.so.6"), lh::HostError);
 }
 
+// The library of test_plugin/api4/bad_registration.cpp built for `fault`.
+std::string registrationFault(const char *fault) {
+    return std::string(LM_HOST_TEST_REGISTRATION_FAULTS) + "/liblm_host_test_registration_" + fault + ".so";
+}
+
+TEST(Api4RegistrationDeathTest, EachBrokenRuleIsCaught) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    const struct {
+        const char *fault;
+        const char *message;
+    } cases[] = {
+        {"flags", "configPlugin: unknown flags 2"},
+        {"noreturntype", "registerFunction: Bad has no return type"},
+        {"badreturntype", "registerFunction: return type of Bad: argument 'clip' has unknown type 'clip'"},
+        {"api3args", "registerFunction: argument list of Bad: argument 'clip' has unknown type 'clip'"},
+    };
+    for (const auto &c : cases)
+        EXPECT_DEATH(lh::Core().loadPlugin(registrationFault(c.fault)),
+                     std::string("host contract violation: ") + c.message)
+            << c.fault;
+}
+
+TEST(Api4Registration, RefusesAPluginThatNeedsANewerApi) {
+    try {
+        lh::Core().loadPlugin(registrationFault("newerapi"));
+        ADD_FAILURE() << "loaded";
+    } catch (const lh::HostError &e) {
+        EXPECT_NE(std::string(e.what()).find("the plugin needs API 4.1, this host offers 4.0"), std::string::npos)
+            << e.what();
+    }
+}
+
 }  // namespace
 }  // namespace hosttest

@@ -128,8 +128,8 @@ TEST_P(ViolationHandler, ThatReturnsFailsTheFrameInstead) {
             clip.getFrame(0);
             ADD_FAILURE() << "no error";
         } catch (const lh::FrameError &e) {
-            EXPECT_STREQ(e.what(),
-                         "host contract violation: Misbehave returned frame 0 with size 16x8 instead of the declared 8x8");
+            EXPECT_STREQ(e.what(), "host contract violation: Misbehave returned frame 0 with size 16x8 instead of "
+                                   "the declared 8x8");
         }
     }
     EXPECT_EQ(seen, std::vector<std::string>{"Misbehave returned frame 0 with size 16x8 instead of the declared 8x8"});
