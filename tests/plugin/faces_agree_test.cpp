@@ -144,7 +144,9 @@ TEST_F(FacesAgree, CreationErrorsAreIdenticalOverRandomArguments) {
     const std::vector<int64_t> planes = {-1, 0, 1, 2, 3, (int64_t{1} << 32) + 1};
 
     std::mt19937 rng(2024);
-    auto pick = [&rng](const auto& list) { return list[std::uniform_int_distribution<size_t>(0, list.size() - 1)(rng)]; };
+    auto pick = [&rng](const auto& list) {
+        return list[std::uniform_int_distribution<size_t>(0, list.size() - 1)(rng)];
+    };
     auto count = [&rng](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng); };
 
     std::set<std::string> seen;
@@ -227,15 +229,25 @@ TEST_F(FacesAgree, CreationErrorsAreIdenticalOverRandomArguments) {
         if (HasFailure()) break;
     }
 
-    std::set<std::string> every = {
-        messages::kDiameter,      messages::kSdev,           messages::kIdev,
-        messages::kCs,            messages::kKerns,          messages::kKerni,
-        messages::kRestype,       messages::kConstantFormat, messages::kSampleType,
-        messages::kConstantDimensions, messages::kEvenDimensions, messages::kPlaneOutOfRange,
-        messages::kPlaneTwice,    messages::kPpFormat,       messages::kPpDimensions,
-        messages::kPpFrames,
+    const std::set<std::string> every = {
+        messages::kDiameter,
+        messages::kSdev,
+        messages::kIdev,
+        messages::kCs,
+        messages::kKerns,
+        messages::kKerni,
+        messages::kRestype,
+        messages::kConstantFormat,
+        messages::kSampleType,
+        messages::kConstantDimensions,
+        messages::kEvenDimensions,
         "Lisselmark: diameter[0] must be less than the dimensions of plane 0.",
         "Lisselmark: diameter[1] must be less than the dimensions of plane 1.",
+        messages::kPlaneOutOfRange,
+        messages::kPlaneTwice,
+        messages::kPpFormat,
+        messages::kPpDimensions,
+        messages::kPpFrames,
     };
     for (const std::string& message : every) EXPECT_EQ(seen.count(message), 1u) << "never met: " << message;
     for (const std::string& message : seen) EXPECT_EQ(every.count(message), 1u) << "unexpected: " << message;
