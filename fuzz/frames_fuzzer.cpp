@@ -7,6 +7,8 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <optional>
 #include <random>
@@ -237,6 +239,22 @@ void pickArguments(FuzzedDataProvider& in, Setup& s, lh::Map& args) {
     s.withPpclip = in.ConsumeIntegralInRange(0, 2) == 0;
 }
 
+// The clip and arguments in words, for reproducing a finding: printed for
+// every input when FUZZ_VERBOSE is set in the environment.
+void describe(const Setup& s, const lh::Map& args) {
+    if (!std::getenv("FUZZ_VERBOSE")) return;
+    std::fprintf(stderr, "%s %dx%d%s:", s.format->name.c_str(), s.width, s.height, s.withPpclip ? " with ppclip" : "");
+    for (const std::string& key : args.keys()) {
+        std::fprintf(stderr, " %s=", key.c_str());
+        const int count = args.numElements(key);
+        for (int i = 0; i < count; ++i) {
+            if (args.type(key) == 'i') std::fprintf(stderr, "%s%lld", i ? "," : "", static_cast<long long>(args.getInt(key, i)));
+            if (args.type(key) == 'f') std::fprintf(stderr, "%s%.17g", i ? "," : "", args.getFloat(key, i));
+        }
+    }
+    std::fprintf(stderr, "\n");
+}
+
 void runOne(FuzzedDataProvider& in) {
     lh::Core& core = fuzzCore(in.ConsumeBool() ? lh::PluginApi::Api3 : lh::PluginApi::Api4);
     Setup s = pickSetup(in, core);
@@ -244,6 +262,7 @@ void runOne(FuzzedDataProvider& in) {
     {
         lh::Map args;
         pickArguments(in, s, args);
+        describe(s, args);
         lh::Frame srcFrame = makeFrame(core, s, in);
         lh::Frame ppFrame = s.withPpclip ? makeFrame(core, s, in) : srcFrame;
         poisonPadding(srcFrame);

@@ -43,10 +43,10 @@ struct FilterCase {
 };
 
 // Run through each host interface the library offers.
-class ParallelStressTest : public PluginTest, public ::testing::WithParamInterface<lh::PluginApi> {
+class ParallelStressTest : public PluginFaceTest {
 protected:
     void SetUp() override {
-        core_.loadPlugin(LISSELMARK_PLUGIN_PATH, GetParam());
+        PluginFaceTest::SetUp();
         const ClipSpec yuv8{lh::ColorFamily::YUV, 8, 1, 1, 24, 16, kFrames};
         const ClipSpec yuv10{lh::ColorFamily::YUV, 10, 1, 0, 20, 12, kFrames};
         const ClipSpec gray16{lh::ColorFamily::Gray, 16, 0, 0, 16, 12, kFrames};
@@ -155,10 +155,7 @@ TEST_P(ParallelStressTest, EightWorkersMatchTheOneThreadRun) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Faces, ParallelStressTest, ::testing::Values(lh::PluginApi::Api3, lh::PluginApi::Api4),
-                         [](const ::testing::TestParamInfo<lh::PluginApi>& info) {
-                             return info.param == lh::PluginApi::Api3 ? "Api3" : "Api4";
-                         });
+INSTANTIATE_TEST_SUITE_P(Faces, ParallelStressTest, pluginApis(), faceTestName);
 
 }  // namespace
 }  // namespace lisselmark::testing
