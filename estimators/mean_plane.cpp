@@ -5,43 +5,21 @@
 #include <cstdint>
 
 #include "estimators/mean_estimator.h"
-#include "estimators/mean_sample.h"
 #include "estimators/plane_walk.h"
 
 #if defined(LISSELMARK_HAVE_AVX2_PATH)
-#include "estimators/mean_interior_avx2.h"
+#include "estimators/mean_plane_avx2.h"
 #endif
 
 namespace lisselmark {
-
-namespace {
-
-// Every sample whose window is clipped by the plane's edges, in scalar code.
-template <class Sample, bool D2>
-void meanBorders(const PlaneJob<Sample>& job) {
-    const int r = job.weights.diameter / 2;
-    const int width = job.source.width;
-    const int height = job.source.height;
-    for (int y = 0; y < height; ++y) {
-        if (y < r || y >= height - r) {
-            for (int x = 0; x < width; ++x) meanSample<Sample, D2, false>(job, x, y);
-        } else {
-            for (int x = 0; x < r; ++x) meanSample<Sample, D2, false>(job, x, y);
-            for (int x = width - r; x < width; ++x) meanSample<Sample, D2, false>(job, x, y);
-        }
-    }
-}
-
-}  // namespace
 
 template <class Sample, bool D2>
 MeanPath filterPlaneMean(const PlaneJob<Sample>& job, MeanPath path) {
 #if defined(LISSELMARK_HAVE_AVX2_PATH)
     const int r = job.weights.diameter / 2;
-    const bool vectorInterior = job.source.width - 2 * r >= 4 && job.source.height - 2 * r >= 1;
-    if (path == MeanPath::Avx2 && vectorInterior && meanPathSupported(MeanPath::Avx2)) {
-        avx2::meanInterior<Sample, D2>(job);
-        meanBorders<Sample, D2>(job);
+    const bool oneVectorWide = job.source.width - 2 * r >= 4;
+    if (path == MeanPath::Avx2 && oneVectorWide && meanPathSupported(MeanPath::Avx2)) {
+        avx2::meanPlane<Sample, D2>(job);
         return MeanPath::Avx2;
     }
 #else

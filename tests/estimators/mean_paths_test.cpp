@@ -119,6 +119,22 @@ TEST_P(MeanPaths, RandomPlanesMatchScalarAndReference) {
     }
 }
 
+// Windows larger than 15 x 15, where d2 keeps only part of the first half's
+// weights for the second half.
+TEST_P(MeanPaths, LargeWindowsMatchScalarAndReference) {
+    const MeanPath path = GetParam();
+    unsigned seed = 50;
+    for (int bits : {8, 16}) {
+        for (bool d2 : {false, true}) {
+            for (int d : {17, 23}) {
+                const PlaneCase c{bits, d2, d, 9, d + 2, seed % 2 == 0, 1, 2, 2, d / 3.0, 60.0, 1.0};
+                EXPECT_EQ(expectSame(path, c, seed), expectedPath(path, c)) << describe(c);
+                ++seed;
+            }
+        }
+    }
+}
+
 // Tables that make some or all weight sums zero, NaN or infinite: the
 // fallback to the source sample and the declined quotients must agree too.
 TEST_P(MeanPaths, DegenerateWeightsMatchScalarAndReference) {
