@@ -10,34 +10,39 @@ namespace lisselmark {
 // feeds the same samples in the same order gets the same bits: this is the
 // one place the arithmetic is written down (see normal_equations.cpp for why
 // it equals the dense products).
+//
+// The ten sums go in pairs through two-lane vectors; each lane does the one
+// multiplication or addition its own sum needs, so the pairing changes
+// nothing in the results.
 class NormalEquationSums {
 public:
     // A sample at block row i, block column j (exact small integers).
     void add(double i, double j, double w, double y) {
-        const double wi = w * i;
-        const double wj = w * j;
+        const Pair ij = {i, j};
+        const Pair wij = w * ij;  // w*i, w*j
         const double wy = w * y;
-        s1_ = s1_ + w;
-        si_ = si_ + wi;
-        sj_ = sj_ + wj;
-        sii_ = sii_ + i * wi;
-        sij_ = sij_ + i * wj;
-        sji_ = sji_ + j * wi;
-        sjj_ = sjj_ + j * wj;
-        sy_ = sy_ + wy;
-        siy_ = siy_ + i * wy;
-        sjy_ = sjy_ + j * wy;
+        s1y_ += Pair{w, wy};
+        sij_ += wij;
+        siiij_ += i * wij;
+        sjijj_ += j * wij;
+        siyjy_ += ij * wy;
     }
 
     NormalEquations equations() const {
-        return NormalEquations{{{s1_, si_, sj_}, {si_, sii_, sij_}, {sj_, sji_, sjj_}}, {sy_, siy_, sjy_}};
+        return NormalEquations{{{s1y_[0], sij_[0], sij_[1]},
+                                {sij_[0], siiij_[0], siiij_[1]},
+                                {sij_[1], sjijj_[0], sjijj_[1]}},
+                               {s1y_[1], siyjy_[0], siyjy_[1]}};
     }
 
 private:
-    double s1_ = 0.0, si_ = 0.0, sj_ = 0.0;     // w, w*i, w*j
-    double sii_ = 0.0, sij_ = 0.0, sji_ = 0.0;  // i*(w*i), i*(w*j), j*(w*i)
-    double sjj_ = 0.0;                          // j*(w*j)
-    double sy_ = 0.0, siy_ = 0.0, sjy_ = 0.0;   // w*y, i*(w*y), j*(w*y)
+    using Pair = double __attribute__((vector_size(16)));
+
+    Pair s1y_ = {0.0, 0.0};    // w, w*y
+    Pair sij_ = {0.0, 0.0};    // w*i, w*j
+    Pair siiij_ = {0.0, 0.0};  // i*(w*i), i*(w*j)
+    Pair sjijj_ = {0.0, 0.0};  // j*(w*i), j*(w*j)
+    Pair siyjy_ = {0.0, 0.0};  // i*(w*y), j*(w*y)
 };
 
 }  // namespace lisselmark

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <cstdlib>
 #include <optional>
 #include <ostream>
 #include <random>
@@ -9,6 +10,7 @@
 #include "dense_regression_fit.h"
 #include "estimators/plane_walk.h"
 #include "estimators/regression_estimator.h"
+#include "regression/batched_fit.h"
 #include "reference_walk.h"
 #include "test_planes.h"
 
@@ -17,6 +19,14 @@ namespace {
 
 using testing::TestPlane;
 using testing::TestTables;
+
+// Every fit path this build and processor can run.
+std::vector<FitPath> runnablePaths() {
+    std::vector<FitPath> paths;
+    for (FitPath path : {FitPath::scalar, FitPath::avx2})
+        if (fitPathAvailable(path)) paths.push_back(path);
+    return paths;
+}
 
 template <class Sample>
 void walkWith(RegressionEstimator& estimator, const PlaneJob<Sample>& job, bool d2) {
@@ -53,6 +63,64 @@ TEST(RegressionWalk, KeepsARampUnchanged) {
     }
 }
 
+// Planes d + 1 wide whose rows mix samples whose weights all vanish (the
+// walk keeps the source sample itself) with samples that are fitted: every
+// other sample, none, or all of them. The deferred results must land on
+// their own samples and leave the kept ones alone, on every path.
+TEST(RegressionWalk, DeferredResultsLandBetweenKeptSamples) {
+    constexpr int kPeak = 255;
+    constexpr int kReach = 20;  // intensity weight 1 within this of the centre, 0 beyond
+    std::vector<double> diff(2 * kPeak + 1);
+    for (int k = -kPeak; k <= kPeak; ++k) diff[kPeak + k] = std::abs(k) <= kReach ? 1.0 : 0.0;
+    for (int d : {3, 5, 7, 9, 11}) {
+        const int width = d + 1;
+        const int height = d + 4;
+        const std::vector<double> spatial(static_cast<std::size_t>(d) * d, 1.0);
+        const PlaneWeights weights{spatial.data(), diff.data() + kPeak, d, diff.data()};
+
+        std::mt19937 rng(d);
+        TestPlane<std::uint8_t> src(width, height), pp(width, height);
+        src.fillRandom(rng, 2 * kReach);
+        auto kept = [](int x, int y) {  // the centre lies beyond the reach of every sample
+            switch (y % 3) {
+            case 0: return (x + y) % 2 == 1;
+            case 1: return true;
+            default: return false;
+            }
+        };
+        for (int y = 0; y < height; ++y)
+            for (int x = 0; x < width; ++x) pp.at(x, y) = kept(x, y) ? kPeak : kReach;
+
+        TestPlane<std::uint8_t> expected(width, height);
+        const reference::Tables rt{spatial.data(), diff.data() + kPeak, d, kPeak, false};
+        reference::referencePlane(src.view(), pp.view(), expected.mutableView(), rt,
+                                  [&](const reference::Window& win) { return referenceRegression(win, d, kPeak); });
+
+        for (FitPath path : runnablePaths()) {
+            TestPlane<std::uint8_t> dst(width, height);
+            PlaneJob<std::uint8_t> job;
+            job.source = src.view();
+            job.reference = pp.view();
+            job.destination = dst.mutableView();
+            job.weights = weights;
+            job.peak = kPeak;
+            RegressionEstimator regression(EstimatorSettings{3, kPeak}, path);
+            walkPlane<std::uint8_t, false>(job, regression);
+            int changed = 0;
+            for (int y = 0; y < height; ++y)
+                for (int x = 0; x < width; ++x) {
+                    ASSERT_EQ(dst.at(x, y), expected.at(x, y))
+                        << "d " << d << " at " << x << "," << y << ", path " << static_cast<int>(path);
+                    if (kept(x, y))
+                        ASSERT_EQ(dst.at(x, y), src.at(x, y));
+                    else if (dst.at(x, y) != src.at(x, y))
+                        ++changed;
+                }
+            EXPECT_GT(changed, width) << "the fitted samples should mostly differ from the noisy source";
+        }
+    }
+}
+
 struct RandomCase {
     int bits;
     int width, height;
@@ -81,23 +149,32 @@ void compareWithReference(const RandomCase& c, unsigned seed) {
     pp.fillRandom(rng, maxValue);
     const TestPlane<Sample>& centre = c.withPp ? pp : src;
 
-    // One estimator serves two planes of different diameters, the larger
-    // second, as in a frame call; each plane is compared on its own.
-    RegressionEstimator regression(EstimatorSettings{3, peak});
-    for (int diameter : {3, c.diameter}) {
+    const int diameters[] = {3, c.diameter};
+    std::vector<TestPlane<Sample>> expected;
+    for (int diameter : diameters) {
         TestTables t(c.kernS, c.kernI, diameter, c.sDev, c.iDev * peak / 255.0, c.cs, peak, c.d2);
-        TestPlane<Sample> dst(c.width, c.height), ref(c.width, c.height);
-        walkWith(regression, makeJob(src, centre, dst, t), c.d2);
-
+        expected.emplace_back(c.width, c.height);
         const reference::Tables rt{t.spatial.get(), t.weights().diffCentre, diameter, peak, c.d2};
-        reference::referencePlane(src.view(), centre.view(), ref.mutableView(), rt,
+        reference::referencePlane(src.view(), centre.view(), expected.back().mutableView(), rt,
                                   [&](const reference::Window& win) {
                                       return referenceRegression(win, diameter, peak);
                                   });
-        for (int y = 0; y < c.height; ++y)
-            for (int x = 0; x < c.width; ++x)
-                ASSERT_EQ(dst.at(x, y), ref.at(x, y))
-                    << "at " << x << "," << y << ", d " << diameter << ", seed " << seed;
+    }
+
+    // On each path one estimator serves two planes of different diameters,
+    // the larger second, as in a frame call; each plane is compared on its own.
+    for (FitPath path : runnablePaths()) {
+        RegressionEstimator regression(EstimatorSettings{3, peak}, path);
+        for (int n = 0; n < 2; ++n) {
+            TestTables t(c.kernS, c.kernI, diameters[n], c.sDev, c.iDev * peak / 255.0, c.cs, peak, c.d2);
+            TestPlane<Sample> dst(c.width, c.height);
+            walkWith(regression, makeJob(src, centre, dst, t), c.d2);
+            for (int y = 0; y < c.height; ++y)
+                for (int x = 0; x < c.width; ++x)
+                    ASSERT_EQ(dst.at(x, y), expected[n].at(x, y))
+                        << "at " << x << "," << y << ", d " << diameters[n] << ", seed " << seed << ", path "
+                        << static_cast<int>(path);
+        }
     }
 }
 
@@ -124,7 +201,9 @@ INSTANTIATE_TEST_SUITE_P(
                       RandomCase{12, 16, 12, 3, true, false, 9, 6, 2.0, 50.0, 1.0},
                       RandomCase{16, 21, 13, 5, false, false, 2, 2, 1.4, 7.0, 1.0},
                       RandomCase{16, 21, 13, 5, true, true, 0, 4, 2.0, 9.0, 1.0},
-                      RandomCase{16, 12, 12, 11, true, false, 8, 8, 4.0, 3000.0, 1.0}));
+                      RandomCase{16, 12, 12, 11, true, false, 8, 8, 4.0, 3000.0, 1.0},
+                      // rows longer than the estimator's batch
+                      RandomCase{8, 700, 6, 5, false, true, 2, 2, 1.4, 7.0, 1.0}));
 
 }  // namespace
 }  // namespace lisselmark
