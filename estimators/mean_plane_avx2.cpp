@@ -154,21 +154,25 @@ inline __m256d tapWeights(__m256d spatial, const double* const* base, const Samp
 // The intensity lookups need no index arithmetic: the table is symmetric, so
 // entry c - n is entry n - c, that is base[n] with base = centre entry - c;
 // likewise base[2n] or base[n + m] with base = centre entry - 2c.
-template <class Sample, IndexForm Form, int Vectors>
+template <class Sample, IndexForm Form, int Vectors, int FixedD>
 void meanGroup(const Plane<Sample>& p, int x, int y, int iBegin, int iEnd) {
     static_assert(Vectors == 1 || Vectors == 2);
     constexpr int kCount = kLanes * Vectors;
-    const int d = p.diameter;
-    const int r = p.radius;
+    const int d = FixedD ? FixedD : p.diameter;
+    const int r = d / 2;
     const std::ptrdiff_t stride = p.srcStride;
     const unsigned peak = static_cast<unsigned>(p.peak);
     const __m128i peakVector = _mm_set1_epi32(p.peak);
 
-    alignas(16) std::int32_t centre[kCount];
-    for (int v = 0; v < Vectors; ++v)
-        _mm_store_si128(reinterpret_cast<__m128i*>(centre + kLanes * v), load4(p.refAt(x + kLanes * v, y), peakVector));
-    const double* base[kCount];
-    for (int l = 0; l < kCount; ++l) base[l] = p.diffCentre - (Form == IndexForm::Plain ? 1 : 2) * centre[l];
+    // base_l = centre entry - c_l (or - 2 c_l), as addresses: centre entry
+    // minus c_l * 8 (or 16) bytes.
+    alignas(32) const double* base[kCount];
+    const __m256i centreEntry = _mm256_set1_epi64x(static_cast<long long>(reinterpret_cast<std::uintptr_t>(p.diffCentre)));
+    for (int v = 0; v < Vectors; ++v) {
+        const __m256i c = _mm256_cvtepu32_epi64(load4(p.refAt(x + kLanes * v, y), peakVector));
+        const __m256i offset = _mm256_slli_epi64(c, Form == IndexForm::Plain ? 3 : 4);
+        _mm256_store_si256(reinterpret_cast<__m256i*>(base + kLanes * v), _mm256_sub_epi64(centreEntry, offset));
+    }
     // Plain locals rather than a struct: that keeps the sums in registers.
     __m256d acc0 = _mm256_setzero_pd(), weightSum0 = _mm256_setzero_pd();
     __m256d acc1 = _mm256_setzero_pd(), weightSum1 = _mm256_setzero_pd();
@@ -225,18 +229,35 @@ void meanGroup(const Plane<Sample>& p, int x, int y, int iBegin, int iEnd) {
 // The middle column stretch of row y, two vectors at a time; the last group
 // overlaps the one before it instead of leaving a remainder (no output
 // depends on another).
-template <class Sample, IndexForm Form>
-void meanMiddleColumns(const Plane<Sample>& p, int y, int iBegin, int iEnd) {
+template <class Sample, IndexForm Form, int FixedD>
+void meanMiddleColumnsOf(const Plane<Sample>& p, int y, int iBegin, int iEnd) {
     constexpr int kGroup = 2 * kLanes;
     const int xBegin = p.radius;
     const int xEnd = p.width - p.radius;
     if (xEnd - xBegin >= kGroup) {
         int x = xBegin;
-        for (; x + kGroup <= xEnd; x += kGroup) meanGroup<Sample, Form, 2>(p, x, y, iBegin, iEnd);
-        if (x < xEnd) meanGroup<Sample, Form, 2>(p, xEnd - kGroup, y, iBegin, iEnd);
+        for (; x + kGroup <= xEnd; x += kGroup) meanGroup<Sample, Form, 2, FixedD>(p, x, y, iBegin, iEnd);
+        if (x < xEnd) meanGroup<Sample, Form, 2, FixedD>(p, xEnd - kGroup, y, iBegin, iEnd);
     } else {
-        meanGroup<Sample, Form, 1>(p, xBegin, y, iBegin, iEnd);
-        if (xEnd - xBegin > kLanes) meanGroup<Sample, Form, 1>(p, xEnd - kLanes, y, iBegin, iEnd);
+        meanGroup<Sample, Form, 1, FixedD>(p, xBegin, y, iBegin, iEnd);
+        if (xEnd - xBegin > kLanes) meanGroup<Sample, Form, 1, FixedD>(p, xEnd - kLanes, y, iBegin, iEnd);
+    }
+}
+
+// The common diameters get a window whose size the compiler knows.
+template <class Sample, IndexForm Form>
+void meanMiddleColumns(const Plane<Sample>& p, int y, int iBegin, int iEnd) {
+    switch (p.diameter) {
+    case 3:
+        return meanMiddleColumnsOf<Sample, Form, 3>(p, y, iBegin, iEnd);
+    case 5:
+        return meanMiddleColumnsOf<Sample, Form, 5>(p, y, iBegin, iEnd);
+    case 7:
+        return meanMiddleColumnsOf<Sample, Form, 7>(p, y, iBegin, iEnd);
+    case 9:
+        return meanMiddleColumnsOf<Sample, Form, 9>(p, y, iBegin, iEnd);
+    default:
+        return meanMiddleColumnsOf<Sample, Form, 0>(p, y, iBegin, iEnd);
     }
 }
 
