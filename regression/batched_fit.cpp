@@ -11,9 +11,9 @@ namespace lisselmark {
 
 bool fitPathAvailable(FitPath path) {
     switch (path) {
-    case FitPath::scalar:
+    case FitPath::Scalar:
         return true;
-    case FitPath::avx2:
+    case FitPath::Avx2:
 #if LISSELMARK_HAVE_AVX2_FIT
         return cpuSupportsAvx2();
 #else
@@ -23,11 +23,11 @@ bool fitPathAvailable(FitPath path) {
     return false;
 }
 
-FitPath fastestFitPath() { return fitPathAvailable(FitPath::avx2) ? FitPath::avx2 : FitPath::scalar; }
+FitPath fastestFitPath() { return fitPathAvailable(FitPath::Avx2) ? FitPath::Avx2 : FitPath::Scalar; }
 
 void fitBatch(FitPath path, const FitRequest* requests, int count, int32_t peak, int32_t* results) {
 #if LISSELMARK_HAVE_AVX2_FIT
-    if (path == FitPath::avx2) {
+    if (path == FitPath::Avx2) {
         fitBatchAvx2(requests, count, peak, results);
         return;
     }

@@ -18,7 +18,7 @@ struct FitRequest {
 
 // How a batch is decomposed: one fit after the other, or four at a time in
 // the lanes of AVX2 registers. Both give the same results bit for bit.
-enum class FitPath { scalar, avx2 };
+enum class FitPath { Scalar, Avx2 };
 
 // Whether this build has `path` and this processor can run it.
 bool fitPathAvailable(FitPath path);

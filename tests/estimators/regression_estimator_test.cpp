@@ -23,7 +23,7 @@ using testing::TestTables;
 // Every fit path this build and processor can run.
 std::vector<FitPath> runnablePaths() {
     std::vector<FitPath> paths;
-    for (FitPath path : {FitPath::scalar, FitPath::avx2})
+    for (FitPath path : {FitPath::Scalar, FitPath::Avx2})
         if (fitPathAvailable(path)) paths.push_back(path);
     return paths;
 }

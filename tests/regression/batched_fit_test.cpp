@@ -38,14 +38,14 @@ std::vector<int> batchSizes(int total) {
 
 TEST(BatchedFit, TakesTheVectorPathWhereTheProcessorHasIt) {
 #if LISSELMARK_HAVE_AVX2_FIT
-    EXPECT_EQ(fitPathAvailable(FitPath::avx2), cpuSupportsAvx2());
-    EXPECT_EQ(fastestFitPath(), cpuSupportsAvx2() ? FitPath::avx2 : FitPath::scalar);
+    EXPECT_EQ(fitPathAvailable(FitPath::Avx2), cpuSupportsAvx2());
+    EXPECT_EQ(fastestFitPath(), cpuSupportsAvx2() ? FitPath::Avx2 : FitPath::Scalar);
     if (!cpuSupportsAvx2()) std::printf("note: no AVX2 here, only the scalar path was tested\n");
 #else
-    EXPECT_FALSE(fitPathAvailable(FitPath::avx2));
-    EXPECT_EQ(fastestFitPath(), FitPath::scalar);
+    EXPECT_FALSE(fitPathAvailable(FitPath::Avx2));
+    EXPECT_EQ(fastestFitPath(), FitPath::Scalar);
 #endif
-    EXPECT_TRUE(fitPathAvailable(FitPath::scalar));
+    EXPECT_TRUE(fitPathAvailable(FitPath::Scalar));
 }
 
 #if LISSELMARK_HAVE_AVX2_FIT
@@ -112,7 +112,7 @@ std::vector<std::array<double, 9>> mixedMatrices() {
 // Each lane's U, d and V are those of the scalar decomposition, bit for bit,
 // whatever the batch size and whatever the neighbouring lanes do.
 TEST(BatchedFit, VectorDecompositionMatchesTheScalarOneInEveryLane) {
-    if (!fitPathAvailable(FitPath::avx2)) GTEST_SKIP() << "no AVX2 on this processor";
+    if (!fitPathAvailable(FitPath::Avx2)) GTEST_SKIP() << "no AVX2 on this processor";
     const std::vector<std::array<double, 9>> matrices = mixedMatrices();
     Decompositions expected(matrices);
     for (std::size_t n = 0; n < matrices.size(); ++n) decomposeSvd3x3(expected.u[n], expected.d[n], expected.v[n]);
@@ -187,7 +187,7 @@ TEST_P(BatchedFitMatchesTheFit, OnEveryPathAndBatchSize) {
         expected.push_back(fit);
     }
 
-    for (FitPath path : {FitPath::scalar, FitPath::avx2}) {
+    for (FitPath path : {FitPath::Scalar, FitPath::Avx2}) {
         if (!fitPathAvailable(path)) continue;
         for (int size : batchSizes(total)) {
             std::vector<int32_t> results(total, -1);
