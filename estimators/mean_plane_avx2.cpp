@@ -55,11 +55,12 @@ struct Plane {
     Sample* dstAt(int x, int y) const { return dst + static_cast<std::ptrdiff_t>(y) * dstStride + x; }
 };
 
-// A sample as the filter reads it: above peak reads as peak.
-template <class Sample>
+// A sample as the filter reads it: above peak reads as peak. Without
+// `Clamp` the caller knows that no sample exceeds peak.
+template <class Sample, bool Clamp = true>
 inline unsigned readSample(const Sample* p, unsigned peak) {
     const unsigned value = *p;
-    if constexpr (std::is_same_v<Sample, std::uint8_t>) {
+    if constexpr (std::is_same_v<Sample, std::uint8_t> || !Clamp) {
         (void)peak;
         return value;
     } else {
@@ -82,9 +83,9 @@ inline __m128i loadRaw4(const Sample* p) {
 }
 
 // Four neighbouring samples as the filter reads them.
-template <class Sample>
+template <class Sample, bool Clamp = true>
 inline __m128i load4(const Sample* p, __m128i peak) {
-    if constexpr (std::is_same_v<Sample, std::uint8_t>) {
+    if constexpr (std::is_same_v<Sample, std::uint8_t> || !Clamp) {
         (void)peak;
         return loadRaw4(p);
     } else {
@@ -131,18 +132,18 @@ inline __m128i finish4(__m256d acc, __m256d weightSum, __m128i source) {
 // The weights of one tap for one vector: spatial entry times intensity
 // entry. `base` holds the lanes' table pointers (see meanGroup), n and m the
 // lanes' first sample and first mirrored partner.
-template <class Sample, IndexForm Form>
+template <class Sample, IndexForm Form, bool Clamp>
 inline __m256d tapWeights(__m256d spatial, const double* const* base, const Sample* n, const Sample* m,
                           unsigned peak) {
     unsigned index[kLanes];
     for (int l = 0; l < kLanes; ++l) {
-        const unsigned value = readSample(n + l, peak);
+        const unsigned value = readSample<Sample, Clamp>(n + l, peak);
         if constexpr (Form == IndexForm::Plain)
             index[l] = value;
         else if constexpr (Form == IndexForm::Doubled)
             index[l] = value + value;
         else
-            index[l] = value + readSample(m + l, peak);
+            index[l] = value + readSample<Sample, Clamp>(m + l, peak);
     }
     return _mm256_mul_pd(spatial, lookup4(base, index[0], index[1], index[2], index[3]));
 }
@@ -154,7 +155,7 @@ inline __m256d tapWeights(__m256d spatial, const double* const* base, const Samp
 // The intensity lookups need no index arithmetic: the table is symmetric, so
 // entry c - n is entry n - c, that is base[n] with base = centre entry - c;
 // likewise base[2n] or base[n + m] with base = centre entry - 2c.
-template <class Sample, IndexForm Form, int Vectors, int FixedD>
+template <class Sample, IndexForm Form, int Vectors, int FixedD, bool Clamp>
 void meanGroup(const Plane<Sample>& p, int x, int y, int iBegin, int iEnd) {
     static_assert(Vectors == 1 || Vectors == 2);
     constexpr int kCount = kLanes * Vectors;
@@ -202,17 +203,17 @@ void meanGroup(const Plane<Sample>& p, int x, int y, int iBegin, int iEnd) {
                 if constexpr (Vectors == 2) w1 = kept[partner][Vectors - 1];
             } else {
                 const __m256d s = _mm256_broadcast_sd(spatialRow + j);
-                w0 = tapWeights<Sample, Form>(s, base, n, m, peak);
-                if constexpr (Vectors == 2) w1 = tapWeights<Sample, Form>(s, base + kLanes, n + kLanes, m + kLanes, peak);
+                w0 = tapWeights<Sample, Form, Clamp>(s, base, n, m, peak);
+                if constexpr (Vectors == 2) w1 = tapWeights<Sample, Form, Clamp>(s, base + kLanes, n + kLanes, m + kLanes, peak);
                 if (Form == IndexForm::Mirrored && tap < kKept) {
                     kept[tap][0] = w0;
                     if constexpr (Vectors == 2) kept[tap][Vectors - 1] = w1;
                 }
             }
-            acc0 = _mm256_fmadd_pd(w0, _mm256_cvtepi32_pd(load4(n, peakVector)), acc0);
+            acc0 = _mm256_fmadd_pd(w0, _mm256_cvtepi32_pd(load4<Sample, Clamp>(n, peakVector)), acc0);
             weightSum0 = _mm256_add_pd(weightSum0, w0);
             if constexpr (Vectors == 2) {
-                acc1 = _mm256_fmadd_pd(w1, _mm256_cvtepi32_pd(load4(n + kLanes, peakVector)), acc1);
+                acc1 = _mm256_fmadd_pd(w1, _mm256_cvtepi32_pd(load4<Sample, Clamp>(n + kLanes, peakVector)), acc1);
                 weightSum1 = _mm256_add_pd(weightSum1, w1);
             }
         }
@@ -229,35 +230,35 @@ void meanGroup(const Plane<Sample>& p, int x, int y, int iBegin, int iEnd) {
 // The middle column stretch of row y, two vectors at a time; the last group
 // overlaps the one before it instead of leaving a remainder (no output
 // depends on another).
-template <class Sample, IndexForm Form, int FixedD>
+template <class Sample, IndexForm Form, int FixedD, bool Clamp>
 void meanMiddleColumnsOf(const Plane<Sample>& p, int y, int iBegin, int iEnd) {
     constexpr int kGroup = 2 * kLanes;
     const int xBegin = p.radius;
     const int xEnd = p.width - p.radius;
     if (xEnd - xBegin >= kGroup) {
         int x = xBegin;
-        for (; x + kGroup <= xEnd; x += kGroup) meanGroup<Sample, Form, 2, FixedD>(p, x, y, iBegin, iEnd);
-        if (x < xEnd) meanGroup<Sample, Form, 2, FixedD>(p, xEnd - kGroup, y, iBegin, iEnd);
+        for (; x + kGroup <= xEnd; x += kGroup) meanGroup<Sample, Form, 2, FixedD, Clamp>(p, x, y, iBegin, iEnd);
+        if (x < xEnd) meanGroup<Sample, Form, 2, FixedD, Clamp>(p, xEnd - kGroup, y, iBegin, iEnd);
     } else {
-        meanGroup<Sample, Form, 1, FixedD>(p, xBegin, y, iBegin, iEnd);
-        if (xEnd - xBegin > kLanes) meanGroup<Sample, Form, 1, FixedD>(p, xEnd - kLanes, y, iBegin, iEnd);
+        meanGroup<Sample, Form, 1, FixedD, Clamp>(p, xBegin, y, iBegin, iEnd);
+        if (xEnd - xBegin > kLanes) meanGroup<Sample, Form, 1, FixedD, Clamp>(p, xEnd - kLanes, y, iBegin, iEnd);
     }
 }
 
 // The common diameters get a window whose size the compiler knows.
-template <class Sample, IndexForm Form>
+template <class Sample, IndexForm Form, bool Clamp>
 void meanMiddleColumns(const Plane<Sample>& p, int y, int iBegin, int iEnd) {
     switch (p.diameter) {
     case 3:
-        return meanMiddleColumnsOf<Sample, Form, 3>(p, y, iBegin, iEnd);
+        return meanMiddleColumnsOf<Sample, Form, 3, Clamp>(p, y, iBegin, iEnd);
     case 5:
-        return meanMiddleColumnsOf<Sample, Form, 5>(p, y, iBegin, iEnd);
+        return meanMiddleColumnsOf<Sample, Form, 5, Clamp>(p, y, iBegin, iEnd);
     case 7:
-        return meanMiddleColumnsOf<Sample, Form, 7>(p, y, iBegin, iEnd);
+        return meanMiddleColumnsOf<Sample, Form, 7, Clamp>(p, y, iBegin, iEnd);
     case 9:
-        return meanMiddleColumnsOf<Sample, Form, 9>(p, y, iBegin, iEnd);
+        return meanMiddleColumnsOf<Sample, Form, 9, Clamp>(p, y, iBegin, iEnd);
     default:
-        return meanMiddleColumnsOf<Sample, Form, 0>(p, y, iBegin, iEnd);
+        return meanMiddleColumnsOf<Sample, Form, 0, Clamp>(p, y, iBegin, iEnd);
     }
 }
 
@@ -295,6 +296,42 @@ void meanBorderSample(const Plane<Sample>& p, int x, int y) {
         *out = *p.srcAt(x, y);
 }
 
+// Whether any sample of the plane lies above peak (only 9- to 15-bit planes
+// in 16-bit storage can hold such samples).
+bool anyAbovePeak(const Plane<std::uint16_t>& p) {
+    const __m256i peak = _mm256_set1_epi16(static_cast<short>(p.peak));
+    for (int y = 0; y < p.height; ++y) {
+        const std::uint16_t* row = p.srcAt(0, y);
+        __m256i highest = _mm256_setzero_si256();
+        int x = 0;
+        for (; x + 16 <= p.width; x += 16)
+            highest = _mm256_max_epu16(highest, _mm256_loadu_si256(reinterpret_cast<const __m256i*>(row + x)));
+        // Some lane above peak leaves max(highest, peak) different from peak.
+        if (!_mm256_testc_si256(_mm256_cmpeq_epi16(_mm256_max_epu16(highest, peak), peak), _mm256_set1_epi8(-1)))
+            return true;
+        for (; x < p.width; ++x)
+            if (row[x] > p.peak) return true;
+    }
+    return false;
+}
+
+template <class Sample, bool D2, bool Clamp>
+void meanRows(const Plane<Sample>& p) {
+    const int d = p.diameter;
+    const int r = p.radius;
+    for (int y = 0; y < p.height; ++y) {
+        for (int x = 0; x < r; ++x) meanBorderSample<Sample, D2>(p, x, y);
+        // Window rows that fall outside the plane at its top and bottom.
+        const int iBegin = y < r ? r - y : 0;
+        const int iEnd = y + r > p.height - 1 ? d - (y + r - (p.height - 1)) : d;
+        if (iBegin == 0 && iEnd == d)
+            meanMiddleColumns<Sample, D2 ? IndexForm::Mirrored : IndexForm::Plain, Clamp>(p, y, iBegin, iEnd);
+        else
+            meanMiddleColumns<Sample, D2 ? IndexForm::Doubled : IndexForm::Plain, Clamp>(p, y, iBegin, iEnd);
+        for (int x = p.width - r; x < p.width; ++x) meanBorderSample<Sample, D2>(p, x, y);
+    }
+}
+
 }  // namespace
 
 template <class Sample, bool D2>
@@ -312,19 +349,11 @@ void meanPlane(const PlaneJob<Sample>& job) {
                           job.weights.diameter,
                           job.weights.diameter / 2,
                           job.peak};
-    const int d = p.diameter;
-    const int r = p.radius;
-    for (int y = 0; y < p.height; ++y) {
-        for (int x = 0; x < r; ++x) meanBorderSample<Sample, D2>(p, x, y);
-        // Window rows that fall outside the plane at its top and bottom.
-        const int iBegin = y < r ? r - y : 0;
-        const int iEnd = y + r > p.height - 1 ? d - (y + r - (p.height - 1)) : d;
-        if (iBegin == 0 && iEnd == d)
-            meanMiddleColumns<Sample, D2 ? IndexForm::Mirrored : IndexForm::Plain>(p, y, iBegin, iEnd);
-        else
-            meanMiddleColumns<Sample, D2 ? IndexForm::Doubled : IndexForm::Plain>(p, y, iBegin, iEnd);
-        for (int x = p.width - r; x < p.width; ++x) meanBorderSample<Sample, D2>(p, x, y);
+    // Neighbours are read without clamping unless the plane needs it.
+    if constexpr (std::is_same_v<Sample, std::uint16_t>) {
+        if (p.peak < 0xFFFF && anyAbovePeak(p)) return meanRows<Sample, D2, true>(p);
     }
+    meanRows<Sample, D2, false>(p);
 }
 
 template void meanPlane<std::uint8_t, false>(const PlaneJob<std::uint8_t>&);

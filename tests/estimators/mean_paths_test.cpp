@@ -7,6 +7,7 @@
 #include <random>
 #include <sstream>
 #include <string>
+#include <utility>
 
 #include "estimators/mean_plane.h"
 #include "reference_walk.h"
@@ -26,6 +27,7 @@ struct PlaneCase {
     int height;
     bool ownCentre;     // a separate pre-processed plane supplies the centres
     int patch;          // flat patches of this size, so that equal values meet
+    bool abovePeak;     // 9 to 15 bits: some samples above peak in the 16-bit storage
     int kernS, kernI;
     double sDev, iDev, cs;  // iDev in 8-bit units, scaled by peak / 255
 };
@@ -33,7 +35,7 @@ struct PlaneCase {
 std::string describe(const PlaneCase& c) {
     std::ostringstream s;
     s << c.bits << " bits, d2 " << c.d2 << ", d " << c.diameter << ", " << (c.interiorWidth + c.diameter - 1)
-      << "x" << c.height << ", own centre " << c.ownCentre << ", patch " << c.patch << ", kerns " << c.kernS
+      << "x" << c.height << ", own centre " << c.ownCentre << ", patch " << c.patch << ", above peak " << c.abovePeak << ", kerns " << c.kernS
       << " sdev " << c.sDev << ", kerni " << c.kernI << " idev " << c.iDev << ", cs " << c.cs;
     return s.str();
 }
@@ -52,8 +54,7 @@ MeanPath expectSameAsScalarAndReference(MeanPath path, const PlaneCase& c, unsig
     const int width = c.interiorWidth + c.diameter - 1;
     std::mt19937 rng(seed);
     TestPlane<Sample> src(width, c.height), pp(width, c.height);
-    // Planes of 9 to 15 bits also hold samples past peak in their storage.
-    const int maxValue = c.bits > 8 && c.bits < 16 ? peak + peak / 4 : peak;
+    const int maxValue = c.bits > 8 && c.bits < 16 && c.abovePeak ? peak + peak / 4 : peak;
     src.fillRandom(rng, maxValue, c.patch);
     pp.fillRandom(rng, maxValue, c.patch);
     const TestPlane<Sample>& centre = c.ownCentre ? pp : src;
@@ -109,7 +110,7 @@ TEST_P(MeanPaths, RandomPlanesMatchScalarAndReference) {
                     // Kernels vary from case to case; the intensity deviation
                     // stays wide enough that most windows mix many values.
                     const PlaneCase c{bits, d2, d, interiorWidth, d + 3, seed % 2 == 0, 1 + static_cast<int>(seed % 3),
-                                      static_cast<int>(seed % 10), static_cast<int>((seed / 3) % 10), d / 2.5, 40.0,
+                                      seed % 3 != 0, static_cast<int>(seed % 10), static_cast<int>((seed / 3) % 10), d / 2.5, 40.0,
                                       seed % 4 == 0 ? 2.0 : 1.0};
                     EXPECT_EQ(expectSame(path, c, seed), expectedPath(path, c)) << describe(c);
                     ++seed;
@@ -127,7 +128,7 @@ TEST_P(MeanPaths, LargeWindowsMatchScalarAndReference) {
     for (int bits : {8, 16}) {
         for (bool d2 : {false, true}) {
             for (int d : {17, 23}) {
-                const PlaneCase c{bits, d2, d, 9, d + 2, seed % 2 == 0, 1, 2, 2, d / 3.0, 60.0, 1.0};
+                const PlaneCase c{bits, d2, d, 9, d + 2, seed % 2 == 0, 1, false, 2, 2, d / 3.0, 60.0, 1.0};
                 EXPECT_EQ(expectSame(path, c, seed), expectedPath(path, c)) << describe(c);
                 ++seed;
             }
@@ -159,13 +160,29 @@ TEST_P(MeanPaths, DegenerateWeightsMatchScalarAndReference) {
             for (bool d2 : {false, true}) {
                 for (int d : {3, 5, 7}) {
                     for (bool ownCentre : {false, true}) {
-                        const PlaneCase c{bits, d2, d, 11, d + 4, ownCentre, 3, t.kernS, t.kernI, t.sDev, t.iDev, t.cs};
+                        const PlaneCase c{bits, d2, d, 11, d + 4, ownCentre, 3, true, t.kernS, t.kernI, t.sDev, t.iDev, t.cs};
                         EXPECT_EQ(expectSame(path, c, seed), expectedPath(path, c)) << describe(c);
                         ++seed;
                     }
                 }
             }
         }
+    }
+}
+
+// One sample above peak anywhere in a 10-bit plane is read as peak, however
+// the plane's rows split into vector-sized blocks.
+TEST_P(MeanPaths, LoneSampleAbovePeakIsReadAsPeak) {
+    const int width = 37, height = 9, peak = 1023;
+    const TestTables tables(2, 2, 5, 1.4, 7.0 * peak / 255.0, 1.0, peak, false);
+    std::mt19937 rng(9);
+    for (const auto& [x, y] : {std::pair{0, 0}, {15, 4}, {16, 2}, {31, 8}, {32, 3}, {36, 5}}) {
+        TestPlane<std::uint16_t> src(width, height), viaPath(width, height), viaScalar(width, height);
+        src.fillRandom(rng, peak);
+        src.at(x, y) = 60000;
+        runMean(testing::makeJob(src, src, viaPath, tables), false, GetParam());
+        runMean(testing::makeJob(src, src, viaScalar, tables), false, MeanPath::Scalar);
+        EXPECT_TRUE(viaPath.samePixels(viaScalar)) << "above peak at " << x << "," << y;
     }
 }
 
@@ -185,7 +202,7 @@ TEST(MeanPathChoice, BestPathRunsHereAndScalarAlways) {
 TEST(MeanPathChoice, UnavailablePathFallsBackToScalar) {
     for (MeanPath path : {MeanPath::Avx2, MeanPath::Avx512}) {
         if (meanPathSupported(path)) continue;
-        const PlaneCase c{8, false, 5, 20, 9, false, 1, 2, 2, 1.4, 30.0, 1.0};
+        const PlaneCase c{8, false, 5, 20, 9, false, 1, false, 2, 2, 1.4, 30.0, 1.0};
         EXPECT_EQ(expectSame(path, c, 7), MeanPath::Scalar) << meanPathName(path);
     }
 }
