@@ -1,0 +1,27 @@
+// The groups of benchmark rows; each registers its own.
+#ifndef LISSELMARK_BENCH_BENCH_ROWS_H
+#define LISSELMARK_BENCH_BENCH_ROWS_H
+
+#include <string>
+
+#include "bench_frames.h"
+
+namespace lisselmark::bench {
+
+// Row names read "<estimator>/<bits>bit/d2=<0|1>/d=<d>[/<variant>]".
+std::string rowName(const std::string& estimator, int bits, bool d2, int d, const std::string& variant = "");
+
+// Weighted mean, scalar path beside the fastest this processor runs.
+void registerMeanRows(const BenchFrames& frames);
+// Weighted and centre-weighted median on the plane walk.
+void registerMedianRows(const BenchFrames& frames);
+// Regression estimator on the plane walk.
+void registerRegressionRows(const BenchFrames& frames);
+// The literal references the tests compare with, at a few points.
+void registerReferenceRows(const BenchFrames& frames);
+// Frames per second of the default mean through the built-in host.
+void registerScalingRows(const std::string& pluginPath);
+
+}  // namespace lisselmark::bench
+
+#endif

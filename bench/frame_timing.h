@@ -1,0 +1,53 @@
+// Timing of whole frames (or crops) and the counters every row reports.
+#ifndef LISSELMARK_BENCH_FRAME_TIMING_H
+#define LISSELMARK_BENCH_FRAME_TIMING_H
+
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <cstdint>
+#include <type_traits>
+#include <utility>
+
+#include "bench_frame.h"
+
+namespace lisselmark::bench {
+
+// Runs `filter()` once per iteration over `samples` output samples and
+// reports ns_per_sample and ms_per_frame. For a crop, ms_per_frame is the
+// per-sample time scaled to the whole frame's `frameSamples`.
+template <class Filter>
+void timeFrames(benchmark::State& state, std::int64_t samples, std::int64_t frameSamples, Filter&& filter) {
+    double seconds = 0.0;
+    for (auto _ : state) {
+        const auto start = std::chrono::steady_clock::now();
+        filter();
+        seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    }
+    const double perIteration = seconds / static_cast<double>(state.iterations());
+    const double nsPerSample = perIteration * 1e9 / static_cast<double>(samples);
+    state.counters["ns_per_sample"] = nsPerSample;
+    state.counters["ms_per_frame"] = nsPerSample * static_cast<double>(frameSamples) * 1e-6;
+}
+
+// Calls f(std::integral_constant<bool, D2>) with the run-time flag as a type.
+template <class F>
+void withD2(bool d2, F&& f) {
+    if (d2)
+        f(std::true_type{});
+    else
+        f(std::false_type{});
+}
+
+// Every plane of `in` through planeFn(job) into `out`, all with the same tables.
+template <class Sample, class PlaneFn>
+void filterFrame(const BenchFrame<Sample>& in, BenchFrame<Sample>& out, const BenchTables& tables,
+                 PlaneFn&& planeFn) {
+    for (int p = 0; p < static_cast<int>(in.planes.size()); ++p) planeFn(planeJob(in, out, p, tables));
+    benchmark::DoNotOptimize(out.planes[0].samples.data());
+    benchmark::ClobberMemory();
+}
+
+}  // namespace lisselmark::bench
+
+#endif

@@ -1,0 +1,60 @@
+// lisselmark_bench: the filter's speed on one 1080p 4:2:0 frame.
+//
+//   lisselmark_bench [--quick] [--plugin=PATH] [google benchmark flags]
+//
+// Rows are named "<estimator>/<bits>bit/d2=<0|1>/d=<d>[/<variant>]"; pick
+// some with --benchmark_filter, e.g. --benchmark_filter='^mean/8bit/d2=0/d=5/'.
+// --quick runs a few representative rows (a filter of its own). The scaling
+// rows load the plugin from --plugin (default: the one built with this
+// program).
+#include <benchmark/benchmark.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "bench_rows.h"
+
+namespace {
+
+// The default mean on both paths, its 16-bit and d2 forms, the other
+// estimators at the default diameter, and two thread counts.
+constexpr const char* kQuickRows =
+    "^(mean/(8|16)bit/d2=0/d=5/|mean/8bit/d2=1/d=5/|(median|regression)/8bit/d2=0/d=5$|host/.*threads=(1|4)/)";
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    using namespace lisselmark::bench;
+#if defined(LISSELMARK_BENCH_PLUGIN_PATH)
+    std::string pluginPath = LISSELMARK_BENCH_PLUGIN_PATH;
+#else
+    std::string pluginPath;  // built without the host: no scaling rows
+#endif
+    std::string quickFilter = "--benchmark_filter=" + std::string(kQuickRows);
+    std::vector<char*> args;
+    for (int i = 0; i < argc; ++i) {
+        if (std::strncmp(argv[i], "--plugin=", 9) == 0)
+            pluginPath = argv[i] + 9;
+        else if (std::strcmp(argv[i], "--quick") == 0)
+            args.push_back(quickFilter.data());
+        else
+            args.push_back(argv[i]);
+    }
+    int count = static_cast<int>(args.size());
+    benchmark::Initialize(&count, args.data());
+    if (benchmark::ReportUnrecognizedArguments(count, args.data())) return 1;
+
+    const BenchFrames frames;
+    registerMeanRows(frames);
+    registerMedianRows(frames);
+    registerRegressionRows(frames);
+    registerReferenceRows(frames);
+#if defined(LISSELMARK_BENCH_PLUGIN_PATH)
+    if (!pluginPath.empty()) registerScalingRows(pluginPath);
+#endif
+
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

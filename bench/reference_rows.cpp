@@ -1,0 +1,78 @@
+// The literal references beside the production routines: the mean on the
+// whole frame; the median and the dense fit, which are far slower, on a crop
+// of the luma plane, with the production estimator on the same crop.
+#include <cstdint>
+#include <string>
+
+#include "bench_rows.h"
+#include "dense_fit_estimator.h"
+#include "estimators/median_estimator.h"
+#include "estimators/plane_walk.h"
+#include "estimators/regression_estimator.h"
+#include "frame_timing.h"
+#include "reference_median.h"
+#include "reference_walk.h"
+
+namespace lisselmark::bench {
+
+namespace {
+
+constexpr int kCropWidth = 256;
+constexpr int kCropHeight = 64;
+
+reference::Tables referenceTables(const BenchTables& t) {
+    return {t.spatial.get(), t.weights().diffCentre, t.diameter, t.peak, t.d2};
+}
+
+template <class Sample>
+void registerReferenceMean(const BenchFrame<Sample>& frame, bool d2) {
+    const int d = 5;
+    const std::string name = rowName("reference/mean", frame.bits, d2, d);
+    benchmark::RegisterBenchmark(name.c_str(), [&frame, d, d2](benchmark::State& state) {
+        const BenchTables tables(d, frame.bits, d2);
+        BenchFrame<Sample> out = makeOutputFrame(frame);
+        timeFrames(state, frame.sampleCount(), frame.sampleCount(), [&] {
+            filterFrame(frame, out, tables, [&](const PlaneJob<Sample>& job) {
+                reference::referencePlane(job.source, job.reference, job.destination, referenceTables(tables),
+                                          reference::referenceMean);
+            });
+        });
+    })->Unit(benchmark::kMillisecond)->Iterations(1);
+}
+
+// `Estimator` on the top-left crop of the luma plane.
+template <class Estimator, class Sample>
+void registerCropRow(const std::string& name, const BenchFrame<Sample>& frame, int resType, int d) {
+    benchmark::RegisterBenchmark(name.c_str(), [&frame, resType, d](benchmark::State& state) {
+        const BenchTables tables(d, frame.bits, false);
+        BenchFrame<Sample> out = makeOutputFrame(frame);
+        PlaneJob<Sample> job = planeJob(frame, out, 0, tables);
+        job.source = frame.planes[0].crop(kCropWidth, kCropHeight);
+        job.reference = job.source;
+        job.destination.width = kCropWidth;
+        job.destination.height = kCropHeight;
+        timeFrames(state, std::int64_t{kCropWidth} * kCropHeight, frame.sampleCount(), [&] {
+            Estimator estimator(EstimatorSettings{resType, tables.peak});
+            walkPlane<Sample, false>(job, estimator);
+            benchmark::DoNotOptimize(out.planes[0].samples.data());
+        });
+    })->Unit(benchmark::kMillisecond);
+}
+
+}  // namespace
+
+void registerReferenceRows(const BenchFrames& frames) {
+    registerReferenceMean(frames.bits8, false);
+    registerReferenceMean(frames.bits8, true);
+    registerReferenceMean(frames.bits16, false);
+
+    registerCropRow<reference::LiteralMedianEstimator>(rowName("reference/median", 16, false, 5, "crop"),
+                                                       frames.bits16, 1, 5);
+    registerCropRow<MedianEstimator>(rowName("median", 16, false, 5, "crop"), frames.bits16, 1, 5);
+    for (int d : {5, 9}) {
+        registerCropRow<DenseFitEstimator>(rowName("reference/densefit", 8, false, d, "crop"), frames.bits8, 3, d);
+        registerCropRow<RegressionEstimator>(rowName("regression", 8, false, d, "crop"), frames.bits8, 3, d);
+    }
+}
+
+}  // namespace lisselmark::bench

@@ -1,0 +1,12 @@
+#include "bench_rows.h"
+
+namespace lisselmark::bench {
+
+std::string rowName(const std::string& estimator, int bits, bool d2, int d, const std::string& variant) {
+    std::string name = estimator + "/" + std::to_string(bits) + "bit/d2=" + (d2 ? "1" : "0") + "/d=" +
+                       std::to_string(d);
+    if (!variant.empty()) name += "/" + variant;
+    return name;
+}
+
+}  // namespace lisselmark::bench

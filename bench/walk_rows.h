@@ -1,0 +1,43 @@
+// Rows for an estimator that runs on the generic plane walk, one estimator
+// object per frame as the frame routines use it.
+#ifndef LISSELMARK_BENCH_WALK_ROWS_H
+#define LISSELMARK_BENCH_WALK_ROWS_H
+
+#include <string>
+
+#include "bench_frames.h"
+#include "bench_rows.h"
+#include "estimators/plane_walk.h"
+#include "frame_timing.h"
+
+namespace lisselmark::bench {
+
+template <class Estimator, class Sample>
+void registerWalkRowsFor(const std::string& estimatorName, int resType, const BenchFrame<Sample>& frame) {
+    for (bool d2 : {false, true}) {
+        for (int d : kDiameters) {
+            const std::string name = rowName(estimatorName, frame.bits, d2, d);
+            benchmark::RegisterBenchmark(name.c_str(), [&frame, d, d2, resType](benchmark::State& state) {
+                const BenchTables tables(d, frame.bits, d2);
+                BenchFrame<Sample> out = makeOutputFrame(frame);
+                withD2(d2, [&](auto d2Form) {
+                    constexpr bool D2 = decltype(d2Form)::value;
+                    timeFrames(state, frame.sampleCount(), frame.sampleCount(), [&] {
+                        Estimator estimator(EstimatorSettings{resType, tables.peak});
+                        filterFrame(frame, out, tables,
+                                    [&](const PlaneJob<Sample>& job) { walkPlane<Sample, D2>(job, estimator); });
+                    });
+                });
+            })->Unit(benchmark::kMillisecond);
+        }
+    }
+}
+
+template <class Estimator>
+void registerWalkRows(const std::string& estimatorName, int resType, const BenchFrames& frames) {
+    frames.forEach([&](const auto& frame) { registerWalkRowsFor<Estimator>(estimatorName, resType, frame); });
+}
+
+}  // namespace lisselmark::bench
+
+#endif
