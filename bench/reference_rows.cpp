@@ -24,12 +24,13 @@ reference::Tables referenceTables(const BenchTables& t) {
     return {t.spatial.get(), t.weights().diffCentre, t.diameter, t.peak, t.d2};
 }
 
+constexpr int kReferenceMeanDiameter = 5;
+
 template <class Sample>
 void registerReferenceMean(const BenchFrame<Sample>& frame, bool d2) {
-    const int d = 5;
-    const std::string name = rowName("reference/mean", frame.bits, d2, d);
-    benchmark::RegisterBenchmark(name.c_str(), [&frame, d, d2](benchmark::State& state) {
-        const BenchTables tables(d, frame.bits, d2);
+    const std::string name = rowName("reference/mean", frame.bits, d2, kReferenceMeanDiameter);
+    benchmark::RegisterBenchmark(name.c_str(), [&frame, d2](benchmark::State& state) {
+        const BenchTables tables(kReferenceMeanDiameter, frame.bits, d2);
         BenchFrame<Sample> out = makeOutputFrame(frame);
         timeFrames(state, frame.sampleCount(), frame.sampleCount(), [&] {
             filterFrame(frame, out, tables, [&](const PlaneJob<Sample>& job) {

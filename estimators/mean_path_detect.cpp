@@ -4,7 +4,7 @@
 
 #include <initializer_list>
 
-#if defined(__x86_64__) || defined(__i386__)
+#if defined(LISSELMARK_HAVE_AVX2_PATH)
 #include <cpuid.h>
 #endif
 
@@ -12,13 +12,7 @@ namespace lisselmark {
 
 namespace {
 
-#if defined(__x86_64__) || defined(__i386__)
-
-// What the processor reports is fixed for the life of the process.
-struct CpuFeatures {
-    bool avx2Fma = false;  // AVX2 and FMA reported, YMM state enabled
-    bool avx512 = false;   // AVX-512 F reported, ZMM and opmask state enabled
-};
+#if defined(LISSELMARK_HAVE_AVX2_PATH)
 
 // The operating system's enabled register state (XCR0).
 unsigned long long enabledRegisterState() {
@@ -27,31 +21,26 @@ unsigned long long enabledRegisterState() {
     return (static_cast<unsigned long long>(edx) << 32) | eax;
 }
 
-CpuFeatures detectCpuFeatures() {
-    CpuFeatures features;
+// AVX2 and FMA reported by the processor (each on its own), and the YMM
+// register state enabled by the operating system.
+bool detectAvx2AndFma() {
     unsigned int eax = 0, ebx = 0, ecx = 0, edx = 0;
-    if (!__get_cpuid(1, &eax, &ebx, &ecx, &edx)) return features;
+    if (!__get_cpuid(1, &eax, &ebx, &ecx, &edx)) return false;
     const bool fma = (ecx >> 12) & 1u;
     const bool osxsave = (ecx >> 27) & 1u;
     const bool avx = (ecx >> 28) & 1u;
-    if (!osxsave || !avx) return features;  // xgetbv is only there with OSXSAVE
+    if (!osxsave || !avx) return false;  // xgetbv is only there with OSXSAVE
+    const bool ymmState = (enabledRegisterState() & 0x6u) == 0x6u;  // SSE and AVX state
 
-    const unsigned long long xcr0 = enabledRegisterState();
-    const bool ymmState = (xcr0 & 0x6u) == 0x6u;     // SSE and AVX state
-    const bool zmmState = (xcr0 & 0xE6u) == 0xE6u;  // and opmask, ZMM upper halves, ZMM 16-31
-
-    if (!__get_cpuid_count(7, 0, &eax, &ebx, &ecx, &edx)) return features;
+    if (!__get_cpuid_count(7, 0, &eax, &ebx, &ecx, &edx)) return false;
     const bool avx2 = (ebx >> 5) & 1u;
-    const bool avx512f = (ebx >> 16) & 1u;
-
-    features.avx2Fma = ymmState && avx2 && fma;
-    features.avx512 = zmmState && avx512f && features.avx2Fma;
-    return features;
+    return ymmState && avx2 && fma;
 }
 
-const CpuFeatures& cpuFeatures() {
-    static const CpuFeatures features = detectCpuFeatures();
-    return features;
+// What the processor reports is fixed for the life of the process.
+bool avx2AndFmaUsable() {
+    static const bool usable = detectAvx2AndFma();
+    return usable;
 }
 
 #endif
@@ -64,12 +53,13 @@ bool meanPathSupported(MeanPath path) {
         return true;
     case MeanPath::Avx2:
 #if defined(LISSELMARK_HAVE_AVX2_PATH)
-        return cpuFeatures().avx2Fma;
+        return avx2AndFmaUsable();
 #else
         return false;
 #endif
     case MeanPath::Avx512:
-        // Not built: on the processors measured so far AVX2 is the best path.
+        // Not built: this path is named for processors with AVX-512, which
+        // none of the measured ones has.
         return false;
     }
     return false;
