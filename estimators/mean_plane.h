@@ -22,7 +22,12 @@ bool meanPathSupported(MeanPath path);
 const char* meanPathName(MeanPath path);
 
 // Filters one plane with the weighted mean. Runs `path` when it is supported
-// and falls back to the scalar path otherwise; returns the path that ran.
+// (and the plane's middle column stretch holds at least one vector of four
+// samples) and the scalar path otherwise; returns the path that ran.
+//
+// The vector paths rely on the tables being as the table builders make them:
+// the intensity table symmetric about its centre and the spatial table
+// symmetric under point reflection through the window centre.
 template <class Sample, bool D2>
 MeanPath filterPlaneMean(const PlaneJob<Sample>& job, MeanPath path);
 
