@@ -17,6 +17,8 @@ void registerMeanRows(const BenchFrames& frames);
 void registerMedianRows(const BenchFrames& frames);
 // Regression estimator on the plane walk.
 void registerRegressionRows(const BenchFrames& frames);
+// The regression fit per call and in batches on each path; the scalar path's frame.
+void registerRegressionFitRows(const BenchFrames& frames);
 // The literal references the tests compare with, at a few points.
 void registerReferenceRows(const BenchFrames& frames);
 // Frames per second of the default mean through the built-in host.

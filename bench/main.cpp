@@ -49,6 +49,7 @@ int main(int argc, char** argv) {
     registerMeanRows(frames);
     registerMedianRows(frames);
     registerRegressionRows(frames);
+    registerRegressionFitRows(frames);
     registerReferenceRows(frames);
 #if defined(LISSELMARK_BENCH_PLUGIN_PATH)
     if (!pluginPath.empty()) registerScalingRows(pluginPath);
