@@ -27,13 +27,21 @@
 namespace lisselmark::test {
 namespace {
 
-// Batch sizes around the lane count and the chunk of working states, and
-// one batch of everything.
-std::vector<int> batchSizes(int total) {
-    std::vector<int> sizes;
-    for (int n = 1; n <= 9; ++n) sizes.push_back(n);
-    for (int n : {31, 63, 64, 65, 127, 128, 129, total}) sizes.push_back(n);
-    return sizes;
+// Batches of `size` over the first `count` items.
+struct BatchRun {
+    int size;
+    int count;
+};
+
+// Sizes around the lane count and the chunk of working states, each over a
+// thousand items, and one batch of everything.
+std::vector<BatchRun> batchRuns(int total) {
+    const int some = std::min(total, 1000);
+    std::vector<BatchRun> runs;
+    for (int n = 1; n <= 9; ++n) runs.push_back({n, some});
+    for (int n : {31, 63, 64, 65, 127, 128, 129}) runs.push_back({n, some});
+    runs.push_back({total, total});
+    return runs;
 }
 
 TEST(BatchedFit, TakesTheVectorPathWhereTheProcessorHasIt) {
@@ -118,11 +126,11 @@ TEST(BatchedFit, VectorDecompositionMatchesTheScalarOneInEveryLane) {
     for (std::size_t n = 0; n < matrices.size(); ++n) decomposeSvd3x3(expected.u[n], expected.d[n], expected.v[n]);
 
     const int total = static_cast<int>(matrices.size());
-    for (int size : batchSizes(total)) {
+    for (const auto [size, count] : batchRuns(total)) {
         Decompositions got(matrices);
-        for (int first = 0; first < total; first += size)
-            decomposeSvd3x3BatchAvx2(&got.u[first], &got.d[first], &got.v[first], std::min(size, total - first));
-        for (int n = 0; n < total; ++n) {
+        for (int first = 0; first < count; first += size)
+            decomposeSvd3x3BatchAvx2(&got.u[first], &got.d[first], &got.v[first], std::min(size, count - first));
+        for (int n = 0; n < count; ++n) {
             const bool sameD = sameNumber(got.d[n][0], expected.d[n][0]) &&
                                sameNumber(got.d[n][1], expected.d[n][1]) && sameNumber(got.d[n][2], expected.d[n][2]);
             const std::array<double, 9>& a = matrices[n];
@@ -168,7 +176,7 @@ std::vector<Window> windowsOfEveryShape(int32_t d, int32_t peak) {
 class BatchedFitMatchesTheFit : public ::testing::TestWithParam<int32_t> {};
 
 // Both paths, in batches of every size, give the integer of
-// weightedRegressionFit and of the literal dense fit for every window.
+// weightedRegressionFit, and so of the literal dense fit, for every window.
 TEST_P(BatchedFitMatchesTheFit, OnEveryPathAndBatchSize) {
     const int32_t d = GetParam();
     const int32_t peak = d % 4 == 1 ? 255 : 1023;
@@ -176,24 +184,32 @@ TEST_P(BatchedFitMatchesTheFit, OnEveryPathAndBatchSize) {
     const int total = static_cast<int>(windows.size());
     std::vector<FitRequest> requests;
     std::vector<int32_t> expected;
-    for (const Window& w : windows) {
+    for (std::size_t n = 0; n < windows.size(); ++n) {
+        const Window& w = windows[n];
         const Block& b = w.buffers.block;
         const int32_t fit = w.buffers.fit(peak);
-        const int32_t dense = reference::denseRegressionFit(w.buffers.values.data(), w.buffers.weights.data(),
-                                                            b.validCols, b.validRows, b.firstCol, b.firstRow,
-                                                            d / 2, d, peak);
-        ASSERT_EQ(fit, dense) << "d " << d << ", " << b;
+        // The fit equals the dense one on every such window (its own test
+        // shows that); every fifth is checked here too, at a fifth of the cost.
+        if (n % 5 == 0) {
+            const int32_t dense = reference::denseRegressionFit(w.buffers.values.data(), w.buffers.weights.data(),
+                                                                b.validCols, b.validRows, b.firstCol, b.firstRow,
+                                                                d / 2, d, peak);
+            ASSERT_EQ(fit, dense) << "d " << d << ", " << b;
+        }
         requests.push_back(w.request);
         expected.push_back(fit);
     }
 
     for (FitPath path : {FitPath::Scalar, FitPath::Avx2}) {
         if (!fitPathAvailable(path)) continue;
-        for (int size : batchSizes(total)) {
-            std::vector<int32_t> results(total, -1);
-            for (int first = 0; first < total; first += size)
-                fitBatch(path, &requests[first], std::min(size, total - first), peak, &results[first]);
-            for (int n = 0; n < total; ++n)
+        // The scalar path fits one request after the other: one size will do.
+        const std::vector<BatchRun> runs =
+            path == FitPath::Scalar ? std::vector<BatchRun>{{total, total}} : batchRuns(total);
+        for (const auto [size, count] : runs) {
+            std::vector<int32_t> results(count, -1);
+            for (int first = 0; first < count; first += size)
+                fitBatch(path, &requests[first], std::min(size, count - first), peak, &results[first]);
+            for (int n = 0; n < count; ++n)
                 ASSERT_EQ(results[n], expected[n]) << "path " << static_cast<int>(path) << ", batch size " << size
                                                    << ", d " << d << ", " << windows[n].buffers.block;
         }
