@@ -4,10 +4,12 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdint>
 #include <type_traits>
 #include <utility>
+#include <vector>
 
 #include "bench_frame.h"
 
@@ -28,6 +30,17 @@ void timeFrames(benchmark::State& state, std::int64_t samples, std::int64_t fram
     const double nsPerSample = perIteration * 1e9 / static_cast<double>(samples);
     state.counters["ns_per_sample"] = nsPerSample;
     state.counters["ms_per_frame"] = nsPerSample * static_cast<double>(frameSamples) * 1e-6;
+}
+
+// Adds the best and the worst repetition to the aggregates of a row (with
+// --benchmark_repetitions): on a shared machine the best is the least
+// disturbed run. Times and ns_per_sample read best as "min", fps as "max".
+inline benchmark::internal::Benchmark* withExtremes(benchmark::internal::Benchmark* row) {
+    return row
+        ->ComputeStatistics("min",
+                            [](const std::vector<double>& v) { return *std::min_element(v.begin(), v.end()); })
+        ->ComputeStatistics("max",
+                            [](const std::vector<double>& v) { return *std::max_element(v.begin(), v.end()); });
 }
 
 // Calls f(std::integral_constant<bool, D2>) with the run-time flag as a type.

@@ -19,7 +19,7 @@ void registerMeanRowsFor(const BenchFrame<Sample>& frame) {
         for (int d : kDiameters) {
             for (MeanPath path : paths) {
                 const std::string name = rowName("mean", frame.bits, d2, d, meanPathName(path));
-                benchmark::RegisterBenchmark(name.c_str(), [&frame, d, d2, path](benchmark::State& state) {
+                withExtremes(benchmark::RegisterBenchmark(name.c_str(), [&frame, d, d2, path](benchmark::State& state) {
                     const BenchTables tables(d, frame.bits, d2);
                     BenchFrame<Sample> out = makeOutputFrame(frame);
                     bool ranAsked = true;
@@ -32,7 +32,7 @@ void registerMeanRowsFor(const BenchFrame<Sample>& frame) {
                         });
                     });
                     if (!ranAsked) state.SkipWithError("another path ran");
-                })->Unit(benchmark::kMillisecond);
+                }))->Unit(benchmark::kMillisecond);
             }
         }
     }

@@ -29,7 +29,7 @@ constexpr int kReferenceMeanDiameter = 5;
 template <class Sample>
 void registerReferenceMean(const BenchFrame<Sample>& frame, bool d2) {
     const std::string name = rowName("reference/mean", frame.bits, d2, kReferenceMeanDiameter);
-    benchmark::RegisterBenchmark(name.c_str(), [&frame, d2](benchmark::State& state) {
+    withExtremes(benchmark::RegisterBenchmark(name.c_str(), [&frame, d2](benchmark::State& state) {
         const BenchTables tables(kReferenceMeanDiameter, frame.bits, d2);
         BenchFrame<Sample> out = makeOutputFrame(frame);
         timeFrames(state, frame.sampleCount(), frame.sampleCount(), [&] {
@@ -38,13 +38,13 @@ void registerReferenceMean(const BenchFrame<Sample>& frame, bool d2) {
                                           reference::referenceMean);
             });
         });
-    })->Unit(benchmark::kMillisecond)->Iterations(1);
+    }))->Unit(benchmark::kMillisecond)->Iterations(1);
 }
 
 // `Estimator` on the top-left crop of the luma plane.
 template <class Estimator, class Sample>
 void registerCropRow(const std::string& name, const BenchFrame<Sample>& frame, int resType, int d) {
-    benchmark::RegisterBenchmark(name.c_str(), [&frame, resType, d](benchmark::State& state) {
+    withExtremes(benchmark::RegisterBenchmark(name.c_str(), [&frame, resType, d](benchmark::State& state) {
         const BenchTables tables(d, frame.bits, false);
         BenchFrame<Sample> out = makeOutputFrame(frame);
         PlaneJob<Sample> job = planeJob(frame, out, 0, tables);
@@ -57,7 +57,7 @@ void registerCropRow(const std::string& name, const BenchFrame<Sample>& frame, i
             walkPlane<Sample, false>(job, estimator);
             benchmark::DoNotOptimize(out.planes[0].samples.data());
         });
-    })->Unit(benchmark::kMillisecond);
+    }))->Unit(benchmark::kMillisecond);
 }
 
 }  // namespace

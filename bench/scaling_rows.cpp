@@ -9,6 +9,7 @@
 
 #include "bench_frame.h"
 #include "bench_rows.h"
+#include "frame_timing.h"
 #include "lisselmark/host/host.h"
 
 namespace lisselmark::bench {
@@ -46,7 +47,7 @@ lh::Clip benchClip(lh::Core& core, const BenchFrame<std::uint8_t>& picture) {
 void registerScalingRows(const std::string& pluginPath) {
     for (int threads : {1, 2, 4, 8}) {
         const std::string name = "host/mean/8bit/d2=0/d=5/threads=" + std::to_string(threads);
-        benchmark::RegisterBenchmark(name.c_str(), [pluginPath, threads](benchmark::State& state) {
+        withExtremes(benchmark::RegisterBenchmark(name.c_str(), [pluginPath, threads](benchmark::State& state) {
             lh::Core core;
             core.loadPlugin(pluginPath);
             const lh::Clip source = benchClip(core, makeBenchFrame<std::uint8_t>(8));
@@ -69,7 +70,7 @@ void registerScalingRows(const std::string& pluginPath) {
             }
             state.counters["fps"] = static_cast<double>(count) * static_cast<double>(state.iterations()) / seconds;
             state.counters["ms_per_frame"] = seconds * 1e3 / (static_cast<double>(count) * state.iterations());
-        })->Unit(benchmark::kMillisecond)->UseRealTime();
+        }))->Unit(benchmark::kMillisecond)->UseRealTime();
     }
 }
 

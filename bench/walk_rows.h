@@ -17,7 +17,7 @@ void registerWalkRowsFor(const std::string& estimatorName, int resType, const Be
     for (bool d2 : {false, true}) {
         for (int d : kDiameters) {
             const std::string name = rowName(estimatorName, frame.bits, d2, d);
-            benchmark::RegisterBenchmark(name.c_str(), [&frame, d, d2, resType](benchmark::State& state) {
+            withExtremes(benchmark::RegisterBenchmark(name.c_str(), [&frame, d, d2, resType](benchmark::State& state) {
                 const BenchTables tables(d, frame.bits, d2);
                 BenchFrame<Sample> out = makeOutputFrame(frame);
                 withD2(d2, [&](auto d2Form) {
@@ -28,7 +28,7 @@ void registerWalkRowsFor(const std::string& estimatorName, int resType, const Be
                                     [&](const PlaneJob<Sample>& job) { walkPlane<Sample, D2>(job, estimator); });
                     });
                 });
-            })->Unit(benchmark::kMillisecond);
+            }))->Unit(benchmark::kMillisecond);
         }
     }
 }
