@@ -1,51 +1,12 @@
-// Which mean paths the processor can run, asked with cpuid and xgetbv.
+// Which mean paths the processor can run.
 
 #include "estimators/mean_plane.h"
 
 #include <initializer_list>
 
-#if defined(LISSELMARK_HAVE_AVX2_PATH)
-#include <cpuid.h>
-#endif
+#include "platform/cpu_features.h"
 
 namespace lisselmark {
-
-namespace {
-
-#if defined(LISSELMARK_HAVE_AVX2_PATH)
-
-// The operating system's enabled register state (XCR0).
-unsigned long long enabledRegisterState() {
-    unsigned int eax = 0, edx = 0;
-    __asm__ volatile("xgetbv" : "=a"(eax), "=d"(edx) : "c"(0));
-    return (static_cast<unsigned long long>(edx) << 32) | eax;
-}
-
-// AVX2 and FMA reported by the processor (each on its own), and the YMM
-// register state enabled by the operating system.
-bool detectAvx2AndFma() {
-    unsigned int eax = 0, ebx = 0, ecx = 0, edx = 0;
-    if (!__get_cpuid(1, &eax, &ebx, &ecx, &edx)) return false;
-    const bool fma = (ecx >> 12) & 1u;
-    const bool osxsave = (ecx >> 27) & 1u;
-    const bool avx = (ecx >> 28) & 1u;
-    if (!osxsave || !avx) return false;  // xgetbv is only there with OSXSAVE
-    const bool ymmState = (enabledRegisterState() & 0x6u) == 0x6u;  // SSE and AVX state
-
-    if (!__get_cpuid_count(7, 0, &eax, &ebx, &ecx, &edx)) return false;
-    const bool avx2 = (ebx >> 5) & 1u;
-    return ymmState && avx2 && fma;
-}
-
-// What the processor reports is fixed for the life of the process.
-bool avx2AndFmaUsable() {
-    static const bool usable = detectAvx2AndFma();
-    return usable;
-}
-
-#endif
-
-}  // namespace
 
 bool meanPathSupported(MeanPath path) {
     switch (path) {
@@ -53,7 +14,8 @@ bool meanPathSupported(MeanPath path) {
         return true;
     case MeanPath::Avx2:
 #if defined(LISSELMARK_HAVE_AVX2_PATH)
-        return avx2AndFmaUsable();
+        // AVX2 and FMA are reported separately; the path needs both.
+        return cpuFeatures().avx2 && cpuFeatures().fma;
 #else
         return false;
 #endif

@@ -1,6 +1,6 @@
 #include "regression/batched_fit.h"
 
-#include "regression/cpu_features.h"
+#include "platform/cpu_features.h"
 #include "regression/plane_at_centre.h"
 
 #if LISSELMARK_HAVE_AVX2_FIT
@@ -15,7 +15,7 @@ bool fitPathAvailable(FitPath path) {
         return true;
     case FitPath::Avx2:
 #if LISSELMARK_HAVE_AVX2_FIT
-        return cpuSupportsAvx2();
+        return cpuFeatures().avx2;
 #else
         return false;
 #endif

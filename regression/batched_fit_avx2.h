@@ -8,7 +8,7 @@
 namespace lisselmark {
 
 // fitBatch on the AVX2 path. Only for processors with AVX2 (see
-// cpuSupportsAvx2); compiled only for x86.
+// cpuFeatures().avx2); compiled only for x86.
 void fitBatchAvx2(const FitRequest* requests, int count, int32_t peak, int32_t* results);
 
 using Matrix3x3 = double[3][3];

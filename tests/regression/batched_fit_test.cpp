@@ -14,7 +14,7 @@
 #include "dense_regression_fit.h"
 #include "fit_window.h"
 #include "matrix_patterns.h"
-#include "regression/cpu_features.h"
+#include "platform/cpu_features.h"
 #include "regression/normal_equations.h"
 #include "regression/plane_at_centre.h"
 #include "regression/svd3x3.h"
@@ -46,9 +46,9 @@ std::vector<BatchRun> batchRuns(int total) {
 
 TEST(BatchedFit, TakesTheVectorPathWhereTheProcessorHasIt) {
 #if LISSELMARK_HAVE_AVX2_FIT
-    EXPECT_EQ(fitPathAvailable(FitPath::Avx2), cpuSupportsAvx2());
-    EXPECT_EQ(fastestFitPath(), cpuSupportsAvx2() ? FitPath::Avx2 : FitPath::Scalar);
-    if (!cpuSupportsAvx2()) std::printf("note: no AVX2 here, only the scalar path was tested\n");
+    EXPECT_EQ(fitPathAvailable(FitPath::Avx2), cpuFeatures().avx2);
+    EXPECT_EQ(fastestFitPath(), cpuFeatures().avx2 ? FitPath::Avx2 : FitPath::Scalar);
+    if (!cpuFeatures().avx2) std::printf("note: no AVX2 here, only the scalar path was tested\n");
 #else
     EXPECT_FALSE(fitPathAvailable(FitPath::Avx2));
     EXPECT_EQ(fastestFitPath(), FitPath::Scalar);
