@@ -5,6 +5,7 @@
 
 #include "api3/api3_functions.h"
 #include "api3/api3_support.h"
+#include "internal/face_filter_body.h"
 
 namespace lisselmark::host::api3 {
 
@@ -32,29 +33,19 @@ int activationConstant(Activation reason) {
     return arError;
 }
 
-// The filter's callbacks, called with this face's table.
-class Api3Filter : public detail::FilterBody {
-public:
-    Api3Filter(CoreState &core, VSFilterGetFrame getFrame, VSFilterFree free, void *instanceData)
-        : core_(core), getFrame_(getFrame), free_(free), instanceData_(instanceData) {}
-
-    FrameRefHandle *getFrame(int n, Activation reason, FrameContext &ctx) override {
-        const VSFrameRef *f = getFrame_(n, activationConstant(reason), &instanceData_, &ctx.frameData,
-                                        toVS(&ctx), toVS(&core_), table());
-        return reinterpret_cast<FrameRefHandle *>(const_cast<VSFrameRef *>(f));
-    }
-
-    void release() override {
-        if (free_)
-            free_(instanceData_, toVS(&core_), table());
-    }
-
-private:
-    CoreState &core_;
-    VSFilterGetFrame getFrame_;
-    VSFilterFree free_;
-    void *instanceData_;
+// What a filter made through this face is called with.
+struct FilterFace {
+    using GetFrame = VSFilterGetFrame;
+    using Free = VSFilterFree;
+    using Frame = VSFrameRef;
+    using FrameContext = VSFrameContext;
+    using Core = VSCore;
+    static int activation(Activation reason) { return activationConstant(reason); }
+    static void **instanceArg(void *&data) { return &data; }
+    static const VSAPI *table() { return api3::table(); }
 };
+
+using Api3Filter = detail::FaceFilterBody<FilterFace>;
 
 // Checks what init declares; false after reporting.
 bool checkVideoInfo(CoreState &core, const VSVideoInfo &vi, VideoInfo *out) {

@@ -3,146 +3,87 @@
 
 #include "api3/api3_functions.h"
 #include "api3/api3_support.h"
+#include "internal/face_maps.h"
 
 namespace lisselmark::host::api3 {
 
 namespace {
 
-using detail::AppendMode;
-using detail::checkKey;
-using detail::lookup;
-using detail::MapEntry;
 using detail::ValueType;
 
-char typeChar(ValueType type) {
-    switch (type) {
-    case ValueType::Int: return 'i';
-    case ValueType::Float: return 'f';
-    case ValueType::Data: return 's';
-    case ValueType::Node: return 'c';
-    case ValueType::Frame: return 'v';
-    }
-    return 'u';
-}
+struct MapFace {
+    using Map = VSMap;
+    using Node = VSNodeRef;
+    using TypeCode = char;
+    static constexpr char kUnsetType = 'u';
 
-// The map to write and the mode, or null after reporting.
-MapData *writableMap(VSMap *map, const char *key, int append, AppendMode *mode, const char *op) {
-    MapData *m = detail::writableMap(map, key, op);
-    if (!m)
-        return nullptr;
-    switch (append) {
-    case paReplace: *mode = AppendMode::Replace; break;
-    case paAppend: *mode = AppendMode::Append; break;
-    case paTouch: *mode = AppendMode::Touch; break;
-    default:
-        reportOn(*m, std::string(op) + ": unknown append mode " + std::to_string(append));
-        return nullptr;
+    static char typeCode(ValueType type) {
+        switch (type) {
+        case ValueType::Int: return 'i';
+        case ValueType::Float: return 'f';
+        case ValueType::Data: return 's';
+        case ValueType::Node: return 'c';
+        case ValueType::Frame: return 'v';
+        }
+        return kUnsetType;
     }
-    return m;
-}
 
-template <class T>
-int store(VSMap *map, const char *key, T value, int append, const char *op) {
-    AppendMode mode;
-    MapData *m = writableMap(map, key, append, &mode, op);
-    return m ? detail::store(*m, key, std::move(value), mode) : 1;
-}
+    static bool appendMode(int append, detail::AppendMode *mode) {
+        switch (append) {
+        case paReplace: *mode = detail::AppendMode::Replace; return true;
+        case paAppend: *mode = detail::AppendMode::Append; return true;
+        case paTouch: *mode = detail::AppendMode::Touch; return true;
+        default: return false;
+        }
+    }
+};
+
+using Ops = detail::MapOps<MapFace>;
 
 }  // namespace
 
-VSMap *VS_CC createMap() noexcept {
-    return guarded("createMap", [] { return toVS(detail::newPluginMap()); });
-}
+VSMap *VS_CC createMap() noexcept { return Ops::create("createMap"); }
 
-void VS_CC freeMap(VSMap *map) noexcept {
-    guarded("freeMap", [&] { detail::freePluginMap(map, "freeMap"); });
-}
+void VS_CC freeMap(VSMap *map) noexcept { Ops::free(map, "freeMap"); }
 
-void VS_CC clearMap(VSMap *map) noexcept {
-    guarded("clearMap", [&] {
-        if (MapData *m = liveMap(map, "clearMap"))
-            m->clear();
-    });
-}
+void VS_CC clearMap(VSMap *map) noexcept { Ops::clear(map, "clearMap"); }
 
-void VS_CC setError(VSMap *map, const char *errorMessage) noexcept {
-    guarded("setError", [&] {
-        if (MapData *m = liveMap(map, "setError"))
-            m->setError(errorMessage ? errorMessage : "");
-    });
-}
+void VS_CC setError(VSMap *map, const char *errorMessage) noexcept { Ops::setError(map, errorMessage, "setError"); }
 
-const char *VS_CC getError(const VSMap *map) noexcept {
-    return guarded("getError", [&]() -> const char * {
-        MapData *m = liveMap(map, "getError");
-        if (!m || !m->error())
-            return nullptr;
-        return m->error()->c_str();
-    });
-}
+const char *VS_CC getError(const VSMap *map) noexcept { return Ops::getError(map, "getError"); }
 
 int VS_CC propNumElements(const VSMap *map, const char *key) noexcept {
-    return guarded("propNumElements", [&] {
-        MapData *m = liveMap(map, "propNumElements");
-        if (!m || !checkKey(key, "propNumElements"))
-            return -1;
-        return m->numElements(key);
-    });
+    return Ops::numElements(map, key, "propNumElements");
 }
 
-char VS_CC propGetType(const VSMap *map, const char *key) noexcept {
-    return guarded("propGetType", [&] {
-        MapData *m = liveMap(map, "propGetType");
-        if (!m || !checkKey(key, "propGetType"))
-            return 'u';
-        const MapEntry *entry = m->find(key);
-        return entry ? typeChar(entry->type()) : 'u';
-    });
-}
+char VS_CC propGetType(const VSMap *map, const char *key) noexcept { return Ops::getType(map, key, "propGetType"); }
 
 int64_t VS_CC propGetInt(const VSMap *map, const char *key, int index, int *error) noexcept {
-    return guarded("propGetInt", [&]() -> int64_t {
-        const int64_t *v = lookup<int64_t>(map, key, index, error, "propGetInt");
-        return v ? *v : 0;
-    });
+    return Ops::getInt(map, key, index, error, "propGetInt");
 }
 
 double VS_CC propGetFloat(const VSMap *map, const char *key, int index, int *error) noexcept {
-    return guarded("propGetFloat", [&] {
-        const double *v = lookup<double>(map, key, index, error, "propGetFloat");
-        return v ? *v : 0.0;
-    });
+    return Ops::getFloat(map, key, index, error, "propGetFloat");
 }
 
 const char *VS_CC propGetData(const VSMap *map, const char *key, int index, int *error) noexcept {
-    return guarded("propGetData", [&]() -> const char * {
-        const std::string *v = lookup<std::string>(map, key, index, error, "propGetData");
-        return v ? v->c_str() : nullptr;
-    });
+    return Ops::getData(map, key, index, error, "propGetData");
 }
 
 int VS_CC propGetDataSize(const VSMap *map, const char *key, int index, int *error) noexcept {
-    return guarded("propGetDataSize", [&] {
-        const std::string *v = lookup<std::string>(map, key, index, error, "propGetDataSize");
-        return v ? static_cast<int>(v->size()) : -1;
-    });
+    return Ops::getDataSize(map, key, index, error, "propGetDataSize");
 }
 
 VSNodeRef *VS_CC propGetNode(const VSMap *map, const char *key, int index, int *error) noexcept {
-    return guarded("propGetNode", [&]() -> VSNodeRef * {
-        const detail::NodePtr *v = lookup<detail::NodePtr>(map, key, index, error, "propGetNode");
-        if (!v)
-            return nullptr;
-        return toVS(detail::newNodeRefTo(*v));
-    });
+    return Ops::getNode(map, key, index, error, "propGetNode");
 }
 
 int VS_CC propSetInt(VSMap *map, const char *key, int64_t i, int append) noexcept {
-    return guarded("propSetInt", [&] { return store<int64_t>(map, key, i, append, "propSetInt"); });
+    return Ops::setInt(map, key, i, append, "propSetInt");
 }
 
 int VS_CC propSetFloat(VSMap *map, const char *key, double d, int append) noexcept {
-    return guarded("propSetFloat", [&] { return store<double>(map, key, d, append, "propSetFloat"); });
+    return Ops::setFloat(map, key, d, append, "propSetFloat");
 }
 
 int VS_CC propSetData(VSMap *map, const char *key, const char *data, int size, int append) noexcept {
@@ -155,7 +96,7 @@ int VS_CC propSetData(VSMap *map, const char *key, const char *data, int size, i
             }
             value.assign(data, size < 0 ? std::strlen(data) : static_cast<size_t>(size));
         }
-        return store<std::string>(map, key, std::move(value), append, "propSetData");
+        return Ops::store<std::string>(map, key, std::move(value), append, "propSetData");
     });
 }
 
@@ -168,7 +109,7 @@ int VS_CC propSetNode(VSMap *map, const char *key, VSNodeRef *node, int append) 
                 return 1;
             value = h->node;
         }
-        return store<detail::NodePtr>(map, key, std::move(value), append, "propSetNode");
+        return Ops::store<detail::NodePtr>(map, key, std::move(value), append, "propSetNode");
     });
 }
 

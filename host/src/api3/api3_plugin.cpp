@@ -48,17 +48,11 @@ bool hasEntryPoint(const detail::PluginLibrary &library) {
 
 std::unique_ptr<detail::PluginRecord> loadPlugin(CoreState &core, std::unique_ptr<detail::PluginLibrary> library,
                                                  const std::string &path) {
-    auto entry = reinterpret_cast<VSInitPlugin>(library->symbol(kEntryPoint));
-    if (!entry)
-        throw HostError(path + " has no entry point " + kEntryPoint);
-    auto record = std::make_unique<detail::PluginRecord>();
-    record->library = std::move(library);
-    record->info.path = path;
-    record->info.api = PluginApi::Api3;
-    detail::PluginLoading loading{core, *record};
-    entry(&configPlugin, &registerFunction, reinterpret_cast<VSPlugin *>(&loading));
-    detail::checkConfigured(*record, path, kMajor, kMinor);
-    return record;
+    auto run = [](VSInitPlugin entry, void *handle) {
+        entry(&configPlugin, &registerFunction, static_cast<VSPlugin *>(handle));
+    };
+    return detail::loadThrough<VSInitPlugin>(core, std::move(library), path, kEntryPoint, PluginApi::Api3, kMajor,
+                                             kMinor, run);
 }
 
 }  // namespace lisselmark::host::api3

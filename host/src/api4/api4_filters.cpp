@@ -5,6 +5,7 @@
 
 #include "api4/api4_functions.h"
 #include "api4/api4_support.h"
+#include "internal/face_filter_body.h"
 
 namespace lisselmark::host::api4 {
 
@@ -36,29 +37,19 @@ int activationConstant(Activation reason) {
     return arError;
 }
 
-// The filter's callbacks, called with this face's table.
-class Api4Filter : public detail::FilterBody {
-public:
-    Api4Filter(CoreState &core, VSFilterGetFrame getFrame, VSFilterFree free, void *instanceData)
-        : core_(core), getFrame_(getFrame), free_(free), instanceData_(instanceData) {}
-
-    FrameRefHandle *getFrame(int n, Activation reason, FrameContext &ctx) override {
-        const VSFrame *f = getFrame_(n, activationConstant(reason), instanceData_, &ctx.frameData, toVS(&ctx),
-                                     toVS(&core_), table());
-        return reinterpret_cast<FrameRefHandle *>(const_cast<VSFrame *>(f));
-    }
-
-    void release() override {
-        if (free_)
-            free_(instanceData_, toVS(&core_), table());
-    }
-
-private:
-    CoreState &core_;
-    VSFilterGetFrame getFrame_;
-    VSFilterFree free_;
-    void *instanceData_;
+// What a filter made through this face is called with.
+struct FilterFace {
+    using GetFrame = VSFilterGetFrame;
+    using Free = VSFilterFree;
+    using Frame = VSFrame;
+    using FrameContext = VSFrameContext;
+    using Core = VSCore;
+    static int activation(Activation reason) { return activationConstant(reason); }
+    static void *instanceArg(void *&data) { return data; }
+    static const VSAPI *table() { return api4::table(); }
 };
+
+using Api4Filter = detail::FaceFilterBody<FilterFace>;
 
 // The host's video info for the declared one; false after reporting.
 bool toVideoInfo(CoreState &core, const VSVideoInfo &vi, VideoInfo *out, const char *op) {

@@ -1,102 +1,59 @@
 // Frame operations of the API 4 table.
 #include "api4/api4_functions.h"
 #include "api4/api4_support.h"
+#include "internal/face_frames.h"
 
 namespace lisselmark::host::api4 {
 
+namespace {
+
+struct FrameFace {
+    using Frame = VSFrame;
+    using Format = VSVideoFormat;
+    using Map = VSMap;
+    using Core = VSCore;
+    static const VSVideoFormat *formatOf(CoreState &core, const lisselmark::host::Format *format) {
+        return toVS(core, format);
+    }
+    static const lisselmark::host::Format *hostFormat(CoreState &core, const VSVideoFormat *format, const char *op) {
+        return fromVS(core, format, op);
+    }
+};
+
+using Ops = detail::FrameOps<FrameFace>;
+
+}  // namespace
+
 VSFrame *VS_CC newVideoFrame(const VSVideoFormat *format, int width, int height, const VSFrame *propSrc,
                              VSCore *core) noexcept {
-    static constexpr const char *op = "newVideoFrame";
-    return guarded(op, [&]() -> VSFrame * {
-        CoreState *c = coreOf(core, op);
-        const Format *f = c ? fromVS(*c, format, op) : nullptr;
-        if (!f || !detail::checkFrameSize(*c, *f, width, height, op))
-            return nullptr;
-        return toVS(detail::makeFrame(*c, *f, width, height, propSrc, op));
-    });
+    return Ops::newFrame(format, width, height, propSrc, core, "newVideoFrame");
 }
 
 VSFrame *VS_CC newVideoFrame2(const VSVideoFormat *format, int width, int height, const VSFrame **planeSrc,
                               const int *planes, const VSFrame *propSrc, VSCore *core) noexcept {
-    static constexpr const char *op = "newVideoFrame2";
-    return guarded(op, [&]() -> VSFrame * {
-        CoreState *c = coreOf(core, op);
-        const Format *f = c ? fromVS(*c, format, op) : nullptr;
-        if (!f || !detail::checkFrameSize(*c, *f, width, height, op))
-            return nullptr;
-        if (!planeSrc || !planes) {
-            c->report(std::string(op) + ": null plane source list");
-            return nullptr;
-        }
-        const void *sources[3] = {nullptr, nullptr, nullptr};
-        for (int p = 0; p < f->numPlanes; ++p)
-            sources[p] = planeSrc[p];
-        return toVS(detail::makeFrameFromPlanes(*c, *f, width, height, sources, planes, propSrc, op));
-    });
+    return Ops::newFrame2(format, width, height, planeSrc, planes, propSrc, core, "newVideoFrame2");
 }
 
-const VSFrame *VS_CC addFrameRef(const VSFrame *f) noexcept {
-    return guarded("addFrameRef", [&]() -> const VSFrame * { return toVS(detail::newFrameRefTo(f, "addFrameRef")); });
-}
+const VSFrame *VS_CC addFrameRef(const VSFrame *f) noexcept { return Ops::addRef(f, "addFrameRef"); }
 
-void VS_CC freeFrame(const VSFrame *f) noexcept {
-    guarded("freeFrame", [&] { detail::freeFrameRef(f, "freeFrame"); });
-}
+void VS_CC freeFrame(const VSFrame *f) noexcept { Ops::free(f, "freeFrame"); }
 
-const uint8_t *VS_CC getReadPtr(const VSFrame *f, int plane) noexcept {
-    return guarded("getReadPtr", [&]() -> const uint8_t * {
-        FrameRefHandle *h = detail::framePlane(f, plane, "getReadPtr");
-        return h ? h->frame->read(plane) : nullptr;
-    });
-}
+const uint8_t *VS_CC getReadPtr(const VSFrame *f, int plane) noexcept { return Ops::readPtr(f, plane, "getReadPtr"); }
 
-uint8_t *VS_CC getWritePtr(VSFrame *f, int plane) noexcept {
-    return guarded("getWritePtr", [&]() -> uint8_t * {
-        FrameRefHandle *h = detail::writablePlane(f, plane, "getWritePtr");
-        return h ? h->frame->write(plane) : nullptr;
-    });
-}
+uint8_t *VS_CC getWritePtr(VSFrame *f, int plane) noexcept { return Ops::writePtr(f, plane, "getWritePtr"); }
 
-ptrdiff_t VS_CC getStride(const VSFrame *f, int plane) noexcept {
-    return guarded("getStride", [&]() -> ptrdiff_t {
-        FrameRefHandle *h = detail::framePlane(f, plane, "getStride");
-        return h ? h->frame->stride(plane) : 0;
-    });
-}
+ptrdiff_t VS_CC getStride(const VSFrame *f, int plane) noexcept { return Ops::stride(f, plane, "getStride"); }
 
-int VS_CC getFrameWidth(const VSFrame *f, int plane) noexcept {
-    return guarded("getFrameWidth", [&] {
-        FrameRefHandle *h = detail::framePlane(f, plane, "getFrameWidth");
-        return h ? h->frame->width(plane) : 0;
-    });
-}
+int VS_CC getFrameWidth(const VSFrame *f, int plane) noexcept { return Ops::width(f, plane, "getFrameWidth"); }
 
-int VS_CC getFrameHeight(const VSFrame *f, int plane) noexcept {
-    return guarded("getFrameHeight", [&] {
-        FrameRefHandle *h = detail::framePlane(f, plane, "getFrameHeight");
-        return h ? h->frame->height(plane) : 0;
-    });
-}
+int VS_CC getFrameHeight(const VSFrame *f, int plane) noexcept { return Ops::height(f, plane, "getFrameHeight"); }
 
 const VSVideoFormat *VS_CC getVideoFrameFormat(const VSFrame *f) noexcept {
-    return guarded("getVideoFrameFormat", [&]() -> const VSVideoFormat * {
-        FrameRefHandle *h = detail::liveFrameRef(f, "getVideoFrameFormat");
-        return h ? toVS(*h->core, &h->frame->format()) : nullptr;
-    });
+    return Ops::format(f, "getVideoFrameFormat");
 }
 
-const VSMap *VS_CC getFramePropertiesRO(const VSFrame *f) noexcept {
-    return guarded("getFramePropertiesRO", [&]() -> const VSMap * {
-        FrameRefHandle *h = detail::liveFrameRef(f, "getFramePropertiesRO");
-        return h ? toVS(&h->frame->props) : nullptr;
-    });
-}
+const VSMap *VS_CC getFramePropertiesRO(const VSFrame *f) noexcept { return Ops::propsRO(f, "getFramePropertiesRO"); }
 
-VSMap *VS_CC getFramePropertiesRW(VSFrame *f) noexcept {
-    return guarded("getFramePropertiesRW", [&]() -> VSMap * {
-        FrameRefHandle *h = detail::writableProps(f, "getFramePropertiesRW");
-        return h ? toVS(&h->frame->props) : nullptr;
-    });
-}
+VSMap *VS_CC getFramePropertiesRW(VSFrame *f) noexcept { return Ops::propsRW(f, "getFramePropertiesRW"); }
 
 }  // namespace lisselmark::host::api4

@@ -4,11 +4,14 @@
 #define LISSELMARK_HOST_INTERNAL_PLUGIN_LOADING_H
 
 #include <functional>
+#include <memory>
 #include <string>
+#include <utility>
 
 #include "internal/arg_signature.h"
 #include "internal/core_state.h"
 #include "internal/plugin_registry.h"
+#include "lisselmark/host/errors.h"
 
 namespace lisselmark::host::detail {
 
@@ -34,6 +37,27 @@ bool addFunction(PluginLoading &l, const char *name, const char *args, const cha
 // After the entry point: throws HostError when it did not configure the
 // plugin or asked for an API this host does not offer.
 void checkConfigured(const PluginRecord &record, const std::string &path, int major, int minor);
+
+// Runs the entry point `entryName` of the library through a face: `Entry` is
+// the face's entry point type and `run(entry, handle)` calls it with the
+// plugin handle. Throws HostError when the library has no such entry point or
+// the entry point left the plugin unconfigured.
+template <class Entry, class Run>
+std::unique_ptr<PluginRecord> loadThrough(CoreState &core, std::unique_ptr<PluginLibrary> library,
+                                          const std::string &path, const char *entryName, PluginApi api, int major,
+                                          int minor, Run &&run) {
+    auto entry = reinterpret_cast<Entry>(library->symbol(entryName));
+    if (!entry)
+        throw HostError(path + " has no entry point " + entryName);
+    auto record = std::make_unique<PluginRecord>();
+    record->library = std::move(library);
+    record->info.path = path;
+    record->info.api = api;
+    PluginLoading loading{core, *record};
+    run(entry, static_cast<void *>(&loading));
+    checkConfigured(*record, path, major, minor);
+    return record;
+}
 
 }  // namespace lisselmark::host::detail
 
