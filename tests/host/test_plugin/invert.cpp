@@ -1,6 +1,7 @@
 #include <cstdint>
 
 #include "filters.h"
+#include "invert_plane.h"
 
 namespace hosttest {
 
@@ -14,16 +15,6 @@ struct Invert {
     // threads at once races here (which the thread sanitizer reports).
     long calls = 0;
 };
-
-template <class T>
-void invertPlane(const uint8_t *src, int srcStride, uint8_t *dst, int dstStride, int w, int h, int peak) {
-    for (int y = 0; y < h; ++y) {
-        const T *s = reinterpret_cast<const T *>(src + y * srcStride);
-        T *d = reinterpret_cast<T *>(dst + y * dstStride);
-        for (int x = 0; x < w; ++x)
-            d[x] = static_cast<T>(peak - s[x]);
-    }
-}
 
 void VS_CC invertInit(VSMap *, VSMap *, void **instanceData, VSNode *node, VSCore *, const VSAPI *vsapi) {
     auto *d = static_cast<Invert *>(*instanceData);

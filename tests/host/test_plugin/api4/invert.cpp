@@ -2,6 +2,7 @@
 #include <cstdint>
 
 #include "filters.h"
+#include "../invert_plane.h"
 
 namespace hosttest::api4 {
 
@@ -15,17 +16,6 @@ struct Invert {
     // threads at once races here (which the thread sanitizer reports).
     long calls = 0;
 };
-
-template <class T>
-void invertPlane(const uint8_t *src, ptrdiff_t srcStride, uint8_t *dst, ptrdiff_t dstStride, int w, int h,
-                 int peak) {
-    for (int y = 0; y < h; ++y) {
-        const T *s = reinterpret_cast<const T *>(src + y * srcStride);
-        T *d = reinterpret_cast<T *>(dst + y * dstStride);
-        for (int x = 0; x < w; ++x)
-            d[x] = static_cast<T>(peak - s[x]);
-    }
-}
 
 const VSFrame *VS_CC invertGetFrame(int n, int activationReason, void *instanceData, void **,
                                     VSFrameContext *frameCtx, VSCore *core, const VSAPI *vsapi) {
