@@ -308,7 +308,11 @@ INSTANTIATE_TEST_SUITE_P(
                       RandomCase{12, 16, 12, 3, true, true, 9, 2, 2.0, 50.0, 3.0, 2},
                       RandomCase{16, 21, 13, 5, false, true, 2, 1, 1.4, 20.0, 1.0, 1},
                       RandomCase{16, 21, 13, 5, true, false, 2, 2, 1.4, 7.0, 1.0, 3},
-                      RandomCase{16, 12, 12, 11, true, true, 8, 4, 4.0, 3000.0, 1.0, 1}));
+                      RandomCase{16, 12, 12, 11, true, true, 8, 4, 4.0, 3000.0, 1.0, 1},
+                      // d = 15: 225 window entries
+                      RandomCase{8, 20, 18, 15, false, true, 2, 1, 4.0, 60.0, 2.0, 2},
+                      RandomCase{10, 20, 18, 15, true, true, 2, 2, 4.0, 40.0, 1.0, 3},
+                      RandomCase{16, 19, 17, 15, false, false, 1, 1, 5.0, 5000.0, 1.0, 1}));
 
 // Weights that are powers of two, and few distinct values, so that the
 // running sum often lands exactly on half the total: every sum is exact in
