@@ -91,8 +91,8 @@ TEST(Api4Formats, AreValuesThatFindTheHostFormat) {
 
     const VSVideoInfo *vi = api()->getVideoInfo(reinterpret_cast<VSNode *>(clip.handle()));
     ASSERT_NE(vi, nullptr);
-    EXPECT_EQ(vi->format.colorFamily, cfYUV);
-    EXPECT_EQ(vi->format.sampleType, stInteger);
+    EXPECT_EQ(vi->format.colorFamily, static_cast<int>(cfYUV));  // both faces name an enum VSColorFamily
+    EXPECT_EQ(vi->format.sampleType, static_cast<int>(stInteger));
     EXPECT_EQ(vi->format.bitsPerSample, 10);
     EXPECT_EQ(vi->format.bytesPerSample, 2);
     EXPECT_EQ(vi->format.subSamplingW, 1);
@@ -114,7 +114,7 @@ TEST(Api4Formats, AreValuesThatFindTheHostFormat) {
     variable.variableFormat = true;
     lh::Clip mixed = core.clipFromFrames({core.newFrame(yuv, 8, 4), core.newFrame(yuv, 8, 4)}, variable);
     const VSVideoInfo *mixedVi = api()->getVideoInfo(reinterpret_cast<VSNode *>(mixed.handle()));
-    EXPECT_EQ(mixedVi->format.colorFamily, cfUndefined);
+    EXPECT_EQ(mixedVi->format.colorFamily, static_cast<int>(cfUndefined));
     EXPECT_EQ(mixedVi->format.numPlanes, 0);
 }
 

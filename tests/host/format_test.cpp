@@ -28,7 +28,7 @@ TEST(Formats, EqualFormatsAreOneObject) {
     EXPECT_EQ(v1->numPlanes, 3);
     EXPECT_EQ(v1->bitsPerSample, 10);
     EXPECT_EQ(v1->subSamplingW, 1);
-    EXPECT_EQ(v1->colorFamily, cmYUV);
+    EXPECT_EQ(v1->colorFamily, static_cast<int>(cmYUV));  // both faces name an enum VSColorFamily
     EXPECT_EQ(lh::api3::toVS(core.state(), &a), v1);
 
     lh::Core other;
