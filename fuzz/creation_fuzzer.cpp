@@ -225,11 +225,9 @@ void runOne(FuzzedDataProvider& in) {
             if (!error || error->empty()) finding("the host let a spoilt map through");
         } else {
             const std::optional<std::string> expected = expectedError(a, clipShape, ppShape);
-            const bool restypeMissing = !expected && a.restype.size() == 1 && a.restype[0] != 0 && error &&
-                                        *error == msg::kRestypeUnavailable;
             if (expected && error != expected)
                 finding("expected \"" + *expected + "\", got \"" + error.value_or("no error") + "\"");
-            if (!expected && error && !restypeMissing) finding("unexpected error \"" + *error + "\"");
+            if (!expected && error) finding("unexpected error \"" + *error + "\"");
             if (!error) {
                 lh::Clip filtered = out.getClip("clip");
                 const lh::VideoInfo& vi = filtered.videoInfo();

@@ -18,7 +18,6 @@
 #include "fuzz_host.h"
 #include "fuzz_values.h"
 #include "padding_poison.h"
-#include "plugin/messages.h"
 #include "dense_regression_fit.h"
 #include "reference_median.h"
 #include "reference_walk.h"
@@ -273,8 +272,7 @@ void runOne(FuzzedDataProvider& in) {
 
         const lh::Map out = core.invoke("lisselmark", "Lisselmark", args);
         if (const auto error = out.error()) {
-            if (s.resType == 0 || *error != messages::kRestypeUnavailable)
-                finding("creation refused accepted arguments: " + *error);
+            finding("creation refused accepted arguments: " + *error);
         } else {
             const lh::Frame result = core.getFrame(out.getClip("clip"), 0);
             if (&result.format() != s.format) finding("the output has another format");

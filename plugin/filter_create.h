@@ -97,8 +97,6 @@ std::string createFilterSteps(const typename Face::Map* in, typename Face::Map* 
         return ppError;
 
     local.processFrame = chooseFrameRoutine<Face>(source.bitsPerSample, scalars.resType, scalars.d2);
-    if (!local.processFrame)
-        return messages::kRestypeUnavailable;
     local.meanPath = bestMeanPath();
 
     local.vi = vi;

@@ -73,7 +73,7 @@ ProcessFrameFn<Face> routineFor(bool wide, bool d2) {
 }  // namespace detail
 
 // The frame routine for a sample width (8 bits, or 9 to 16), an estimator
-// number and the d2 form; null for an estimator this build does not have.
+// number (0 to 3, checked at creation) and the d2 form.
 template <class Face>
 ProcessFrameFn<Face> chooseFrameRoutine(int bitsPerSample, int resType, bool d2) {
     const bool wide = bitsPerSample > 8;
@@ -85,9 +85,8 @@ ProcessFrameFn<Face> chooseFrameRoutine(int bitsPerSample, int resType, bool d2)
         // One routine serves both medians; it reads resType from the instance.
         return detail::routineFor<Face, MedianEstimator>(wide, d2);
     case 3:
-        return detail::routineFor<Face, RegressionEstimator>(wide, d2);
     default:
-        return nullptr;
+        return detail::routineFor<Face, RegressionEstimator>(wide, d2);
     }
 }
 

@@ -25,7 +25,6 @@ inline constexpr const char* kPpDimensions = "Lisselmark: clip and ppclip must h
 inline constexpr const char* kPpFrames = "Lisselmark: clip and ppclip must have the same number of frames.";
 inline constexpr const char* kOutOfMemory = "Lisselmark: not enough memory for the weight tables.";
 inline constexpr const char* kFrameOutOfMemory = "Lisselmark: not enough memory to filter the frame.";
-inline constexpr const char* kRestypeUnavailable = "Lisselmark: this restype is not available in this build.";
 inline constexpr const char* kUnexpected = "Lisselmark: unexpected internal error.";
 
 }  // namespace lisselmark::messages

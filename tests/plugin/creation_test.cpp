@@ -13,12 +13,12 @@ namespace {
 using lh::ColorFamily;
 using lh::SampleType;
 
-const ClipSpec kYuv420{ColorFamily::YUV, 8, 1, 1, 24, 16};
-const ClipSpec kGray{ColorFamily::Gray, 8, 0, 0, 24, 16};
+const ClipShape kYuv420{ColorFamily::YUV, 8, 1, 1, 24, 16};
+const ClipShape kGray{ColorFamily::Gray, 8, 0, 0, 24, 16};
 
 struct CreationCase {
     const char* name;
-    ClipSpec clip;
+    ClipShape clip;
     std::function<void(lh::Map&)> args;
     std::string expected;  // empty: creation succeeds
 };
@@ -180,7 +180,7 @@ TEST_P(CreationFaces, VariableFormatAndSizeAreRefused) {
 
 TEST_P(CreationFaces, PreprocessedClipMustMatch) {
     struct PpCase {
-        ClipSpec pp;
+        ClipShape pp;
         const char* expected;
     };
     const PpCase cases[] = {

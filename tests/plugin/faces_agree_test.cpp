@@ -29,8 +29,8 @@ std::vector<int> samplesOf(const lh::Frame& f) {
 
 // How to build one call's clips and arguments in any core.
 struct Call {
-    ClipSpec clip;
-    std::optional<ClipSpec> pp;
+    ClipShape clip;
+    std::optional<ClipShape> pp;
     lh::ClipOptions clipOptions;
     int maxValue = -1;
     std::function<void(lh::Map&)> args = [](lh::Map&) {};
@@ -88,7 +88,7 @@ protected:
 
 TEST_F(FacesAgree, FramesAreIdenticalForEveryEstimatorAndWidth) {
     const struct {
-        ClipSpec clip;
+        ClipShape clip;
         int maxValue;
     } clips[] = {
         {{ColorFamily::YUV, 8, 1, 1, 24, 16}, -1},
@@ -123,13 +123,13 @@ TEST_F(FacesAgree, FramesAreIdenticalForEveryEstimatorAndWidth) {
 // every creation error there is.
 TEST_F(FacesAgree, CreationErrorsAreIdenticalOverRandomArguments) {
     const double nan = std::numeric_limits<double>::quiet_NaN();
-    const std::vector<ClipSpec> valid = {
+    const std::vector<ClipShape> valid = {
         {ColorFamily::YUV, 8, 1, 1, 24, 16},
         {ColorFamily::Gray, 10, 0, 0, 16, 12},
         {ColorFamily::YUV, 16, 0, 0, 14, 10},
         {ColorFamily::YUV, 12, 1, 0, 20, 8},
     };
-    const std::vector<ClipSpec> invalid = {
+    const std::vector<ClipShape> invalid = {
         {ColorFamily::YUV, 32, 1, 1, 24, 16, 2, SampleType::Float},
         {ColorFamily::Gray, 32, 0, 0, 24, 16},
         {ColorFamily::Gray, 17, 0, 0, 24, 16},
@@ -204,7 +204,7 @@ TEST_F(FacesAgree, CreationErrorsAreIdenticalOverRandomArguments) {
                 call.clipOptions.variableSize = !call.clipOptions.variableFormat;
                 break;
             case 10: {
-                ClipSpec pp = call.clip;
+                ClipShape pp = call.clip;
                 switch (count(0, 5)) {
                 case 0: pp.bits = pp.bits == 8 ? 10 : 8; break;
                 case 1: pp.family = pp.family == ColorFamily::Gray ? ColorFamily::YUV : ColorFamily::Gray; break;

@@ -13,7 +13,7 @@ using lh::ColorFamily;
 
 struct FrameCase {
     const char* name;
-    ClipSpec clip;
+    ClipShape clip;
     std::function<void(lh::Map&)> args;
     ExpectedParams expected;
     bool withPp = false;
@@ -144,8 +144,8 @@ INSTANTIATE_TEST_SUITE_P(Cases, Frames, ::testing::Combine(pluginApis(), ::testi
 class FramesFaces : public PluginFaceTest {};
 
 TEST_P(FramesFaces, ParallelOutputEqualsSerialOutput) {
-    const ClipSpec spec{ColorFamily::YUV, 10, 1, 1, 40, 24, 24};
-    const lh::Clip src = randomClip(spec, 5);
+    const ClipShape shape{ColorFamily::YUV, 10, 1, 1, 40, 24, 24};
+    const lh::Clip src = randomClip(shape, 5);
     lh::Map args;
     args.setClip("clip", src);
     args.setInt("d2", 1);
@@ -153,7 +153,7 @@ TEST_P(FramesFaces, ParallelOutputEqualsSerialOutput) {
 
     auto collect = [&](int threads) {
         std::vector<std::vector<int>> frames;
-        core_.forEachFrame(filtered, 0, spec.frames, [&](int n, const lh::Frame& f) {
+        core_.forEachFrame(filtered, 0, shape.frames, [&](int n, const lh::Frame& f) {
             EXPECT_EQ(n, static_cast<int>(frames.size()));
             std::vector<int> samples;
             for (int p = 0; p < f.numPlanes(); ++p)
@@ -164,7 +164,7 @@ TEST_P(FramesFaces, ParallelOutputEqualsSerialOutput) {
         return frames;
     };
     const auto serial = collect(1);
-    ASSERT_EQ(serial.size(), std::size_t(spec.frames));
+    ASSERT_EQ(serial.size(), std::size_t(shape.frames));
     EXPECT_EQ(collect(8), serial);
     EXPECT_EQ(collect(3), serial);
 }

@@ -26,7 +26,7 @@ namespace lisselmark::testing {
 
 namespace lh = lisselmark::host;
 
-struct ClipSpec {
+struct ClipShape {
     lh::ColorFamily family = lh::ColorFamily::YUV;
     int bits = 8;
     int subSamplingW = 1;
@@ -58,23 +58,23 @@ inline void setSample(lh::Frame& f, int plane, int x, int y, int value) {
     }
 }
 
-inline const lh::Format& formatOf(lh::Core& core, const ClipSpec& spec) {
-    const bool gray = spec.family == lh::ColorFamily::Gray;
-    return core.format(spec.family, spec.sampleType, spec.bits, gray ? 0 : spec.subSamplingW,
-                       gray ? 0 : spec.subSamplingH);
+inline const lh::Format& formatOf(lh::Core& core, const ClipShape& shape) {
+    const bool gray = shape.family == lh::ColorFamily::Gray;
+    return core.format(shape.family, shape.sampleType, shape.bits, gray ? 0 : shape.subSamplingW,
+                       gray ? 0 : shape.subSamplingH);
 }
 
 // Random content, the same for the same seed in any core; 9- to 15-bit clips
 // may also hold samples past peak.
-inline lh::Clip randomClip(lh::Core& core, const ClipSpec& spec, unsigned seed, int maxValue = -1,
+inline lh::Clip randomClip(lh::Core& core, const ClipShape& shape, unsigned seed, int maxValue = -1,
                            const lh::ClipOptions& options = {}) {
-    const lh::Format& format = formatOf(core, spec);
+    const lh::Format& format = formatOf(core, shape);
     std::mt19937 rng(seed);
-    if (maxValue < 0) maxValue = spec.bits <= 16 ? samplesPeak(spec.bits) : 0;
+    if (maxValue < 0) maxValue = shape.bits <= 16 ? samplesPeak(shape.bits) : 0;
     std::uniform_int_distribution<int> dist(0, maxValue);
     std::vector<lh::Frame> frames;
-    for (int n = 0; n < spec.frames; ++n) {
-        lh::Frame f = core.newFrame(format, spec.width, spec.height);
+    for (int n = 0; n < shape.frames; ++n) {
+        lh::Frame f = core.newFrame(format, shape.width, shape.height);
         for (int p = 0; p < f.numPlanes() && format.bytesPerSample <= 2; ++p)
             for (int y = 0; y < f.height(p); ++y)
                 for (int x = 0; x < f.width(p); ++x) setSample(f, p, x, y, dist(rng));
@@ -112,10 +112,10 @@ protected:
         EXPECT_EQ(c.filterInstances, 0);
     }
 
-    const lh::Format& formatOf(const ClipSpec& spec) { return testing::formatOf(core_, spec); }
+    const lh::Format& formatOf(const ClipShape& shape) { return testing::formatOf(core_, shape); }
 
-    lh::Clip randomClip(const ClipSpec& spec, unsigned seed, int maxValue = -1) {
-        return testing::randomClip(core_, spec, seed, maxValue);
+    lh::Clip randomClip(const ClipShape& shape, unsigned seed, int maxValue = -1) {
+        return testing::randomClip(core_, shape, seed, maxValue);
     }
 
     lh::Map call(lh::Map args) { return core_.invoke("lisselmark", "Lisselmark", args); }

@@ -11,7 +11,7 @@ namespace {
 
 struct FindingCase {
     const char* name;
-    ClipSpec clip;
+    ClipShape clip;
     int maxValue;  // samples are drawn from 0..maxValue, past peak included
     ExpectedParams params;
 };

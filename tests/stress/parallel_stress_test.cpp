@@ -13,7 +13,6 @@
 #include <vector>
 
 #include "plugin_fixture.h"
-#include "plugin/messages.h"
 
 namespace lisselmark::testing {
 namespace {
@@ -47,9 +46,9 @@ class ParallelStressTest : public PluginFaceTest {
 protected:
     void SetUp() override {
         PluginFaceTest::SetUp();
-        const ClipSpec yuv8{lh::ColorFamily::YUV, 8, 1, 1, 24, 16, kFrames};
-        const ClipSpec yuv10{lh::ColorFamily::YUV, 10, 1, 0, 20, 12, kFrames};
-        const ClipSpec gray16{lh::ColorFamily::Gray, 16, 0, 0, 16, 12, kFrames};
+        const ClipShape yuv8{lh::ColorFamily::YUV, 8, 1, 1, 24, 16, kFrames};
+        const ClipShape yuv10{lh::ColorFamily::YUV, 10, 1, 0, 20, 12, kFrames};
+        const ClipShape gray16{lh::ColorFamily::Gray, 16, 0, 0, 16, 12, kFrames};
         const lh::Clip src8 = randomClip(yuv8, 1);
         const lh::Clip pp8 = randomClip(yuv8, 2);
         const lh::Clip src10 = randomClip(yuv10, 3, 1100);  // some samples above peak
@@ -71,10 +70,9 @@ protected:
         });
         add("10-bit d2 past peak", src10, [](lh::Map& m) { m.setInt("d2", -1); });
         add("16-bit", src16, [](lh::Map& m) { m.setInts("diameter", {3}); });
-        // Estimators that this build may not have yet join when they exist.
+        // The medians and the plane fit.
         for (int resType = 1; resType <= 3; ++resType)
-            add("restype " + std::to_string(resType), src10, [resType](lh::Map& m) { m.setInt("restype", resType); },
-                true);
+            add("restype " + std::to_string(resType), src10, [resType](lh::Map& m) { m.setInt("restype", resType); });
 
         // A filter over a filter: its requests nest inside the host's.
         lh::Map inner;
@@ -93,13 +91,11 @@ protected:
         PluginTest::TearDown();
     }
 
-    void add(const std::string& name, const lh::Clip& source, const std::function<void(lh::Map&)>& args,
-             bool mayBeMissing = false) {
+    void add(const std::string& name, const lh::Clip& source, const std::function<void(lh::Map&)>& args) {
         lh::Map m;
         m.setClip("clip", source);
         args(m);
         lh::Map out = call(m);
-        if (mayBeMissing && out.error() == std::string(messages::kRestypeUnavailable)) return;
         ASSERT_FALSE(out.hasError()) << name << ": " << *out.error();
         filters_.push_back({name, out.getClip("clip"), {}});
     }

@@ -84,39 +84,39 @@ std::optional<Signature> parseSignature(std::string_view text, std::string *erro
             *error = "argument '" + std::string(item) + "' has no type";
             return std::nullopt;
         }
-        ArgSpec spec;
-        spec.name = std::string(fields[0]);
-        if (!isIdentifier(spec.name)) {
-            *error = "argument name '" + spec.name + "' is not an identifier";
+        ArgumentDecl decl;
+        decl.name = std::string(fields[0]);
+        if (!isIdentifier(decl.name)) {
+            *error = "argument name '" + decl.name + "' is not an identifier";
             return std::nullopt;
         }
         std::string_view type = fields[1];
         if (type.size() > 2 && type.substr(type.size() - 2) == "[]") {
-            spec.array = true;
+            decl.array = true;
             type.remove_suffix(2);
         }
         std::optional<ArgType> t = typeNamed(type, dialect);
         if (!t) {
-            *error = "argument '" + spec.name + "' has unknown type '" + std::string(fields[1]) + "'";
+            *error = "argument '" + decl.name + "' has unknown type '" + std::string(fields[1]) + "'";
             return std::nullopt;
         }
-        spec.type = *t;
+        decl.type = *t;
         for (size_t i = 2; i < fields.size(); ++i) {
             if (fields[i] == "opt")
-                spec.optional = true;
+                decl.optional = true;
             else if (fields[i] == "empty")
-                spec.empty = true;
+                decl.empty = true;
             else {
-                *error = "argument '" + spec.name + "' has unknown flag '" + std::string(fields[i]) + "'";
+                *error = "argument '" + decl.name + "' has unknown flag '" + std::string(fields[i]) + "'";
                 return std::nullopt;
             }
         }
-        auto same = [&](const ArgSpec &a) { return a.name == spec.name; };
+        auto same = [&](const ArgumentDecl &a) { return a.name == decl.name; };
         if (std::any_of(signature.begin(), signature.end(), same)) {
-            *error = "argument '" + spec.name + "' is listed twice";
+            *error = "argument '" + decl.name + "' is listed twice";
             return std::nullopt;
         }
-        signature.push_back(std::move(spec));
+        signature.push_back(std::move(decl));
     }
     return signature;
 }
@@ -127,21 +127,21 @@ std::optional<std::string> checkArguments(const Signature &signature, const MapD
     for (const auto &item : args.entries()) {
         const std::string &key = item.first;
         const MapEntry &entry = item.second;
-        auto spec = std::find_if(signature.begin(), signature.end(),
-                                 [&](const ArgSpec &a) { return a.name == key; });
-        if (spec == signature.end())
+        auto decl = std::find_if(signature.begin(), signature.end(),
+                                 [&](const ArgumentDecl &a) { return a.name == key; });
+        if (decl == signature.end())
             return prefix + "no argument named '" + key + "'";
-        if (!accepts(spec->type, entry.type()))
-            return prefix + "argument '" + key + "' must be " + typeName(spec->type) + ", not " +
+        if (!accepts(decl->type, entry.type()))
+            return prefix + "argument '" + key + "' must be " + typeName(decl->type) + ", not " +
                    valueTypeName(entry.type());
-        if (!spec->array && entry.size() > 1)
+        if (!decl->array && entry.size() > 1)
             return prefix + "argument '" + key + "' takes one value, not " + std::to_string(entry.size());
-        if (entry.size() == 0 && !(spec->array && spec->empty))
+        if (entry.size() == 0 && !(decl->array && decl->empty))
             return prefix + "argument '" + key + "' has no value";
     }
-    for (const ArgSpec &spec : signature)
-        if (!spec.optional && !args.find(spec.name))
-            return prefix + "argument '" + spec.name + "' is required";
+    for (const ArgumentDecl &decl : signature)
+        if (!decl.optional && !args.find(decl.name))
+            return prefix + "argument '" + decl.name + "' is required";
     return std::nullopt;
 }
 

@@ -14,7 +14,7 @@ namespace lisselmark::host::detail {
 
 enum class ArgType { Clip, Int, Float, Data, Frame, Func };
 
-struct ArgSpec {
+struct ArgumentDecl {
     std::string name;
     ArgType type = ArgType::Int;
     bool array = false;     // "[]": any number of values
@@ -22,7 +22,7 @@ struct ArgSpec {
     bool empty = false;     // "empty": an array may have no values
 };
 
-using Signature = std::vector<ArgSpec>;
+using Signature = std::vector<ArgumentDecl>;
 
 // How the API spells the types: version 3 writes clips and frames "clip" and
 // "frame", version 4 "vnode" and "vframe".
