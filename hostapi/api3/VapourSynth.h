@@ -9,8 +9,6 @@
 
 #include <stdint.h>
 
-#define LISSELMARK_OWN_HOST_API3 1
-
 #define VS_CC
 
 #ifdef __cplusplus

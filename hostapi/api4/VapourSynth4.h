@@ -11,8 +11,6 @@
 #include <stddef.h>
 #include <stdint.h>
 
-#define LISSELMARK_OWN_HOST_API4 1
-
 #define VS_CC
 
 #ifdef __cplusplus
