@@ -9,10 +9,10 @@
 
 #include <sstream>
 
-namespace lisselmark::cli::testing {
+namespace lisselmark::cli::test {
 namespace {
 
-using y4m::testing::patternStream;
+using y4m::test::patternStream;
 
 constexpr int kChunk = 3;
 const std::string kHeader = "YUV4MPEG2 W16 H12 F25:1 C420p12";
@@ -133,4 +133,4 @@ TEST_F(ChunkedRun, BrokenStreamStopsAfterItsWholeFrames) {
 }
 
 }  // namespace
-}  // namespace lisselmark::cli::testing
+}  // namespace lisselmark::cli::test

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-namespace lisselmark::cli::testing {
+namespace lisselmark::cli::test {
 
 // A parsed stream: its header and frames.
 struct Stream {
@@ -96,4 +96,4 @@ inline std::vector<std::uint8_t> planeBytes(const y4m::StreamHeader& header, con
     return {begin, begin + static_cast<std::ptrdiff_t>(header.planeBytes(p))};
 }
 
-}  // namespace lisselmark::cli::testing
+}  // namespace lisselmark::cli::test

@@ -44,8 +44,8 @@ TEST(PluginLocation, LooksBesideTheExecutableThenAtTheBuiltPath) {
                                         "/build/lib/liblisselmark.so"}));
     EXPECT_EQ(pluginCandidates("", ""), std::vector<std::string>{});
 
-    testing::TempDir dir;
-    testing::writeFile(dir.file("liblisselmark.so"), "");
+    test::TempDir dir;
+    test::writeFile(dir.file("liblisselmark.so"), "");
     EXPECT_EQ(findPlugin({dir.file("missing.so"), dir.file("liblisselmark.so")}), dir.file("liblisselmark.so"));
     EXPECT_EQ(findPlugin({dir.file("missing.so")}), "");
 }

@@ -9,7 +9,7 @@
 #include <stdexcept>
 #include <string>
 
-namespace lisselmark::cli::testing {
+namespace lisselmark::cli::test {
 
 namespace fs = std::filesystem;
 
@@ -45,4 +45,4 @@ inline std::string readFile(const std::string& path) {
     return bytes.str();
 }
 
-}  // namespace lisselmark::cli::testing
+}  // namespace lisselmark::cli::test

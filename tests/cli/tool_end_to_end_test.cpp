@@ -6,12 +6,12 @@
 
 #include <gtest/gtest.h>
 
-namespace lisselmark::cli::testing {
+namespace lisselmark::cli::test {
 namespace {
 
-using y4m::testing::makeStream;
-using y4m::testing::patternPicture;
-using y4m::testing::patternStream;
+using y4m::test::makeStream;
+using y4m::test::patternPicture;
+using y4m::test::patternStream;
 
 const char* const kEveryColourSpace[] = {
     "YUV4MPEG2 W16 H12 F25:1 Ip A1:1 Cmono XCOLORRANGE=FULL",
@@ -359,4 +359,4 @@ TEST_F(ToolTest, StreamsOfAnotherWriterGoThroughAndBack) {
 }
 
 }  // namespace
-}  // namespace lisselmark::cli::testing
+}  // namespace lisselmark::cli::test

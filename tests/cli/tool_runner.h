@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-namespace lisselmark::cli::testing {
+namespace lisselmark::cli::test {
 
 inline std::string shellQuote(const std::string& text) {
     std::string quoted = "'";
@@ -44,4 +44,4 @@ inline ToolResult runTool(const TempDir& dir, const std::vector<std::string>& ar
     return result;
 }
 
-}  // namespace lisselmark::cli::testing
+}  // namespace lisselmark::cli::test

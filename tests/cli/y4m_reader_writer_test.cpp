@@ -12,9 +12,9 @@
 namespace lisselmark::y4m {
 namespace {
 
-using testing::makeStream;
-using testing::patternPicture;
-using testing::patternStream;
+using test::makeStream;
+using test::patternPicture;
+using test::patternStream;
 
 // Reads a whole stream and writes it back; the copy must equal the original.
 std::string copyStream(const std::string& input) {

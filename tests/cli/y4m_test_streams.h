@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-namespace lisselmark::y4m::testing {
+namespace lisselmark::y4m::test {
 
 // The file bytes of one frame's picture: every sample a different mix of its
 // position, plane and `seed`, kept within the bit depth; 16-bit samples
@@ -44,4 +44,4 @@ inline std::string patternStream(const std::string& headerLine, int frames) {
     return makeStream(headerLine, pictures);
 }
 
-}  // namespace lisselmark::y4m::testing
+}  // namespace lisselmark::y4m::test

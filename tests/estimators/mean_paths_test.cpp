@@ -16,8 +16,8 @@
 namespace lisselmark {
 namespace {
 
-using testing::TestPlane;
-using testing::TestTables;
+using test::TestPlane;
+using test::TestTables;
 
 struct PlaneCase {
     int bits;
@@ -61,8 +61,8 @@ MeanPath expectSameAsScalarAndReference(MeanPath path, const PlaneCase& c, unsig
     const TestTables tables(c.kernS, c.kernI, c.diameter, c.sDev, c.iDev * peak / 255.0, c.cs, peak, c.d2);
 
     TestPlane<Sample> viaPath(width, c.height), viaScalar(width, c.height), viaReference(width, c.height);
-    const MeanPath ran = runMean(testing::makeJob(src, centre, viaPath, tables), c.d2, path);
-    runMean(testing::makeJob(src, centre, viaScalar, tables), c.d2, MeanPath::Scalar);
+    const MeanPath ran = runMean(test::makeJob(src, centre, viaPath, tables), c.d2, path);
+    runMean(test::makeJob(src, centre, viaScalar, tables), c.d2, MeanPath::Scalar);
     const reference::Tables rt{tables.spatial.get(), tables.weights().diffCentre, c.diameter, peak, c.d2};
     reference::referencePlane(src.view(), centre.view(), viaReference.mutableView(), rt, reference::referenceMean);
 
@@ -180,8 +180,8 @@ TEST_P(MeanPaths, LoneSampleAbovePeakIsReadAsPeak) {
         TestPlane<std::uint16_t> src(width, height), viaPath(width, height), viaScalar(width, height);
         src.fillRandom(rng, peak);
         src.at(x, y) = 60000;
-        runMean(testing::makeJob(src, src, viaPath, tables), false, GetParam());
-        runMean(testing::makeJob(src, src, viaScalar, tables), false, MeanPath::Scalar);
+        runMean(test::makeJob(src, src, viaPath, tables), false, GetParam());
+        runMean(test::makeJob(src, src, viaScalar, tables), false, MeanPath::Scalar);
         EXPECT_TRUE(viaPath.samePixels(viaScalar)) << "above peak at " << x << "," << y;
     }
 }

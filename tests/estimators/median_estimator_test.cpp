@@ -20,8 +20,8 @@
 namespace lisselmark {
 namespace {
 
-using testing::TestPlane;
-using testing::TestTables;
+using test::TestPlane;
+using test::TestTables;
 
 // Tables made by hand: intensity entry k is weight(k) for k in -span..span
 // (span = peak, or 2 * peak for the half-step index); spatial entries as given.

@@ -14,8 +14,8 @@
 namespace lisselmark {
 namespace {
 
-using testing::TestPlane;
-using testing::TestTables;
+using test::TestPlane;
+using test::TestTables;
 
 // Records what the walk hands to an estimator, and outputs a fixed value.
 struct RecordingEstimator {

@@ -17,8 +17,8 @@
 namespace lisselmark {
 namespace {
 
-using testing::TestPlane;
-using testing::TestTables;
+using test::TestPlane;
+using test::TestTables;
 
 // Every fit path this build and processor can run.
 std::vector<FitPath> runnablePaths() {

@@ -9,7 +9,7 @@
 #include "estimators/plane_job.h"
 #include "weights/weight_tables.h"
 
-namespace lisselmark::testing {
+namespace lisselmark::test {
 
 template <class Sample>
 class TestPlane {
@@ -85,6 +85,6 @@ PlaneJob<Sample> makeJob(const TestPlane<Sample>& src, const TestPlane<Sample>& 
     return job;
 }
 
-}  // namespace lisselmark::testing
+}  // namespace lisselmark::test
 
 #endif

@@ -7,7 +7,7 @@
 
 #include "plugin_fixture.h"
 
-namespace lisselmark::testing {
+namespace lisselmark::test {
 namespace {
 
 using lh::ColorFamily;
@@ -235,4 +235,4 @@ TEST_P(CreationFaces, RegistersItsIdentityAndArguments) {
 INSTANTIATE_TEST_SUITE_P(Faces, CreationFaces, pluginApis(), faceTestName);
 
 }  // namespace
-}  // namespace lisselmark::testing
+}  // namespace lisselmark::test

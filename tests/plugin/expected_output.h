@@ -13,7 +13,7 @@
 #include "reference_walk.h"
 #include "weights/weight_tables.h"
 
-namespace lisselmark::testing {
+namespace lisselmark::test {
 
 struct ExpectedParams {
     bool process[3] = {true, true, true};
@@ -98,6 +98,6 @@ inline void expectFrameMatches(const lh::Frame& out, const lh::Frame& src, const
     }
 }
 
-}  // namespace lisselmark::testing
+}  // namespace lisselmark::test
 
 #endif

@@ -12,7 +12,7 @@
 #include "plugin/messages.h"
 #include "plugin_fixture.h"
 
-namespace lisselmark::testing {
+namespace lisselmark::test {
 namespace {
 
 using lh::ColorFamily;
@@ -255,4 +255,4 @@ TEST_F(FacesAgree, CreationErrorsAreIdenticalOverRandomArguments) {
 }
 
 }  // namespace
-}  // namespace lisselmark::testing
+}  // namespace lisselmark::test

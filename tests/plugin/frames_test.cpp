@@ -6,7 +6,7 @@
 #include "expected_output.h"
 #include "plugin_fixture.h"
 
-namespace lisselmark::testing {
+namespace lisselmark::test {
 namespace {
 
 using lh::ColorFamily;
@@ -185,4 +185,4 @@ TEST_P(FramesFaces, FilterIsFreedWithItsLastReference) {
 INSTANTIATE_TEST_SUITE_P(Faces, FramesFaces, pluginApis(), faceTestName);
 
 }  // namespace
-}  // namespace lisselmark::testing
+}  // namespace lisselmark::test

@@ -22,7 +22,7 @@ inline void PrintTo(PluginApi api, std::ostream* os) {
 }
 }  // namespace lisselmark::host
 
-namespace lisselmark::testing {
+namespace lisselmark::test {
 
 namespace lh = lisselmark::host;
 
@@ -112,10 +112,10 @@ protected:
         EXPECT_EQ(c.filterInstances, 0);
     }
 
-    const lh::Format& formatOf(const ClipShape& shape) { return testing::formatOf(core_, shape); }
+    const lh::Format& formatOf(const ClipShape& shape) { return test::formatOf(core_, shape); }
 
     lh::Clip randomClip(const ClipShape& shape, unsigned seed, int maxValue = -1) {
-        return testing::randomClip(core_, shape, seed, maxValue);
+        return test::randomClip(core_, shape, seed, maxValue);
     }
 
     lh::Map call(lh::Map args) { return core_.invoke("lisselmark", "Lisselmark", args); }
@@ -150,6 +150,6 @@ std::string caseTestName(const ::testing::TestParamInfo<std::tuple<lh::PluginApi
     return name;
 }
 
-}  // namespace lisselmark::testing
+}  // namespace lisselmark::test
 
 #endif

@@ -6,7 +6,7 @@
 #include "expected_output.h"
 #include "plugin_fixture.h"
 
-namespace lisselmark::testing {
+namespace lisselmark::test {
 namespace {
 
 struct FindingCase {
@@ -63,4 +63,4 @@ INSTANTIATE_TEST_SUITE_P(Fuzz, FuzzFindingTest, ::testing::Combine(pluginApis(),
                          caseTestName<FindingCase>);
 
 }  // namespace
-}  // namespace lisselmark::testing
+}  // namespace lisselmark::test

@@ -14,7 +14,7 @@
 
 #include "plugin_fixture.h"
 
-namespace lisselmark::testing {
+namespace lisselmark::test {
 namespace {
 
 constexpr int kFrames = 200;
@@ -154,4 +154,4 @@ TEST_P(ParallelStressTest, EightWorkersMatchTheOneThreadRun) {
 INSTANTIATE_TEST_SUITE_P(Faces, ParallelStressTest, pluginApis(), faceTestName);
 
 }  // namespace
-}  // namespace lisselmark::testing
+}  // namespace lisselmark::test
