@@ -55,12 +55,6 @@ public:
         return core_.clipFromFrames(std::move(frames));
     }
 
-    // Whether the filter takes these arguments for this clip.
-    bool accepts(const Stream& stream, host::Map args) {
-        args.setClip("clip", clipOf(stream));
-        return !core_.invoke("lisselmark", "Lisselmark", args).hasError();
-    }
-
     // Filters `stream` with `args` (clip and ppclip are added); returns the
     // output frames packed as the file lays them out, or the filter's error.
     std::vector<y4m::Frame> run(const Stream& stream, host::Map args, const Stream* ppclip = nullptr) {

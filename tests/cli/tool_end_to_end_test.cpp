@@ -101,13 +101,8 @@ TEST_F(ToolTest, OptionsReachTheFilterUnderTheirNames) {
     };
     const std::string input = patternStream("YUV4MPEG2 W16 H12 C420jpeg", 2);
     const Stream source = parse(input);
-    std::vector<std::string> unavailable;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.args[1]);
-        if (!direct.accepts(source, c.expected)) {
-            unavailable.push_back(c.args[0] + " " + c.args[1]);
-            continue;
-        }
         const ToolResult result = runOnFile(input, c.args);
         ASSERT_EQ(result.status, 0) << result.err;
         const Stream filtered = parse(output());
@@ -115,8 +110,6 @@ TEST_F(ToolTest, OptionsReachTheFilterUnderTheirNames) {
         ASSERT_EQ(filtered.frames.size(), expected.size());
         for (std::size_t n = 0; n < expected.size(); ++n) EXPECT_EQ(filtered.frames[n].data, expected[n].data);
     }
-    // Estimators the filter does not have yet are checked once it does.
-    if (!unavailable.empty()) GTEST_SKIP() << "the filter refuses " << ::testing::PrintToString(unavailable);
 }
 
 TEST_F(ToolTest, PpclipServesAsTheCentres) {
