@@ -7,6 +7,7 @@
 #include "y4m/reader.h"
 #include "y4m/writer.h"
 #include "y4m/y4m_error.h"
+#include "plugin/identity.h"
 
 #include <algorithm>
 #include <limits>
@@ -16,8 +17,6 @@ namespace lisselmark::cli {
 
 namespace {
 
-constexpr const char kNamespace[] = "lisselmark";
-constexpr const char kFunction[] = "Lisselmark";
 constexpr std::size_t kChunkBytes = std::size_t{256} << 20;
 
 y4m::Reader openReader(std::istream& in, const std::string& label) {
@@ -123,7 +122,7 @@ private:
     }
 
     host::Clip createFilter(const host::Clip& clip, const host::Clip& ppclip) {
-        host::Map result = core_.invoke(kNamespace, kFunction, filterArguments(options_.filter, clip, ppclip));
+        host::Map result = core_.invoke(identity::kNamespace, identity::kFunctionName, filterArguments(options_.filter, clip, ppclip));
         if (const auto error = result.error()) throw FilterError(*error);
         return result.getClip("clip");
     }

@@ -3,6 +3,7 @@
 #include "plugin/api3/callbacks.h"
 
 #include "plugin/filter_create.h"
+#include "plugin/identity.h"
 
 namespace lisselmark::api3 {
 
@@ -28,7 +29,7 @@ void VS_CC filterFree(void* instanceData, VSCore*, const VSAPI* vsapi) noexcept 
 }
 
 void Face::createFilter(const VSAPI* api, const VSMap* in, VSMap* out, VSCore* core, FilterInstance<Face>* instance) {
-    api->createFilter(in, out, "Lisselmark", filterInit, filterGetFrame, filterFree, fmParallel, 0, instance, core);
+    api->createFilter(in, out, identity::kFunctionName, filterInit, filterGetFrame, filterFree, fmParallel, 0, instance, core);
 }
 
 void VS_CC filterCreate(const VSMap* in, VSMap* out, void*, VSCore* core, const VSAPI* vsapi) noexcept {

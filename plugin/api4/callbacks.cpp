@@ -3,6 +3,7 @@
 #include "plugin/api4/callbacks.h"
 
 #include "plugin/filter_create.h"
+#include "plugin/identity.h"
 
 namespace lisselmark::api4 {
 
@@ -25,7 +26,7 @@ void VS_CC filterFree(void* instanceData, VSCore*, const VSAPI* vsapi) noexcept 
 void Face::createFilter(const VSAPI* api, const VSMap*, VSMap* out, VSCore* core, FilterInstance<Face>* instance) {
     // Output frame n needs frame n of each clip and nothing else.
     const VSFilterDependency deps[2] = {{instance->node, rpStrictSpatial}, {instance->ppNode, rpStrictSpatial}};
-    api->createVideoFilter(out, "Lisselmark", instance->vi, filterGetFrame, filterFree, fmParallel, deps, 2, instance,
+    api->createVideoFilter(out, identity::kFunctionName, instance->vi, filterGetFrame, filterFree, fmParallel, deps, 2, instance,
                            core);
 }
 
