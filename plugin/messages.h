@@ -15,9 +15,11 @@ inline constexpr const char* kConstantFormat = "Lisselmark: clip must have const
 inline constexpr const char* kSampleType = "Lisselmark: clip must be 8..16 bit with integer sample type.";
 inline constexpr const char* kConstantDimensions = "Lisselmark: clip must have constant dimensions.";
 inline constexpr const char* kEvenDimensions = "Lisselmark: clip's dimensions must be multiples of 2.";
-inline constexpr const char* kPlaneDiameterFormat =
+inline constexpr char kPlaneDiameterFormat[] =
     "Lisselmark: diameter[%d] must be less than the dimensions of plane %d.";
-inline constexpr int kPlaneDiameterBufferSize = 71;
+// The formatted message fits in the format's own size (71 characters with the
+// terminator): each plane number, 0 to 2, is shorter than the "%d" it replaces.
+inline constexpr int kPlaneDiameterBufferSize = sizeof kPlaneDiameterFormat;
 inline constexpr const char* kPlaneOutOfRange = "Lisselmark: plane index out of range";
 inline constexpr const char* kPlaneTwice = "Lisselmark: plane specified twice";
 inline constexpr const char* kPpFormat = "Lisselmark: clip and ppclip must have the same format.";
