@@ -108,7 +108,7 @@ BenchTables::BenchTables(int diameter_, int bits, bool d2_)
       diameter(diameter_), peak((1 << bits) - 1), d2(d2_) {}
 
 PlaneWeights BenchTables::weights() const {
-    return {spatial.get(), diff.get() + diffTableCentre(peak, d2), diameter, diff.get()};
+    return PlaneWeights({spatial.get(), diameter}, {diff.get(), diffTableCentre(peak, d2)});
 }
 
 template struct BenchPlane<std::uint8_t>;

@@ -1,12 +1,34 @@
 #ifndef LISSELMARK_ESTIMATORS_PLANE_JOB_H
 #define LISSELMARK_ESTIMATORS_PLANE_JOB_H
 
+#include <cstddef>
+
 #include "estimators/plane_view.h"
 
 namespace lisselmark {
 
-// The weight tables of one plane, as the estimators read them.
+// A plane's spatial table: diameter x diameter entries, row-major.
+struct SpatialTableView {
+    const double* entries = nullptr;
+    int diameter = 0;  // odd, at least 3
+};
+
+// A plane's intensity table and the index of its centre entry (difference 0).
+struct DiffTableView {
+    const double* entries = nullptr;
+    std::size_t centre = 0;
+};
+
+// The weight tables of one plane, as the estimators read them. Made from the
+// two tables whole, so that one table's pointer cannot take the other's place.
 struct PlaneWeights {
+    PlaneWeights() = default;
+    PlaneWeights(SpatialTableView spatialTable, DiffTableView diffTable)
+        : spatial(spatialTable.entries),
+          diffCentre(diffTable.entries + diffTable.centre),
+          diameter(spatialTable.diameter),
+          diffFirst(diffTable.entries) {}
+
     const double* spatial = nullptr;     // diameter x diameter, row-major
     const double* diffCentre = nullptr;  // intensity table, addressed from its centre entry
     int diameter = 0;                    // odd, at least 3

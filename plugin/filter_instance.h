@@ -47,12 +47,8 @@ struct FilterInstance {
     int numPlanes() const { return Face::numPlanes(*vi); }
 
     PlaneWeights planeWeights(int plane) const {
-        PlaneWeights weights;
-        weights.spatial = spatialWeights[plane].get();
-        weights.diffCentre = diffWeights[plane].get() + diffTableCentre(peak, d2);
-        weights.diffFirst = diffWeights[plane].get();
-        weights.diameter = diameter[plane];
-        return weights;
+        return PlaneWeights({spatialWeights[plane].get(), diameter[plane]},
+                            {diffWeights[plane].get(), diffTableCentre(peak, d2)});
     }
 };
 

@@ -43,7 +43,9 @@ struct HandTables {
         diff[0] = first;
     }
 
-    PlaneWeights weights() const { return {spatial.data(), diff.data() + span, diameter, diff.data()}; }
+    PlaneWeights weights() const {
+        return PlaneWeights({spatial.data(), diameter}, {diff.data(), static_cast<std::size_t>(span)});
+    }
 };
 
 template <class Sample>
@@ -190,7 +192,7 @@ TEST(MedianEstimator, DeclinesNonFiniteBonus) {
         spatial[4] = c.spatialCentre;
         const double diff[3] = {c.first, 1.0, 1.0};
         MedianEstimator median(EstimatorSettings{2, 1});
-        median.beginPlane(PlaneWeights{spatial.data(), diff + 1, 3, diff}, 1);
+        median.beginPlane(PlaneWeights({spatial.data(), 3}, {diff, 1}), 1);
         median.beginSample(WindowGeometry{}, 0);
         median.add(0, 0, 1, 0.5);
         median.add(0, 1, 1, 0.5);

@@ -54,7 +54,9 @@ struct IndexRevealingTables {
     IndexRevealingTables(int d, int span_) : spatial(d * d, 1.0), diff(2 * span_ + 1), span(span_) {
         for (int k = -span; k <= span; ++k) diff[k + span] = 1000.0 + k;
     }
-    PlaneWeights weights(int d) const { return {spatial.data(), diff.data() + span, d}; }
+    PlaneWeights weights(int d) const {
+        return PlaneWeights({spatial.data(), d}, {diff.data(), static_cast<std::size_t>(span)});
+    }
 };
 
 TEST(PlaneWalk, VisitsClippedWindowsInOrder) {

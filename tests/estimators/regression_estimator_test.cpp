@@ -76,7 +76,7 @@ TEST(RegressionWalk, DeferredResultsLandBetweenKeptSamples) {
         const int width = d + 1;
         const int height = d + 4;
         const std::vector<double> spatial(static_cast<std::size_t>(d) * d, 1.0);
-        const PlaneWeights weights{spatial.data(), diff.data() + kPeak, d, diff.data()};
+        const PlaneWeights weights({spatial.data(), d}, {diff.data(), kPeak});
 
         std::mt19937 rng(d);
         TestPlane<std::uint8_t> src(width, height), pp(width, height);

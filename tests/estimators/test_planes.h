@@ -69,7 +69,7 @@ struct TestTables {
           diameter(diameter_), peak(peak_), d2(d2_) {}
 
     PlaneWeights weights() const {
-        return {spatial.get(), diff.get() + diffTableCentre(peak, d2), diameter, diff.get()};
+        return PlaneWeights({spatial.get(), diameter}, {diff.get(), diffTableCentre(peak, d2)});
     }
 };
 
