@@ -2,9 +2,7 @@
 #define LISSELMARK_PLUGIN_FRAME_ROUTINES_H
 
 #include <cstdint>
-#include <type_traits>
 
-#include "estimators/mean_estimator.h"
 #include "estimators/mean_plane.h"
 #include "estimators/median_estimator.h"
 #include "estimators/plane_walk.h"
@@ -39,12 +37,45 @@ MutablePlaneView<Sample> writeView(typename Face::Frame* frame, int plane, const
 
 }  // namespace detail
 
-// One estimator object serves the whole frame call, so per-frame scratch is
-// obtained once; the walk runs over every selected plane.
-template <class Face, class Sample, bool D2, class Estimator>
+// How a frame call filters its planes with an estimator on the generic walk:
+// one estimator object serves the whole call, so per-frame scratch is
+// obtained once.
+template <class Estimator>
+class WalkPlanes {
+public:
+    template <class Face>
+    explicit WalkPlanes(const FilterInstance<Face>& instance)
+        : estimator_(EstimatorSettings{instance.resType, instance.peak}) {}
+
+    template <class Sample, bool D2>
+    void filter(const PlaneJob<Sample>& job) {
+        walkPlane<Sample, D2>(job, estimator_);
+    }
+
+private:
+    Estimator estimator_;
+};
+
+// The mean's planes go through the path chosen at creation.
+class MeanPlanes {
+public:
+    template <class Face>
+    explicit MeanPlanes(const FilterInstance<Face>& instance) : path_(instance.meanPath) {}
+
+    template <class Sample, bool D2>
+    void filter(const PlaneJob<Sample>& job) const {
+        filterPlaneMean<Sample, D2>(job, path_);
+    }
+
+private:
+    MeanPath path_;
+};
+
+// Filters every selected plane of a frame with `Planes` (one of the above).
+template <class Face, class Sample, bool D2, class Planes>
 void processFrame(const typename Face::Frame* src, const typename Face::Frame* pp, typename Face::Frame* dst,
                   const FilterInstance<Face>* instance, const typename Face::Api* vsapi) {
-    Estimator estimator(EstimatorSettings{instance->resType, instance->peak});
+    Planes planes(*instance);
     for (int p = 0; p < instance->numPlanes(); ++p) {
         if (!instance->process[p]) continue;
         PlaneJob<Sample> job;
@@ -53,21 +84,17 @@ void processFrame(const typename Face::Frame* src, const typename Face::Frame* p
         job.destination = detail::writeView<Face, Sample>(dst, p, vsapi);
         job.weights = instance->planeWeights(p);
         job.peak = instance->peak;
-        if constexpr (std::is_same_v<Estimator, MeanEstimator>)
-            filterPlaneMean<Sample, D2>(job, instance->meanPath);  // the path chosen at creation
-        else
-            walkPlane<Sample, D2>(job, estimator);
+        planes.template filter<Sample, D2>(job);
     }
 }
 
 namespace detail {
 
-template <class Face, class Estimator>
+template <class Face, class Planes>
 ProcessFrameFn<Face> routineFor(bool wide, bool d2) {
     if (wide)
-        return d2 ? &processFrame<Face, std::uint16_t, true, Estimator>
-                  : &processFrame<Face, std::uint16_t, false, Estimator>;
-    return d2 ? &processFrame<Face, std::uint8_t, true, Estimator> : &processFrame<Face, std::uint8_t, false, Estimator>;
+        return d2 ? &processFrame<Face, std::uint16_t, true, Planes> : &processFrame<Face, std::uint16_t, false, Planes>;
+    return d2 ? &processFrame<Face, std::uint8_t, true, Planes> : &processFrame<Face, std::uint8_t, false, Planes>;
 }
 
 }  // namespace detail
@@ -79,14 +106,14 @@ ProcessFrameFn<Face> chooseFrameRoutine(int bitsPerSample, int resType, bool d2)
     const bool wide = bitsPerSample > 8;
     switch (resType) {
     case 0:
-        return detail::routineFor<Face, MeanEstimator>(wide, d2);
+        return detail::routineFor<Face, MeanPlanes>(wide, d2);
     case 1:
     case 2:
         // One routine serves both medians; it reads resType from the instance.
-        return detail::routineFor<Face, MedianEstimator>(wide, d2);
+        return detail::routineFor<Face, WalkPlanes<MedianEstimator>>(wide, d2);
     case 3:
     default:
-        return detail::routineFor<Face, RegressionEstimator>(wide, d2);
+        return detail::routineFor<Face, WalkPlanes<RegressionEstimator>>(wide, d2);
     }
 }
 
