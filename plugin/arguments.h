@@ -16,17 +16,16 @@ inline std::int32_t saturateToInt32(std::int64_t v) {
     return static_cast<std::int32_t>(v);
 }
 
-// The arguments that are read and checked before the clips are looked at.
-struct ScalarArguments {
-    std::int32_t diameter[3] = {};
-    double sdev[3] = {};
-    double idev[3] = {};
-    double cs[3] = {};
-    bool d2 = false;
-    std::int32_t kernS = 2;
-    std::int32_t kernI = 2;
-    std::int32_t resType = 0;
-};
+// What an argument that is not given stands for (per-plane lists: plane 0).
+namespace defaults {
+inline constexpr std::int32_t kDiameter = 5;
+inline constexpr double kSdev = 1.4;
+inline constexpr double kIdev = 7.0;
+inline constexpr double kCs = 1.0;
+inline constexpr std::int32_t kKernS = 2;
+inline constexpr std::int32_t kKernI = 2;
+inline constexpr std::int32_t kResType = 0;
+}  // namespace defaults
 
 // The facts about a clip that creation checks, whatever the host interface.
 struct ClipFacts {
@@ -41,16 +40,17 @@ struct ClipFacts {
     int numFrames = 0;
 };
 
-// Reads the per-plane and scalar arguments in the order they are checked and
-// returns the message of the first violation, or nullptr. `Map` offers
+// Reads the per-plane and scalar arguments in the order they are checked
+// into the filter's record and returns the message of the first violation, or
+// nullptr. `iDev` receives idev as given, before any scaling. `Map` offers
 //   bool getInt(const char* key, int index, std::int64_t& value) const
 //   bool getFloat(const char* key, int index, double& value) const
 // each returning false when the value is not given.
-template <class Map>
-const char* readScalarArguments(const Map& in, ScalarArguments& args) {
+template <class Map, class Record>
+const char* readScalarArguments(const Map& in, Record& args) {
     // A missing element takes the previous plane's value; plane 0 the default.
-    std::int32_t diameter = 5;
-    double sdev = 1.4, idev = 7.0, cs = 1.0;
+    std::int32_t diameter = defaults::kDiameter;
+    double sdev = defaults::kSdev, idev = defaults::kIdev, cs = defaults::kCs;
     for (int i = 0; i < 3; ++i) {
         std::int64_t intValue;
         double floatValue;
@@ -59,8 +59,8 @@ const char* readScalarArguments(const Map& in, ScalarArguments& args) {
         if (in.getFloat("idev", i, floatValue)) idev = floatValue;
         if (in.getFloat("cs", i, floatValue)) cs = floatValue;
         args.diameter[i] = diameter;
-        args.sdev[i] = sdev;
-        args.idev[i] = idev;
+        args.sDev[i] = sdev;
+        args.iDev[i] = idev;
         args.cs[i] = cs;
         if (diameter < 2 || diameter % 2 == 0) return messages::kDiameter;
         // "Not at least 0" rather than "below 0", so that NaN is refused too.
@@ -71,11 +71,11 @@ const char* readScalarArguments(const Map& in, ScalarArguments& args) {
 
     std::int64_t v;
     args.d2 = in.getInt("d2", 0, v) && v != 0;  // tested on the 64-bit value
-    args.kernS = in.getInt("kerns", 0, v) ? saturateToInt32(v) : 2;
+    args.kernS = in.getInt("kerns", 0, v) ? saturateToInt32(v) : defaults::kKernS;
     if (args.kernS < 0 || args.kernS > 9) return messages::kKerns;
-    args.kernI = in.getInt("kerni", 0, v) ? saturateToInt32(v) : 2;
+    args.kernI = in.getInt("kerni", 0, v) ? saturateToInt32(v) : defaults::kKernI;
     if (args.kernI < 0 || args.kernI > 9) return messages::kKerni;
-    args.resType = in.getInt("restype", 0, v) ? saturateToInt32(v) : 0;
+    args.resType = in.getInt("restype", 0, v) ? saturateToInt32(v) : defaults::kResType;
     if (args.resType < 0 || args.resType > 3) return messages::kRestype;
     return nullptr;
 }

@@ -77,16 +77,15 @@ template <class Face>
 std::string createFilterSteps(const typename Face::Map* in, typename Face::Map* out, typename Face::Core* core,
                               const typename Face::Api* vsapi, NodeHold<Face>& clip, NodeHold<Face>& pp) {
     const ArgumentMap<Face> args(in, vsapi);
-    ScalarArguments scalars;
-    if (const char* error = readScalarArguments(args, scalars)) return error;
+    FilterInstance<Face> local;
+    if (const char* error = readScalarArguments(args, local)) return error;
 
     clip.reset(Face::getNode(vsapi, in, "clip", nullptr));
     const typename Face::VideoInfo* vi = vsapi->getVideoInfo(clip.get());
     const ClipFacts source = Face::facts(*vi);
     std::string error;
-    if (!checkSourceClip(source, scalars.diameter, error)) return error;
+    if (!checkSourceClip(source, local.diameter, error)) return error;
 
-    FilterInstance<Face> local;
     if (const char* planesError = readPlanes(args, source.numPlanes, local.process)) return planesError;
 
     int ppMissing = 0;
@@ -96,21 +95,12 @@ std::string createFilterSteps(const typename Face::Map* in, typename Face::Map* 
     if (const char* ppError = checkPreprocessedClip(source, Face::facts(*ppVi), Face::sameFormat(*vi, *ppVi)))
         return ppError;
 
-    local.processFrame = chooseFrameRoutine<Face>(source.bitsPerSample, scalars.resType, scalars.d2);
+    local.processFrame = chooseFrameRoutine<Face>(source.bitsPerSample, local.resType, local.d2);
     local.meanPath = bestMeanPath();
 
     local.vi = vi;
-    for (int i = 0; i < 3; ++i) {
-        local.diameter[i] = scalars.diameter[i];
-        local.sDev[i] = scalars.sdev[i];
-        local.cs[i] = scalars.cs[i];
-    }
-    local.d2 = scalars.d2;
-    local.kernS = scalars.kernS;
-    local.kernI = scalars.kernI;
-    local.resType = scalars.resType;
     local.peak = static_cast<std::int32_t>((std::int64_t{1} << source.bitsPerSample) - 1);
-    for (int i = 0; i < 3; ++i) local.iDev[i] = scalars.idev[i] * local.peak / 255.0;
+    for (int i = 0; i < 3; ++i) local.iDev[i] = local.iDev[i] * local.peak / 255.0;  // idev as given, scaled
 
     buildWeightTables(local);
 
