@@ -162,18 +162,15 @@ const typename Face::Frame* produceFrame(int n, const FilterInstance<Face>* inst
     return dst;
 }
 
-// Releases the tables, then both node references, then the record. The
-// tables go first: the plane count is read through vi, which the node owns.
+// Releases the record with its tables, then both node references: nothing
+// may read vi, which the node owns, once the node is gone.
 template <class Face>
 void freeFilter(FilterInstance<Face>* instance, const typename Face::Api* vsapi) noexcept {
-    for (int p = 0; p < instance->numPlanes(); ++p) {
-        if (!instance->process[p]) continue;
-        instance->spatialWeights[p].reset();
-        instance->diffWeights[p].reset();
-    }
-    vsapi->freeNode(instance->node);
-    vsapi->freeNode(instance->ppNode);
+    typename Face::Node* node = instance->node;
+    typename Face::Node* ppNode = instance->ppNode;
     delete instance;
+    vsapi->freeNode(node);
+    vsapi->freeNode(ppNode);
 }
 
 }  // namespace lisselmark
