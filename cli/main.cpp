@@ -7,6 +7,7 @@
 #include "y4m/y4m_error.h"
 
 #include "lisselmark/host/host.h"
+#include "platform/standard_input.h"
 
 #include <cerrno>
 #include <cstring>
@@ -39,10 +40,14 @@ std::string label(const char* what, const std::string& path) {
     return path == "-" ? std::string(what) + " (standard input)" : std::string(what) + " '" + path + "'";
 }
 
-// An input stream for a path, or standard input for "-".
+// An input stream for a path, or standard input for "-". A folder opens
+// like a file but fails at the first read: it is refused here instead.
 class InputFile {
 public:
     InputFile(const std::string& path, const char* what) {
+        std::error_code ignored;
+        const bool folder = path == "-" ? standardInputIsFolder() : std::filesystem::is_directory(path, ignored);
+        if (folder) throw UsageError("cannot read the " + label(what, path) + ": is a folder");
         if (path == "-") return;
         file_ = std::make_unique<std::ifstream>(path, std::ios::binary);
         if (!*file_) throw UsageError("cannot open the " + label(what, path) + ": " + std::strerror(errno));
@@ -153,5 +158,11 @@ int main(int argc, char** argv) {
 #endif
     // Standard streams with buffers of their own: the frames are big.
     std::ios::sync_with_stdio(false);
+    // A seekable input is read on the host's worker threads while this thread
+    // writes the output. Tied, every read would flush standard output from a
+    // worker in the middle of a frame being written. The progress line is not
+    // to flush it either: the writer alone decides when frames go out.
+    std::cin.tie(nullptr);
+    std::cerr.tie(nullptr);
     return lisselmark::cli::runAndReport(std::vector<std::string>(argv + 1, argv + argc));
 }

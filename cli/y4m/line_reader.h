@@ -12,6 +12,7 @@ enum class LineResult {
     EndOfInput, // no byte left at all
     Truncated,  // input ended before the '\n'; `line` holds what came
     TooLong,    // no '\n' within the limit; `line` holds the limit's worth
+    ReadError,  // the input failed (and is left bad); `line` holds what came
 };
 
 LineResult readLine(std::istream& in, std::string& line, std::size_t maxLength);

@@ -34,6 +34,8 @@ StreamHeader readHeader(std::istream& in) {
     std::string line;
     switch (readLine(in, line, kMaxLineLength)) {
         case LineResult::Complete: break;
+        case LineResult::ReadError:
+            throw Y4mError("read error in the header");
         case LineResult::EndOfInput:
             throw Y4mError("the input is empty: no YUV4MPEG2 header");
         case LineResult::Truncated:
@@ -80,10 +82,8 @@ bool Reader::readFrame(Frame& frame) {
     const std::string where = "frame " + std::to_string(framesRead_);
     std::string line;
     const LineResult result = readLine(in_, line, kMaxLineLength);
-    if (result == LineResult::EndOfInput) {
-        if (in_.bad()) throw Y4mError(where + ": read error");
-        return false;
-    }
+    if (result == LineResult::ReadError || in_.bad()) throw Y4mError(where + ": read error");
+    if (result == LineResult::EndOfInput) return false;
     if (result == LineResult::Complete ? !isFrameLine(line) : !couldBeFrameLine(line)) {
         throw Y4mError(where + ": expected the marker 'FRAME', found '" + printable(line, 16) + "'");
     }
@@ -107,6 +107,7 @@ bool Reader::readFrame(Frame& frame) {
         in_.read(reinterpret_cast<char*>(frame.data.data() + got),
                  static_cast<std::streamsize>(frame.data.size() - got));
         got += static_cast<std::size_t>(in_.gcount());
+        if (in_.bad()) throw Y4mError(where + ": read error in the picture data");
         if (got < frame.data.size()) {
             throw Y4mError(where + ": truncated frame: " + std::to_string(got) + " of " +
                            std::to_string(total) + " bytes of picture data");

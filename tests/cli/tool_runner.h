@@ -23,25 +23,49 @@ struct ToolResult {
     std::string err;  // standard error
 };
 
-// Runs the tool with `args`. With `pipedInput`, those bytes reach its
-// standard input through a pipe, so it cannot seek there.
-inline ToolResult runTool(const TempDir& dir, const std::vector<std::string>& args,
-                          const std::string* pipedInput = nullptr) {
-    std::string command = shellQuote(LISSELMARK_TOOL_PATH);
+// What the tool's standard input is.
+enum class StandardInput {
+    Nothing,   // /dev/null
+    Pipe,      // the bytes through a pipe, so that it cannot seek
+    Redirect,  // a file of the bytes, as "< file" gives it: seekable
+};
+
+namespace detail {
+
+inline ToolResult runShell(const TempDir& dir, const std::vector<std::string>& args, const std::string& before,
+                           const std::string& after) {
+    std::string command = before + shellQuote(LISSELMARK_TOOL_PATH);
     for (const std::string& arg : args) command += " " + shellQuote(arg);
-    command += " > " + shellQuote(dir.file("stdout")) + " 2> " + shellQuote(dir.file("stderr"));
-    if (pipedInput) {
-        writeFile(dir.file("stdin"), *pipedInput);
-        command = "cat " + shellQuote(dir.file("stdin")) + " | " + command;
-    } else {
-        command += " < /dev/null";
-    }
+    command += " > " + shellQuote(dir.file("stdout")) + " 2> " + shellQuote(dir.file("stderr")) + after;
     const int wait = std::system(command.c_str());
     ToolResult result;
     result.status = WIFEXITED(wait) ? WEXITSTATUS(wait) : -1;
     result.out = readFile(dir.file("stdout"));
     result.err = readFile(dir.file("stderr"));
     return result;
+}
+
+}  // namespace detail
+
+// Runs the tool with `args`, its standard input redirected from `path`.
+inline ToolResult runToolFrom(const TempDir& dir, const std::vector<std::string>& args, const std::string& path) {
+    return detail::runShell(dir, args, "", " < " + shellQuote(path));
+}
+
+inline ToolResult runTool(const TempDir& dir, const std::vector<std::string>& args, StandardInput input,
+                          const std::string& bytes = {}) {
+    if (input == StandardInput::Nothing) return runToolFrom(dir, args, "/dev/null");
+    writeFile(dir.file("stdin"), bytes);
+    if (input == StandardInput::Redirect) return runToolFrom(dir, args, dir.file("stdin"));
+    return detail::runShell(dir, args, "cat " + shellQuote(dir.file("stdin")) + " | ", "");
+}
+
+// Runs the tool with `args`. With `pipedInput`, those bytes reach its
+// standard input through a pipe, so it cannot seek there.
+inline ToolResult runTool(const TempDir& dir, const std::vector<std::string>& args,
+                          const std::string* pipedInput = nullptr) {
+    return pipedInput ? runTool(dir, args, StandardInput::Pipe, *pipedInput)
+                      : runTool(dir, args, StandardInput::Nothing);
 }
 
 }  // namespace lisselmark::cli::test

@@ -170,6 +170,53 @@ TEST(Y4mReaderWriter, ReportsBrokenStreamsNamingTheFrame) {
     }
 }
 
+// Serves the first bytes of a stream, then fails as a file buffer does when
+// the system refuses a read: by throwing.
+class FailingBuffer : public std::streambuf {
+public:
+    explicit FailingBuffer(std::string bytes) : bytes_(std::move(bytes)) {
+        setg(bytes_.data(), bytes_.data(), bytes_.data() + bytes_.size());
+    }
+
+protected:
+    int_type underflow() override { throw std::ios_base::failure("read refused"); }
+
+private:
+    std::string bytes_;
+};
+
+TEST(Y4mReaderWriter, AFailedReadIsAReadErrorNotAnEndOrATruncation) {
+    const std::string head = "YUV4MPEG2 W4 H2 C420jpeg";
+    const std::string good = patternStream(head, 2);
+    const std::size_t secondFrame = head.size() + 1 + (good.size() - head.size() - 1) / 2;
+    struct Case {
+        std::size_t served;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {0, "read error in the header"},
+        {head.size() - 2, "read error in the header"},
+        {secondFrame, "frame 1: read error"},
+        {secondFrame + 3, "frame 1: read error"},
+        {good.size() - 5, "frame 1: read error in the picture data"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.served);
+        FailingBuffer buffer(good.substr(0, c.served));
+        std::istream in(&buffer);
+        std::string message = "(no error)";
+        try {
+            Reader reader(in);
+            Frame frame;
+            while (reader.readFrame(frame)) {
+            }
+        } catch (const Y4mError& e) {
+            message = e.what();
+        }
+        EXPECT_EQ(message, c.expected);
+    }
+}
+
 TEST(Y4mReaderWriter, RejectsSamplesAboveTheBitDepth) {
     // 10-bit samples reach 1023; 1024 in plane 1 (x=1, y=0) of the second frame is out.
     const StreamHeader header = parseStreamHeader("YUV4MPEG2 W4 H2 C420p10");
