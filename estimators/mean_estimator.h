@@ -3,6 +3,7 @@
 
 #include <cmath>
 
+#include "estimators/float_samples.h"
 #include "estimators/plane_job.h"
 
 namespace lisselmark {
@@ -18,15 +19,23 @@ inline bool roundHalfUpToInt32(double quotient, int& result) {
 }
 
 // Weighted mean of the window: sum of w * n (one fused multiply-add per
-// sample) over the sum of w, rounded half up.
+// sample) over the sum of w, rounded half up; on float planes the quotient
+// rounded once to float, kept only when finite.
 class MeanEstimator {
 public:
     explicit MeanEstimator(const EstimatorSettings&) {}
 
     void beginPlane(const PlaneWeights&, int) {}
-    void beginSample(const WindowGeometry&, int) { acc_ = 0.0; }
-    void add(int, int, int n, double w) { acc_ = std::fma(w, static_cast<double>(n), acc_); }
+    template <class Value>
+    void beginSample(const WindowGeometry&, Value) {
+        acc_ = 0.0;
+    }
+    template <class Value>
+    void add(int, int, Value n, double w) {
+        acc_ = std::fma(w, static_cast<double>(n), acc_);
+    }
     bool finish(double weightSum, int& result) const { return roundHalfUpToInt32(acc_ / weightSum, result); }
+    bool finish(double weightSum, float& result) const { return roundToFiniteFloat(acc_ / weightSum, result); }
 
 private:
     double acc_ = 0.0;

@@ -16,15 +16,16 @@ namespace lisselmark {
 template <class Sample, bool D2>
 MeanPath filterPlaneMean(const PlaneJob<Sample>& job, MeanPath path) {
 #if defined(LISSELMARK_HAVE_AVX2_PATH)
-    const int r = job.weights.diameter / 2;
-    const bool oneVectorWide = job.source.width - 2 * r >= 4;
-    if (path == MeanPath::Avx2 && oneVectorWide && meanPathSupported(MeanPath::Avx2)) {
-        avx2::meanPlane<Sample, D2>(job);
-        return MeanPath::Avx2;
+    if constexpr (!kFloatSample<Sample>) {
+        const int r = job.weights.diameter / 2;
+        const bool oneVectorWide = job.source.width - 2 * r >= 4;
+        if (path == MeanPath::Avx2 && oneVectorWide && meanPathSupported(MeanPath::Avx2)) {
+            avx2::meanPlane<Sample, D2>(job);
+            return MeanPath::Avx2;
+        }
     }
-#else
-    (void)path;
 #endif
+    (void)path;
     MeanEstimator estimator(EstimatorSettings{0, job.peak});
     walkPlane<Sample, D2>(job, estimator);
     return MeanPath::Scalar;
@@ -34,5 +35,7 @@ template MeanPath filterPlaneMean<std::uint8_t, false>(const PlaneJob<std::uint8
 template MeanPath filterPlaneMean<std::uint8_t, true>(const PlaneJob<std::uint8_t>&, MeanPath);
 template MeanPath filterPlaneMean<std::uint16_t, false>(const PlaneJob<std::uint16_t>&, MeanPath);
 template MeanPath filterPlaneMean<std::uint16_t, true>(const PlaneJob<std::uint16_t>&, MeanPath);
+template MeanPath filterPlaneMean<float, false>(const PlaneJob<float>&, MeanPath);
+template MeanPath filterPlaneMean<float, true>(const PlaneJob<float>&, MeanPath);
 
 }  // namespace lisselmark

@@ -2,9 +2,11 @@
 #define LISSELMARK_ESTIMATORS_PLANE_WALK_H
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <type_traits>
 
+#include "estimators/float_samples.h"
 #include "estimators/plane_job.h"
 
 namespace lisselmark {
@@ -15,15 +17,24 @@ inline constexpr double kWeightSumFloor = 1e-14;
 // Sample value as the filter reads it. 9- to 15-bit clips can hold values
 // above peak in 16-bit storage; they are read as peak so that no intensity
 // difference leaves the table. 8-bit samples cannot exceed 255.
+// Float samples are read as they are.
 template <class Sample>
-inline int readSample(Sample s, int peak) {
+inline auto readSample(Sample s, int peak) {
     if constexpr (std::is_same_v<Sample, std::uint8_t>) {
+        (void)peak;
+        return static_cast<int>(s);
+    } else if constexpr (kFloatSample<Sample>) {
         (void)peak;
         return s;
     } else {
         return std::min(static_cast<int>(s), peak);
     }
 }
+
+// What the walk hands to the estimators: int values for integer samples,
+// the samples themselves for float ones.
+template <class Sample>
+using SampleValue = decltype(readSample(Sample{}, 0));
 
 // Whether an estimator stores its results later (see PlaneWalk).
 template <class Estimator, class = void>
@@ -43,11 +54,18 @@ struct DefersStore<Estimator, std::void_t<decltype(Estimator::kDeferredStore)>>
 // finish() declines, the source sample is kept unchanged; otherwise the low
 // bits of `result` are stored. beginPlane(weights, peak) runs once first.
 //
+// On float planes the centre and n are floats and `result` is a float,
+// stored as it is. A window sample that is not finite (or, for d2 on interior
+// samples, whose mirrored partner is not) has weight 0 and is not handed
+// over; a centre that is not finite keeps the source sample without asking
+// the estimator. Differences are looked up as floatTableIndex says.
+//
 // An estimator that declares `static constexpr bool kDeferredStore = true`
 // may store its results later, so that it can work on several samples at
 // once. For a sample whose weight sum reaches the floor the walk then calls
-//     finishDeferred(weightSum, out)   out: the destination sample
-// instead of finish(), and at the end of every row
+//     finishDeferred(weightSum, out, source)   out: the destination sample
+// instead of finish() (`source`: the source sample, for a result the
+// estimator declines), and at the end of every row
 //     flush()
 // after which every sample handed over so far must hold its result's low
 // bits. Below the floor (or NaN) the walk stores the source sample itself
@@ -58,10 +76,13 @@ struct DefersStore<Estimator, std::void_t<decltype(Estimator::kDeferredStore)>>
 template <class Sample, bool D2, class Estimator>
 class PlaneWalk {
     static constexpr bool kDeferred = DefersStore<Estimator>::value;
+    static constexpr bool kFloat = kFloatSample<Sample>;
+    using Value = SampleValue<Sample>;
 
 public:
     PlaneWalk(const PlaneJob<Sample>& job, Estimator& estimator)
-        : job_(job), est_(estimator), d_(job.weights.diameter), r_(job.weights.diameter / 2) {}
+        : job_(job), est_(estimator), d_(job.weights.diameter), r_(job.weights.diameter / 2),
+          halfRange_(D2 ? 2 * job.peak : job.peak) {}
 
     void run() {
         est_.beginPlane(job_.weights, job_.peak);
@@ -90,7 +111,14 @@ private:
         const double* spatial = job_.weights.spatial;
         const double* diff = job_.weights.diffCentre;
 
-        const int c = readSample(job_.reference.row(y)[x], peak);
+        const Value c = readSample(job_.reference.row(y)[x], peak);
+        Sample& out = job_.destination.row(y)[x];
+        if constexpr (kFloat) {
+            if (!std::isfinite(c)) {
+                out = src.row(y)[x];
+                return;
+            }
+        }
         int y0, y1, x0, x1;
         if constexpr (Interior) {
             y0 = y - r_;
@@ -120,9 +148,22 @@ private:
             const double* spatialRow = spatial + static_cast<std::ptrdiff_t>(i) * d_;
             for (int xx = x0; xx <= x1; ++xx) {
                 const int j = xx - x + r_;
-                const int n = readSample(row[xx], peak);
+                const Value n = readSample(row[xx], peak);
                 int k;
-                if constexpr (!D2) {
+                if constexpr (kFloat) {
+                    if (!std::isfinite(n)) continue;
+                    double delta;
+                    if constexpr (!D2) {
+                        delta = static_cast<double>(c) - static_cast<double>(n);
+                    } else if constexpr (Interior) {
+                        const double m = mirrorRow[2 * x - xx];
+                        if (!std::isfinite(m)) continue;
+                        delta = (2.0 * static_cast<double>(c) - static_cast<double>(n)) - m;
+                    } else {
+                        delta = 2.0 * (static_cast<double>(c) - static_cast<double>(n));
+                    }
+                    k = floatTableIndex(delta, halfRange_);
+                } else if constexpr (!D2) {
                     k = c - n;
                 } else if constexpr (Interior) {
                     k = 2 * c - n - readSample(mirrorRow[2 * x - xx], peak);
@@ -135,16 +176,15 @@ private:
             }
         }
 
-        Sample& out = job_.destination.row(y)[x];
         if constexpr (kDeferred) {
             if (weightSum >= kWeightSumFloor)
-                est_.finishDeferred(weightSum, &out);
+                est_.finishDeferred(weightSum, &out, src.row(y)[x]);
             else
                 out = src.row(y)[x];
         } else {
-            int result = 0;
+            std::conditional_t<kFloat, float, int> result = 0;
             if (weightSum >= kWeightSumFloor && est_.finish(weightSum, result)) {
-                out = static_cast<Sample>(result);  // low 8 or 16 bits
+                out = static_cast<Sample>(result);  // integers: the low 8 or 16 bits
             } else {
                 out = src.row(y)[x];
             }
@@ -155,6 +195,7 @@ private:
     Estimator& est_;
     const int d_;
     const int r_;
+    const int halfRange_;  // the intensity table's centre entry: peak, or 2 * peak with d2
 };
 
 template <class Sample, bool D2, class Estimator>

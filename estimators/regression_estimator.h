@@ -6,8 +6,10 @@
 #include <variant>
 #include <vector>
 
+#include "estimators/float_samples.h"
 #include "estimators/plane_job.h"
 #include "regression/batched_fit.h"
+#include "regression/plane_at_centre.h"
 #include "regression/normal_equation_sums.h"
 
 namespace lisselmark {
@@ -36,7 +38,7 @@ public:
 
     // On a chosen path, which must be available here.
     RegressionEstimator(const EstimatorSettings& settings, FitPath path)
-        : peak_(settings.peak), path_(path), requests_(kBatch), outputs_(kBatch), results_(kBatch) {}
+        : peak_(settings.peak), path_(path), requests_(kBatch), outputs_(kBatch), fitted_(kBatch) {}
 
     RegressionEstimator(const RegressionEstimator&) = delete;
     RegressionEstimator& operator=(const RegressionEstimator&) = delete;
@@ -46,31 +48,47 @@ public:
         peak_ = peak;
     }
 
-    void beginSample(const WindowGeometry& geometry, int) {
+    template <class Value>
+    void beginSample(const WindowGeometry& geometry, Value) {
         sums_ = NormalEquationSums();
         firstRow_ = geometry.firstRow;
         firstCol_ = geometry.firstCol;
     }
 
-    void add(int i, int j, int n, double w) {
+    template <class Value>
+    void add(int i, int j, Value n, double w) {
         sums_.add(static_cast<double>(i - firstRow_), static_cast<double>(j - firstCol_), w, static_cast<double>(n));
     }
 
     template <class Sample>
-    void finishDeferred(double, Sample* out) {
+    void finishDeferred(double, Sample* out, Sample source) {
         requests_[pending_] = FitRequest{sums_.equations(), static_cast<double>(radius_ - firstRow_),
                                          static_cast<double>(radius_ - firstCol_)};
-        outputs_[pending_] = out;
+        if constexpr (kFloatSample<Sample>) {
+            outputs_[pending_] = FloatOutput{out, source};
+        } else {
+            outputs_[pending_] = out;
+        }
         if (++pending_ == kBatch) flush();
     }
 
-    // Fits the batch and stores each result, already within 0..peak.
+    // Fits the batch and stores each result: on integer planes rounded and
+    // limited to 0..peak, on float planes rounded once to float, or the
+    // source sample where that is not finite.
     void flush() {
-        fitBatch(path_, requests_.data(), pending_, peak_, results_.data());
+        fitBatchValues(path_, requests_.data(), pending_, fitted_.data());
         for (int n = 0; n < pending_; ++n) {
-            const int32_t result = results_[n];
-            std::visit([result](auto* out) { *out = static_cast<std::remove_pointer_t<decltype(out)>>(result); },
-                       outputs_[n]);
+            const double fitted = fitted_[n];
+            std::visit(
+                [this, fitted](auto out) {
+                    if constexpr (std::is_same_v<decltype(out), FloatOutput>) {
+                        if (!roundToFiniteFloat(fitted, *out.destination)) *out.destination = out.source;
+                    } else {
+                        using Sample = std::remove_pointer_t<decltype(out)>;
+                        *out = static_cast<Sample>(roundFittedValue(fitted, peak_));
+                    }
+                },
+                outputs_[n]);
         }
         pending_ = 0;
     }
@@ -86,8 +104,12 @@ private:
     NormalEquationSums sums_;
     int pending_ = 0;
     std::vector<FitRequest> requests_;
-    std::vector<std::variant<std::uint8_t*, std::uint16_t*>> outputs_;
-    std::vector<int32_t> results_;
+    struct FloatOutput {
+        float* destination;
+        float source;
+    };
+    std::vector<std::variant<std::uint8_t*, std::uint16_t*, FloatOutput>> outputs_;
+    std::vector<double> fitted_;
 };
 
 }  // namespace lisselmark

@@ -134,8 +134,9 @@ std::optional<std::string> expectedError(const Arguments& a, const ClipShape& cl
 
     const lh::Format& f = *clip.format;
     if (clip.variableFormat) return msg::kConstantFormat;
-    if (f.bitsPerSample < 8 || f.bitsPerSample > 16 || f.sampleType != lh::SampleType::Integer)
-        return msg::kSampleType;
+    const bool integer = f.sampleType == lh::SampleType::Integer && f.bitsPerSample >= 8 && f.bitsPerSample <= 16;
+    const bool float32 = f.sampleType == lh::SampleType::Float && f.bitsPerSample == 32;
+    if (!integer && !float32) return msg::kSampleType;
     if (clip.variableSize) return msg::kConstantDimensions;
     if (clip.width % 2 || clip.height % 2) return msg::kEvenDimensions;
     for (int i = 0; i < f.numPlanes; ++i) {

@@ -9,7 +9,9 @@ bool checkSourceClip(const ClipFacts& clip, const std::int32_t diameter[3], std:
         error = messages::kConstantFormat;
         return false;
     }
-    if (clip.bitsPerSample < 8 || clip.bitsPerSample > 16 || clip.sampleType != 0) {
+    const bool integer = clip.sampleType == 0 && clip.bitsPerSample >= 8 && clip.bitsPerSample <= 16;
+    const bool float32 = clip.sampleType == 1 && clip.bitsPerSample == 32;
+    if (!integer && !float32) {
         error = messages::kSampleType;
         return false;
     }

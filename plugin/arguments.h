@@ -30,7 +30,7 @@ inline constexpr std::int32_t kResType = 0;
 // The facts about a clip that creation checks, whatever the host interface.
 struct ClipFacts {
     bool constantFormat = false;
-    int sampleType = 0;  // 0 = integer
+    int sampleType = 0;  // 0 = integer, 1 = float
     int bitsPerSample = 0;
     int subSamplingW = 0;
     int subSamplingH = 0;

@@ -95,11 +95,11 @@ std::string createFilterSteps(const typename Face::Map* in, typename Face::Map* 
     if (const char* ppError = checkPreprocessedClip(source, Face::facts(*ppVi), Face::sameFormat(*vi, *ppVi)))
         return ppError;
 
-    local.processFrame = chooseFrameRoutine<Face>(source.bitsPerSample, local.resType, local.d2);
+    local.processFrame = chooseFrameRoutine<Face>(sampleKindOf(source), local.resType, local.d2);
     local.meanPath = bestMeanPath();
 
     local.vi = vi;
-    local.peak = static_cast<std::int32_t>((std::int64_t{1} << source.bitsPerSample) - 1);
+    local.peak = tablePeak(source);
     for (int i = 0; i < 3; ++i) local.iDev[i] = local.iDev[i] * local.peak / 255.0;  // idev as given, scaled
 
     buildWeightTables(local);

@@ -3,10 +3,14 @@
 
 #include <cstdint>
 
+#include <type_traits>
+
+#include "estimators/float_median_estimator.h"
 #include "estimators/mean_plane.h"
 #include "estimators/median_estimator.h"
 #include "estimators/plane_walk.h"
 #include "estimators/regression_estimator.h"
+#include "plugin/arguments.h"
 #include "plugin/filter_instance.h"
 
 namespace lisselmark {
@@ -88,32 +92,66 @@ void processFrame(const typename Face::Frame* src, const typename Face::Frame* p
     }
 }
 
+// How a clip's samples are stored and read.
+enum class SampleKind { Bytes, Words, Floats };  // 8-bit, 9- to 16-bit, 32-bit float
+
+inline SampleKind sampleKindOf(const ClipFacts& clip) {
+    if (clip.sampleType != 0) return SampleKind::Floats;
+    return clip.bitsPerSample > 8 ? SampleKind::Words : SampleKind::Bytes;
+}
+
+// The largest sample value the tables are built for: 2^bits - 1, and 65535
+// for float clips, which are weighted as 16-bit ones.
+inline std::int32_t tablePeak(const ClipFacts& clip) {
+    if (sampleKindOf(clip) == SampleKind::Floats) return kFloatPeak;
+    return static_cast<std::int32_t>((std::int64_t{1} << clip.bitsPerSample) - 1);
+}
+
 namespace detail {
 
-template <class Face, class Planes>
-ProcessFrameFn<Face> routineFor(bool wide, bool d2) {
-    if (wide)
-        return d2 ? &processFrame<Face, std::uint16_t, true, Planes> : &processFrame<Face, std::uint16_t, false, Planes>;
-    return d2 ? &processFrame<Face, std::uint8_t, true, Planes> : &processFrame<Face, std::uint8_t, false, Planes>;
+// How each estimator family filters the planes of a sample type.
+template <class Sample>
+using MeanPlanesFor = MeanPlanes;
+template <class Sample>
+using MedianPlanesFor = WalkPlanes<std::conditional_t<kFloatSample<Sample>, FloatMedianEstimator, MedianEstimator>>;
+template <class Sample>
+using RegressionPlanesFor = WalkPlanes<RegressionEstimator>;
+
+template <class Face, class Sample, template <class> class PlanesFor>
+ProcessFrameFn<Face> routineFor(bool d2) {
+    return d2 ? &processFrame<Face, Sample, true, PlanesFor<Sample>>
+              : &processFrame<Face, Sample, false, PlanesFor<Sample>>;
+}
+
+template <class Face, template <class> class PlanesFor>
+ProcessFrameFn<Face> routineFor(SampleKind kind, bool d2) {
+    switch (kind) {
+    case SampleKind::Bytes:
+        return routineFor<Face, std::uint8_t, PlanesFor>(d2);
+    case SampleKind::Words:
+        return routineFor<Face, std::uint16_t, PlanesFor>(d2);
+    case SampleKind::Floats:
+    default:
+        return routineFor<Face, float, PlanesFor>(d2);
+    }
 }
 
 }  // namespace detail
 
-// The frame routine for a sample width (8 bits, or 9 to 16), an estimator
-// number (0 to 3, checked at creation) and the d2 form.
+// The frame routine for a sample kind, an estimator number (0 to 3, checked
+// at creation) and the d2 form.
 template <class Face>
-ProcessFrameFn<Face> chooseFrameRoutine(int bitsPerSample, int resType, bool d2) {
-    const bool wide = bitsPerSample > 8;
+ProcessFrameFn<Face> chooseFrameRoutine(SampleKind kind, int resType, bool d2) {
     switch (resType) {
     case 0:
-        return detail::routineFor<Face, MeanPlanes>(wide, d2);
+        return detail::routineFor<Face, detail::MeanPlanesFor>(kind, d2);
     case 1:
     case 2:
         // One routine serves both medians; it reads resType from the instance.
-        return detail::routineFor<Face, WalkPlanes<MedianEstimator>>(wide, d2);
+        return detail::routineFor<Face, detail::MedianPlanesFor>(kind, d2);
     case 3:
     default:
-        return detail::routineFor<Face, WalkPlanes<RegressionEstimator>>(wide, d2);
+        return detail::routineFor<Face, detail::RegressionPlanesFor>(kind, d2);
     }
 }
 

@@ -25,17 +25,27 @@ bool fitPathAvailable(FitPath path) {
 
 FitPath fastestFitPath() { return fitPathAvailable(FitPath::Avx2) ? FitPath::Avx2 : FitPath::Scalar; }
 
-void fitBatch(FitPath path, const FitRequest* requests, int count, int32_t peak, int32_t* results) {
+void fitBatchValues(FitPath path, const FitRequest* requests, int count, double* fitted) {
 #if LISSELMARK_HAVE_AVX2_FIT
     if (path == FitPath::Avx2) {
-        fitBatchAvx2(requests, count, peak, results);
+        fitBatchValuesAvx2(requests, count, fitted);
         return;
     }
 #else
     (void)path;
 #endif
     for (int n = 0; n < count; ++n)
-        results[n] = fitPlaneAtCentre(requests[n].eq, requests[n].centreRow, requests[n].centreCol, peak);
+        fitted[n] = fitPlaneValueAtCentre(requests[n].eq, requests[n].centreRow, requests[n].centreCol);
+}
+
+void fitBatch(FitPath path, const FitRequest* requests, int count, int32_t peak, int32_t* results) {
+    constexpr int kChunk = 64;
+    double fitted[kChunk];
+    for (int first = 0; first < count; first += kChunk) {
+        const int n = count - first < kChunk ? count - first : kChunk;
+        fitBatchValues(path, requests + first, n, fitted);
+        for (int m = 0; m < n; ++m) results[first + m] = roundFittedValue(fitted[m], peak);
+    }
 }
 
 }  // namespace lisselmark

@@ -26,10 +26,15 @@ bool fitPathAvailable(FitPath path);
 // The fastest path available here.
 FitPath fastestFitPath();
 
-// results[n] = fitPlaneAtCentre(requests[n].eq, requests[n].centreRow,
-// requests[n].centreCol, peak) for n < count, computed along `path`, which
-// must be available (ask once: the processor check is not cheap). A build
-// without the AVX2 path runs the scalar one. Allocates nothing.
+// fitted[n] = fitPlaneValueAtCentre(requests[n].eq, requests[n].centreRow,
+// requests[n].centreCol) for n < count, computed along `path`, which must be
+// available (ask once: the processor check is not cheap). A build without the
+// AVX2 path runs the scalar one. Allocates nothing.
+void fitBatchValues(FitPath path, const FitRequest* requests, int count, double* fitted);
+
+// The same, each value rounded for an integer plane: results[n] =
+// fitPlaneAtCentre(requests[n].eq, requests[n].centreRow,
+// requests[n].centreCol, peak).
 void fitBatch(FitPath path, const FitRequest* requests, int count, int32_t peak, int32_t* results);
 
 }  // namespace lisselmark

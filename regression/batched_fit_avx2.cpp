@@ -518,7 +518,7 @@ private:
 
 // The pseudo-inverse solve (as solveByPseudoInverse) eight fits at a time,
 // then the plane's value at each centre.
-void solveAll(const FitRequest* requests, const FitState* states, int count, int32_t peak, int32_t* results) {
+void solveAll(const FitRequest* requests, const FitState* states, int count, double* fitted) {
     for (int first = 0; first < count; first += kLanes) {
         const int lanes = count - first < kLanes ? count - first : kLanes;
         Vec u[3][3], v[3][3], d[3], r[3];
@@ -556,7 +556,7 @@ void solveAll(const FitRequest* requests, const FitState* states, int count, int
         for (int lane = 0; lane < lanes; ++lane) {
             const FitRequest& req = requests[first + lane];
             const double coefficients[3] = {b[0][lane], b[1][lane], b[2][lane]};
-            results[first + lane] = planeValueAtCentre(coefficients, req.centreRow, req.centreCol, peak);
+            fitted[first + lane] = fittedValueAtCentre(coefficients, req.centreRow, req.centreCol);
         }
     }
 }
@@ -571,7 +571,7 @@ void decomposeAll(FitState* states, int count) {
 
 }  // namespace
 
-void fitBatchAvx2(const FitRequest* requests, int count, int32_t peak, int32_t* results) {
+void fitBatchValuesAvx2(const FitRequest* requests, int count, double* fitted) {
     FitState states[kChunk];
     for (int first = 0; first < count; first += kChunk) {
         const int n = count - first < kChunk ? count - first : kChunk;
@@ -579,7 +579,7 @@ void fitBatchAvx2(const FitRequest* requests, int count, int32_t peak, int32_t* 
             for (int p = 0; p < 3; ++p)
                 for (int q = 0; q < 3; ++q) states[m].a[p][q] = requests[first + m].eq.a[p][q];
         decomposeAll(states, n);
-        solveAll(requests + first, states, n, peak, results + first);
+        solveAll(requests + first, states, n, fitted + first);
     }
 }
 

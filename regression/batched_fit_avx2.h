@@ -7,9 +7,9 @@
 
 namespace lisselmark {
 
-// fitBatch on the AVX2 path. Only for processors with AVX2 (see
+// fitBatchValues on the AVX2 path. Only for processors with AVX2 (see
 // cpuFeatures().avx2); compiled only for x86.
-void fitBatchAvx2(const FitRequest* requests, int count, int32_t peak, int32_t* results);
+void fitBatchValuesAvx2(const FitRequest* requests, int count, double* fitted);
 
 using Matrix3x3 = double[3][3];
 

@@ -7,8 +7,7 @@
 
 namespace lisselmark {
 
-int32_t planeValueAtCentre(const double (&b)[3], double centreRow, double centreCol, int32_t peak) {
-    const double fitted = b[0] + b[1] * centreRow + b[2] * centreCol;
+int32_t roundFittedValue(double fitted, int32_t peak) {
     // The limiting is done in double so that no out-of-range value is
     // converted.
     const double shifted = fitted + 0.5;
@@ -19,7 +18,11 @@ int32_t planeValueAtCentre(const double (&b)[3], double centreRow, double centre
     return static_cast<int32_t>(t);
 }
 
-int32_t fitPlaneAtCentre(const NormalEquations& eq, double centreRow, double centreCol, int32_t peak) {
+int32_t planeValueAtCentre(const double (&b)[3], double centreRow, double centreCol, int32_t peak) {
+    return roundFittedValue(fittedValueAtCentre(b, centreRow, centreCol), peak);
+}
+
+double fitPlaneValueAtCentre(const NormalEquations& eq, double centreRow, double centreCol) {
     double u[3][3];  // the decomposition overwrites a with U
     for (int p = 0; p < 3; ++p)
         for (int q = 0; q < 3; ++q) u[p][q] = eq.a[p][q];
@@ -29,7 +32,11 @@ int32_t fitPlaneAtCentre(const NormalEquations& eq, double centreRow, double cen
 
     double b[3];
     solveByPseudoInverse(u, sv, v, eq.r, b);
-    return planeValueAtCentre(b, centreRow, centreCol, peak);
+    return fittedValueAtCentre(b, centreRow, centreCol);
+}
+
+int32_t fitPlaneAtCentre(const NormalEquations& eq, double centreRow, double centreCol, int32_t peak) {
+    return roundFittedValue(fitPlaneValueAtCentre(eq, centreRow, centreCol), peak);
 }
 
 }  // namespace lisselmark

@@ -7,13 +7,22 @@
 
 namespace lisselmark {
 
-// b0 + b1 * centreRow + b2 * centreCol (the row term added first), plus 0.5,
-// truncated toward zero and limited to 0..peak; NaN gives 0.
+// b0 + b1 * centreRow + b2 * centreCol, the row term added first.
+inline double fittedValueAtCentre(const double (&b)[3], double centreRow, double centreCol) {
+    return b[0] + b[1] * centreRow + b[2] * centreCol;
+}
+
+// An integer plane's sample from a fitted value: plus 0.5, truncated toward
+// zero and limited to 0..peak; NaN gives 0.
+int32_t roundFittedValue(double fitted, int32_t peak);
+
+// roundFittedValue of fittedValueAtCentre.
 int32_t planeValueAtCentre(const double (&b)[3], double centreRow, double centreCol, int32_t peak);
 
 // Solves the normal equations (decomposition and pseudo-inverse) and returns
 // the plane's value at the centre, which sits at (centreRow, centreCol) in
-// block coordinates.
+// block coordinates: unrounded, and rounded for an integer plane.
+double fitPlaneValueAtCentre(const NormalEquations& eq, double centreRow, double centreCol);
 int32_t fitPlaneAtCentre(const NormalEquations& eq, double centreRow, double centreCol, int32_t peak);
 
 }  // namespace lisselmark

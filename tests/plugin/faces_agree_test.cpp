@@ -128,9 +128,10 @@ TEST_F(FacesAgree, CreationErrorsAreIdenticalOverRandomArguments) {
         {ColorFamily::Gray, 10, 0, 0, 16, 12},
         {ColorFamily::YUV, 16, 0, 0, 14, 10},
         {ColorFamily::YUV, 12, 1, 0, 20, 8},
+        {ColorFamily::YUV, 32, 1, 1, 24, 16, 2, SampleType::Float},
     };
     const std::vector<ClipShape> invalid = {
-        {ColorFamily::YUV, 32, 1, 1, 24, 16, 2, SampleType::Float},
+        {ColorFamily::YUV, 16, 1, 1, 24, 16, 2, SampleType::Float},
         {ColorFamily::Gray, 32, 0, 0, 24, 16},
         {ColorFamily::Gray, 17, 0, 0, 24, 16},
         {ColorFamily::YUV, 8, 0, 0, 25, 16},
@@ -206,7 +207,12 @@ TEST_F(FacesAgree, CreationErrorsAreIdenticalOverRandomArguments) {
             case 10: {
                 ClipShape pp = call.clip;
                 switch (count(0, 5)) {
-                case 0: pp.bits = pp.bits == 8 ? 10 : 8; break;
+                case 0:
+                    if (pp.sampleType == SampleType::Float)
+                        pp.sampleType = SampleType::Integer, pp.bits = 16;
+                    else
+                        pp.bits = pp.bits == 8 ? 10 : 8;
+                    break;
                 case 1: pp.family = pp.family == ColorFamily::Gray ? ColorFamily::YUV : ColorFamily::Gray; break;
                 case 2: pp.height += 2; break;
                 case 3: pp.width += 2; break;

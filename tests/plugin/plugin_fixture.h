@@ -40,12 +40,29 @@ struct ClipShape {
 inline int samplesPeak(int bits) { return (1 << bits) - 1; }
 
 // Reads and writes one sample of an integer frame of 1 or 2 bytes per sample.
+// Of a float frame, sampleAt reads the bits, so that equal results are equal
+// bytes.
 inline int sampleAt(const lh::Frame& f, int plane, int x, int y) {
     const std::uint8_t* row = f.readPtr(plane) + static_cast<std::ptrdiff_t>(y) * f.stride(plane);
     if (f.format().bytesPerSample == 1) return row[x];
+    if (f.format().bytesPerSample == 4) {
+        std::int32_t bits;
+        std::memcpy(&bits, row + 4 * x, 4);
+        return bits;
+    }
     std::uint16_t v;
     std::memcpy(&v, row + 2 * x, 2);
     return v;
+}
+
+inline float floatSampleAt(const lh::Frame& f, int plane, int x, int y) {
+    float v;
+    std::memcpy(&v, f.readPtr(plane) + static_cast<std::ptrdiff_t>(y) * f.stride(plane) + 4 * x, 4);
+    return v;
+}
+
+inline void setFloatSample(lh::Frame& f, int plane, int x, int y, float value) {
+    std::memcpy(f.writePtr(plane) + static_cast<std::ptrdiff_t>(y) * f.stride(plane) + 4 * x, &value, 4);
 }
 
 inline void setSample(lh::Frame& f, int plane, int x, int y, int value) {
@@ -65,19 +82,26 @@ inline const lh::Format& formatOf(lh::Core& core, const ClipShape& shape) {
 }
 
 // Random content, the same for the same seed in any core; 9- to 15-bit clips
-// may also hold samples past peak.
+// may also hold samples past peak. A 32-bit float clip holds v / 65535 where
+// the 16-bit clip of the same seed holds v.
 inline lh::Clip randomClip(lh::Core& core, const ClipShape& shape, unsigned seed, int maxValue = -1,
                            const lh::ClipOptions& options = {}) {
     const lh::Format& format = formatOf(core, shape);
+    const bool float32 = shape.sampleType == lh::SampleType::Float && shape.bits == 32;
     std::mt19937 rng(seed);
-    if (maxValue < 0) maxValue = shape.bits <= 16 ? samplesPeak(shape.bits) : 0;
+    if (maxValue < 0) maxValue = float32 ? 65535 : shape.bits <= 16 ? samplesPeak(shape.bits) : 0;
     std::uniform_int_distribution<int> dist(0, maxValue);
     std::vector<lh::Frame> frames;
     for (int n = 0; n < shape.frames; ++n) {
         lh::Frame f = core.newFrame(format, shape.width, shape.height);
-        for (int p = 0; p < f.numPlanes() && format.bytesPerSample <= 2; ++p)
+        for (int p = 0; p < f.numPlanes() && (format.bytesPerSample <= 2 || float32); ++p)
             for (int y = 0; y < f.height(p); ++y)
-                for (int x = 0; x < f.width(p); ++x) setSample(f, p, x, y, dist(rng));
+                for (int x = 0; x < f.width(p); ++x) {
+                    if (float32)
+                        setFloatSample(f, p, x, y, static_cast<float>(dist(rng)) / 65535.0f);
+                    else
+                        setSample(f, p, x, y, dist(rng));
+                }
         f.setPropInt("SourceFrame", n);
         f.setPropData("Tag", "from the source");
         frames.push_back(std::move(f));

@@ -228,9 +228,8 @@ void decomposeSvd3x3(double a[3][3], double d[3], double V[3][3]) {
     }
 }
 
-int32_t denseRegressionFit(const double* values, const double* weights, int32_t validCols,
-                           int32_t validRows, int32_t firstCol, int32_t firstRow, int32_t radius,
-                           int32_t diameter, int32_t peak) {
+double denseRegressionFitValue(const double* values, const double* weights, int32_t validCols, int32_t validRows,
+                               int32_t firstCol, int32_t firstRow, int32_t radius, int32_t diameter) {
     const std::size_t n = static_cast<std::size_t>(validCols) * static_cast<std::size_t>(validRows);
 
     HeapBlock X = allocate(3 * n);
@@ -325,8 +324,14 @@ int32_t denseRegressionFit(const double* values, const double* weights, int32_t 
     WY.reset();
 
     // 5. Evaluation.
-    const double v = b[0] + b[1] * static_cast<double>(radius - firstRow) +
-                     b[2] * static_cast<double>(radius - firstCol);
+    return b[0] + b[1] * static_cast<double>(radius - firstRow) + b[2] * static_cast<double>(radius - firstCol);
+}
+
+int32_t denseRegressionFit(const double* values, const double* weights, int32_t validCols,
+                           int32_t validRows, int32_t firstCol, int32_t firstRow, int32_t radius,
+                           int32_t diameter, int32_t peak) {
+    const double v =
+        denseRegressionFitValue(values, weights, validCols, validRows, firstCol, firstRow, radius, diameter);
     if (std::isnan(v)) return 0;
     double t = std::trunc(v + 0.5);
     if (t < 0.0) t = 0.0;

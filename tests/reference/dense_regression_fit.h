@@ -12,6 +12,11 @@ int32_t denseRegressionFit(const double* values, const double* weights, int32_t 
                            int32_t validRows, int32_t firstCol, int32_t firstRow, int32_t radius,
                            int32_t diameter, int32_t peak);
 
+// The fitted plane's value at the centre before any rounding (what float
+// planes round to float).
+double denseRegressionFitValue(const double* values, const double* weights, int32_t validCols, int32_t validRows,
+                               int32_t firstCol, int32_t firstRow, int32_t radius, int32_t diameter);
+
 // Its decomposition on its own: a = U diag(d) V^T, U written over a.
 void decomposeSvd3x3(double a[3][3], double d[3], double V[3][3]);
 

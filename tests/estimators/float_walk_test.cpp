@@ -1,0 +1,255 @@
+// Float planes through the production walk and estimators, against the plain
+// float reference, bit for bit: ordinary content, and content full of NaN,
+// infinities, huge and tiny magnitudes, negative values, signed zeros and
+// differences that fall exactly halfway between two table indices.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <functional>
+#include <limits>
+#include <optional>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "estimators/float_median_estimator.h"
+#include "estimators/float_samples.h"
+#include "estimators/mean_plane.h"
+#include "estimators/plane_walk.h"
+#include "estimators/regression_estimator.h"
+#include "reference_float_walk.h"
+#include "reference_median.h"
+#include "test_planes.h"
+
+namespace lisselmark {
+namespace {
+
+using test::TestPlane;
+using test::TestTables;
+
+std::uint32_t bitsOf(float v) {
+    std::uint32_t b;
+    std::memcpy(&b, &v, sizeof b);
+    return b;
+}
+
+enum class Content { Ordinary, Adversarial, Ties };
+
+// Ordinary: v / 65535 for random 16-bit v, in flat patches now and then.
+// Adversarial: a mix of everything a float plane can hold. Ties: multiples
+// of 0.5 / 65535 and of 0.5, whose differences scale to k + 0.5 exactly.
+void fillPlane(TestPlane<float>& plane, Content content, std::mt19937& rng) {
+    const float inf = std::numeric_limits<float>::infinity();
+    const float special[] = {std::numeric_limits<float>::quiet_NaN(),
+                             inf,
+                             -inf,
+                             std::numeric_limits<float>::max(),
+                             -std::numeric_limits<float>::max(),
+                             1e30f,
+                             -1e30f,
+                             std::numeric_limits<float>::denorm_min(),
+                             -0.0f,
+                             0.0f,
+                             1.0f,
+                             -0.5f,
+                             3.0f,
+                             1e-6f};
+    std::uniform_int_distribution<int> word(0, 65535);
+    std::uniform_int_distribution<int> pick(0, 99);
+    std::uniform_real_distribution<float> wide(-2.0f, 3.0f);
+    for (int y = 0; y < plane.height(); ++y) {
+        for (int x = 0; x < plane.width(); ++x) {
+            float v = static_cast<float>(word(rng)) / 65535.0f;
+            const int p = pick(rng);
+            if (content == Content::Adversarial) {
+                if (p < 15)
+                    v = special[static_cast<std::size_t>(p) % std::size(special)];
+                else if (p < 35)
+                    v = wide(rng);
+                else if (p < 50)
+                    v = v - 0.5f;  // chroma around 0
+                else if (p < 60 && x > 0)
+                    v = plane.at(x - 1, y);  // equal neighbours
+            } else if (content == Content::Ties) {
+                v = p < 50 ? static_cast<float>(word(rng) % 16) * 0.5f
+                           : static_cast<float>(word(rng) % 64) * (0.5f / 65535.0f);
+            } else if (p < 30 && x > 0) {
+                v = plane.at(x - 1, y);
+            }
+            plane.at(x, y) = v;
+        }
+    }
+}
+
+struct TableCase {
+    const char* name;
+    int kernS, kernI;
+    double sDev, iDev, cs;
+};
+
+const TableCase kTables[] = {
+    {"defaults", 2, 2, 1.4, 7.0 * 65535 / 255, 1.0},
+    {"wide intensity, heavy centre", 2, 1, 2.0, 30000.0, 3.0},
+    {"cut-off kernels", 6, 5, 2.5, 2000.0, 0.5},
+};
+
+struct Shape {
+    int width, height, diameter;
+};
+
+// Larger windows than planes would allow at creation are not tried; d + 1
+// wide planes give the narrowest middle stretch.
+const Shape kShapes[] = {{13, 9, 3}, {12, 10, 5}, {8, 9, 7}};
+
+using Estimate = std::function<std::optional<double>(const reference::FloatWindow&)>;
+
+Estimate referenceFor(int resType, const reference::Tables& t) {
+    switch (resType) {
+    case 1:
+    case 2:
+        return [t, resType](const reference::FloatWindow& w) {
+            return reference::referenceFloatMedian(w, resType == 2, reference::literalCentreBonus(t));
+        };
+    case 3:
+        return [d = t.diameter](const reference::FloatWindow& w) { return reference::referenceFloatRegression(w, d); };
+    default:
+        return reference::referenceFloatMean;
+    }
+}
+
+template <bool D2>
+void runProduction(int resType, const PlaneJob<float>& job, FitPath fitPath) {
+    const EstimatorSettings settings{resType, kFloatPeak};
+    if (resType == 0) {
+        filterPlaneMean<float, D2>(job, bestMeanPath());
+    } else if (resType == 3) {
+        RegressionEstimator regression(settings, fitPath);
+        walkPlane<float, D2>(job, regression);
+    } else {
+        FloatMedianEstimator median(settings);
+        walkPlane<float, D2>(job, median);
+    }
+}
+
+std::vector<FitPath> fitPaths() {
+    std::vector<FitPath> paths;
+    for (FitPath path : {FitPath::Scalar, FitPath::Avx2})
+        if (fitPathAvailable(path)) paths.push_back(path);
+    return paths;
+}
+
+TEST(FloatWalk, EveryEstimatorMatchesTheReference) {
+    std::mt19937 rng(16);
+    int compared = 0;
+    for (Content content : {Content::Ordinary, Content::Adversarial, Content::Ties}) {
+        for (const Shape& shape : kShapes) {
+            TestPlane<float> src(shape.width, shape.height), pp(shape.width, shape.height);
+            fillPlane(src, content, rng);
+            fillPlane(pp, content, rng);
+            for (bool withPp : {false, true}) {
+                const TestPlane<float>& centres = withPp ? pp : src;
+                for (const TableCase& tc : kTables) {
+                    for (bool d2 : {false, true}) {
+                        const TestTables t(tc.kernS, tc.kernI, shape.diameter, tc.sDev, tc.iDev, tc.cs, kFloatPeak,
+                                           d2);
+                        const reference::Tables rt{t.spatial.get(), t.weights().diffCentre, shape.diameter,
+                                                   kFloatPeak, d2};
+                        for (int resType = 0; resType <= 3; ++resType) {
+                            TestPlane<float> expected(shape.width, shape.height);
+                            reference::referenceFloatPlane(src.view(), centres.view(), expected.mutableView(), rt,
+                                                           referenceFor(resType, rt));
+                            for (FitPath path : resType == 3 ? fitPaths() : std::vector<FitPath>{FitPath::Scalar}) {
+                                TestPlane<float> out(shape.width, shape.height);
+                                const PlaneJob<float> job = test::makeJob(src, centres, out, t);
+                                if (d2)
+                                    runProduction<true>(resType, job, path);
+                                else
+                                    runProduction<false>(resType, job, path);
+                                for (int y = 0; y < shape.height; ++y)
+                                    for (int x = 0; x < shape.width; ++x)
+                                        ASSERT_EQ(bitsOf(out.at(x, y)), bitsOf(expected.at(x, y)))
+                                            << "content " << static_cast<int>(content) << ", " << tc.name
+                                            << ", restype " << resType << ", d2 " << d2 << ", ppclip " << withPp
+                                            << ", d " << shape.diameter << ", fit path " << static_cast<int>(path)
+                                            << ", at " << x << "," << y << ": " << out.at(x, y) << " against "
+                                            << expected.at(x, y);
+                                ++compared;
+                            }
+                        }
+                    }
+                }
+            }
+        }
+    }
+    EXPECT_GT(compared, 0);
+}
+
+// Whatever a float plane holds, a finite sample stays finite and a sample
+// that is not finite is passed through untouched; a mean lies within its
+// window's finite values and a median is one of them.
+TEST(FloatWalk, ResultsStayFiniteAndInsideTheWindow) {
+    std::mt19937 rng(61);
+    TestPlane<float> src(16, 12), dst(16, 12);
+    fillPlane(src, Content::Adversarial, rng);
+    for (bool d2 : {false, true}) {
+        const TestTables t(2, 1, 5, 2.0, 30000.0, 1.0, kFloatPeak, d2);
+        for (int resType = 0; resType <= 3; ++resType) {
+            const PlaneJob<float> job = test::makeJob(src, src, dst, t);
+            if (d2)
+                runProduction<true>(resType, job, FitPath::Scalar);
+            else
+                runProduction<false>(resType, job, FitPath::Scalar);
+            for (int y = 0; y < 12; ++y) {
+                for (int x = 0; x < 16; ++x) {
+                    const float in = src.at(x, y), out = dst.at(x, y);
+                    if (!std::isfinite(in)) {
+                        EXPECT_EQ(bitsOf(out), bitsOf(in));
+                        continue;
+                    }
+                    ASSERT_TRUE(std::isfinite(out)) << "restype " << resType << " at " << x << "," << y;
+                    if (resType == 3) continue;
+                    float lo = in, hi = in;
+                    bool member = out == in;
+                    for (int yy = std::max(0, y - 2); yy <= std::min(11, y + 2); ++yy)
+                        for (int xx = std::max(0, x - 2); xx <= std::min(15, x + 2); ++xx) {
+                            const float n = src.at(xx, yy);
+                            if (!std::isfinite(n)) continue;
+                            lo = std::min(lo, n), hi = std::max(hi, n);
+                            member = member || n == out;
+                        }
+                    EXPECT_GE(out, lo);
+                    EXPECT_LE(out, hi);
+                    if (resType != 0) {
+                        EXPECT_TRUE(member) << "restype " << resType << " at " << x << "," << y;
+                    }
+                }
+            }
+        }
+    }
+}
+
+// The index a difference scales to, at the points where rounding and the
+// table's ends decide.
+TEST(FloatWalk, DifferencesScaleToTheNearestIndexWithinTheTable) {
+    const struct {
+        double delta;
+        int halfRange;
+        int index;
+    } cases[] = {
+        {0.0, 65535, 0},
+        {0.5 / 65535 * 0.999, 65535, 0},
+        {0.5, 65535, 32768},  // 32767.5: ties go away from zero
+        {-0.5, 65535, -32768},
+        {1.5, 131070, 98303},
+        {2.0, 65535, 65535},  // beyond the end
+        {-1e300, 131070, -131070},
+        {1e-300, 65535, 0},
+        {1.0 / 65535, 65535, 1},
+    };
+    for (const auto& c : cases) EXPECT_EQ(floatTableIndex(c.delta, c.halfRange), c.index) << c.delta;
+}
+
+}  // namespace
+}  // namespace lisselmark
