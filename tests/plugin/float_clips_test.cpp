@@ -17,7 +17,7 @@
 #include "reference_median.h"
 #include "weights/weight_tables.h"
 
-namespace lisselmark::testing {
+namespace lisselmark::test {
 namespace {
 
 using lh::ColorFamily;
@@ -208,4 +208,4 @@ TEST_P(FloatAdversarial, MatchesTheFloatReference) {
 INSTANTIATE_TEST_SUITE_P(Faces, FloatAdversarial, pluginApis(), faceTestName);
 
 }  // namespace
-}  // namespace lisselmark::testing
+}  // namespace lisselmark::test
