@@ -14,7 +14,7 @@
 #include "frame_timing.h"
 #include "regression/batched_fit.h"
 #include "regression/normal_equations.h"
-#include "regression/weighted_regression_fit.h"
+#include "weighted_regression_fit.h"
 
 namespace lisselmark::bench {
 

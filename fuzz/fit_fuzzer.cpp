@@ -14,7 +14,7 @@
 #include "dense_regression_fit.h"
 #include "finding.h"
 #include "fuzz_values.h"
-#include "regression/weighted_regression_fit.h"
+#include "weighted_regression_fit.h"
 
 namespace lisselmark::fuzz {
 namespace {

@@ -15,7 +15,7 @@
 #include "fit_window.h"
 #include "matrix_patterns.h"
 #include "platform/cpu_features.h"
-#include "regression/normal_equations.h"
+#include "weighted_regression_fit.h"
 #include "regression/plane_at_centre.h"
 #include "regression/svd3x3.h"
 #include "weight_patterns.h"

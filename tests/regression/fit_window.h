@@ -6,7 +6,7 @@
 #include <ostream>
 #include <vector>
 
-#include "regression/weighted_regression_fit.h"
+#include "weighted_regression_fit.h"
 
 namespace lisselmark::test {
 

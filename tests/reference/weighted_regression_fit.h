@@ -1,9 +1,19 @@
-#ifndef LISSELMARK_REGRESSION_WEIGHTED_REGRESSION_FIT_H
-#define LISSELMARK_REGRESSION_WEIGHTED_REGRESSION_FIT_H
+#ifndef LISSELMARK_REFERENCE_WEIGHTED_REGRESSION_FIT_H
+#define LISSELMARK_REFERENCE_WEIGHTED_REGRESSION_FIT_H
 
 #include <cstdint>
 
+#include "regression/normal_equations.h"
+
+// The fit of one window at a time, as plain calls: what the filter's batched
+// fit gives for every window, and the oracle its tests and fuzzer compare with.
 namespace lisselmark {
+
+// Forms the normal equations of the valid block in one pass, without storing
+// per-sample arrays. The arguments are those of weightedRegressionFit.
+NormalEquations formNormalEquations(const double* values, const double* weights, int32_t validCols,
+                                    int32_t validRows, int32_t firstCol, int32_t firstRow,
+                                    int32_t diameter);
 
 // Fits value = b0 + b1*i + b2*j by weighted least squares to the valid block
 // of a window and returns the plane's value at the window centre, rounded
