@@ -5,6 +5,7 @@
 #include <string>
 
 #include "api3/api3_support.h"
+#include "host_test_support.h"
 #include "lisselmark/host/host.h"
 
 namespace {
@@ -102,6 +103,13 @@ TEST(Api3MapDeath, FreeingAMapOfTheHost) {
         core.newFrame(core.format(lisselmark::host::ColorFamily::Gray, lisselmark::host::SampleType::Integer, 8), 4, 4);
     VSMap *props = api()->getFramePropsRW(reinterpret_cast<VSFrameRef *>(frame.handle()));
     EXPECT_DEATH(api()->freeMap(props), "host contract violation: freeMap: the map belongs to the host");
+}
+
+TEST(Api3TableDeathTest, EveryMemberIsAnOperationOrAbortsNamingItself) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_TRUE(hosttest::everyMemberFilled(*api()));
+    EXPECT_DEATH(api()->createCore(), "built-in host: API 3 VSAPI member createCore was called; this host does not provide it");
+    EXPECT_DEATH(api()->getOutputIndex(), "API 3 VSAPI member getOutputIndex was called");
 }
 
 }  // namespace

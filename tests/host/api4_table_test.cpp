@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "api4/api4_support.h"
+#include "host_test_support.h"
 #include "lisselmark/host/host.h"
 
 namespace {
@@ -116,6 +117,14 @@ TEST(Api4Formats, AreValuesThatFindTheHostFormat) {
     const VSVideoInfo *mixedVi = api()->getVideoInfo(reinterpret_cast<VSNode *>(mixed.handle()));
     EXPECT_EQ(mixedVi->format.colorFamily, static_cast<int>(cfUndefined));
     EXPECT_EQ(mixedVi->format.numPlanes, 0);
+}
+
+TEST(Api4TableDeathTest, EveryMemberIsAnOperationOrAbortsNamingItself) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_TRUE(hosttest::everyMemberFilled(*api()));
+    EXPECT_TRUE(hosttest::everyMemberFilled(*lh::api4::pluginTable()));
+    EXPECT_DEATH(api()->getAudioInfo(), "built-in host: API 4 VSAPI member getAudioInfo was called; this host does not provide it");
+    EXPECT_DEATH(api()->mapGetDataTypeHint(), "API 4 VSAPI member mapGetDataTypeHint was called");
 }
 
 }  // namespace

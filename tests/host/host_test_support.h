@@ -27,6 +27,21 @@ namespace hosttest {
 
 namespace lh = lisselmark::host;
 
+// True when no member of a face's function table is null: a plugin that
+// calls any member finds either an operation or a clear abort.
+template <class Table>
+bool everyMemberFilled(const Table &table) {
+    using Member = void (*)();
+    static_assert(sizeof(Table) % sizeof(Member) == 0, "a table holds only function pointers");
+    for (std::size_t offset = 0; offset < sizeof(Table); offset += sizeof(Member)) {
+        Member member;
+        std::memcpy(&member, reinterpret_cast<const unsigned char *>(&table) + offset, sizeof member);
+        if (!member)
+            return false;
+    }
+    return true;
+}
+
 // Sample value of plane p at (x, y) in frame n: distinct per frame and plane.
 inline int patternValue(int n, int p, int x, int y) {
     return (n * 37 + p * 71 + x * 3 + y * 5) & 0xff;

@@ -54,7 +54,6 @@ VSNode *VS_CC mapGetNode(const VSMap *map, const char *key, int index, int *erro
 int VS_CC mapSetInt(VSMap *map, const char *key, int64_t i, int append) noexcept;
 int VS_CC mapSetFloat(VSMap *map, const char *key, double d, int append) noexcept;
 int VS_CC mapSetData(VSMap *map, const char *key, const char *data, int size, int type, int append) noexcept;
-int VS_CC mapSetNode(VSMap *map, const char *key, VSNode *node, int append) noexcept;
 
 }  // namespace lisselmark::host::api4
 

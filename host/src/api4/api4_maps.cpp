@@ -106,13 +106,4 @@ int VS_CC mapSetData(VSMap *map, const char *key, const char *data, int size, in
     });
 }
 
-int VS_CC mapSetNode(VSMap *map, const char *key, VSNode *node, int append) noexcept {
-    return guarded("mapSetNode", [&] {
-        NodeRefHandle *h = detail::liveNodeRef(node, "mapSetNode");
-        if (!h)
-            return 1;
-        return Ops::store<NodePtr>(map, key, h->node, append, "mapSetNode");
-    });
-}
-
 }  // namespace lisselmark::host::api4

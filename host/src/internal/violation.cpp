@@ -36,4 +36,10 @@ void reportViolation(const ViolationReporter *reporter, const std::string &what)
         printAndAbort(what);
 }
 
+void abortOnUnusedMember(const char *table, const char *member) noexcept {
+    std::fprintf(stderr, "built-in host: %s member %s was called; this host does not provide it\n", table, member);
+    std::fflush(stderr);
+    std::abort();
+}
+
 }  // namespace lisselmark::host::detail

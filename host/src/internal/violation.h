@@ -26,6 +26,10 @@ void reportViolation(const ViolationReporter *reporter, const std::string &what)
 // The text a failed frame carries when a violation handler returned.
 std::string violationMessage(const std::string &what);
 
+// Called through a table member that the built-in host does not provide
+// (`table` names the table, `member` the member): prints that and aborts.
+[[noreturn]] void abortOnUnusedMember(const char *table, const char *member) noexcept;
+
 }  // namespace lisselmark::host::detail
 
 #endif
