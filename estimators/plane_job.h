@@ -1,6 +1,8 @@
 #ifndef LISSELMARK_ESTIMATORS_PLANE_JOB_H
 #define LISSELMARK_ESTIMATORS_PLANE_JOB_H
 
+#include "platform/exact_arithmetic.h"
+
 #include <cstddef>
 
 #include "estimators/plane_view.h"

@@ -1,6 +1,8 @@
 #ifndef LISSELMARK_REGRESSION_PSEUDO_INVERSE_SOLVE_H
 #define LISSELMARK_REGRESSION_PSEUDO_INVERSE_SOLVE_H
 
+#include "platform/exact_arithmetic.h"
+
 namespace lisselmark {
 
 // Singular values at or below this absolute bound count as zero.

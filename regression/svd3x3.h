@@ -1,6 +1,8 @@
 #ifndef LISSELMARK_REGRESSION_SVD3X3_H
 #define LISSELMARK_REGRESSION_SVD3X3_H
 
+#include "platform/exact_arithmetic.h"
+
 namespace lisselmark {
 
 // Singular value decomposition a = U * diag(d) * V^T of a 3 x 3 matrix by

@@ -1,6 +1,8 @@
 #ifndef LISSELMARK_WEIGHTS_KERNELS_H
 #define LISSELMARK_WEIGHTS_KERNELS_H
 
+#include "platform/exact_arithmetic.h"
+
 namespace lisselmark {
 
 // Number of kernels offered for the spatial and the intensity weight.

@@ -1,6 +1,8 @@
 #ifndef LISSELMARK_WEIGHTS_WEIGHT_TABLES_H
 #define LISSELMARK_WEIGHTS_WEIGHT_TABLES_H
 
+#include "platform/exact_arithmetic.h"
+
 #include <cstddef>
 
 #include "weights/aligned_table.h"
