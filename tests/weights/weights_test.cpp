@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <limits>
 
 #include "weights/kernels.h"
@@ -11,13 +12,30 @@ namespace lisselmark {
 namespace {
 
 constexpr double kInf = std::numeric_limits<double>::infinity();
-constexpr double kPi = 3.141592653589793;
+constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
 
+// How many representable doubles lie between a and b.
+std::uint64_t ulpsApart(double a, double b) {
+    auto ordered = [](double v) {
+        std::int64_t bits;
+        std::memcpy(&bits, &v, sizeof bits);
+        return bits < 0 ? std::numeric_limits<std::int64_t>::min() - bits : bits;
+    };
+    const std::int64_t x = ordered(a), y = ordered(b);
+    return x > y ? static_cast<std::uint64_t>(x) - static_cast<std::uint64_t>(y)
+                 : static_cast<std::uint64_t>(y) - static_cast<std::uint64_t>(x);
+}
+
+// Expected values are literals computed once outside this code: exact ones
+// (basic operations and square roots are correctly rounded everywhere) to the
+// bit, and those behind sin, cos or exp to within the C library's accuracy,
+// from a 60-digit evaluation of the function at the double argument.
 struct KernelCase {
     int kernel;
     double x;
     double g;
     double expected;  // NaN means "expect NaN"
+    int ulps;         // 0: to the bit
 };
 
 class KernelValues : public ::testing::TestWithParam<KernelCase> {};
@@ -27,40 +45,43 @@ TEST_P(KernelValues, MatchesDefinition) {
     const double v = kernelValue(c.kernel, c.x, c.g);
     if (std::isnan(c.expected)) {
         EXPECT_TRUE(std::isnan(v)) << v;
-    } else {
+    } else if (c.ulps == 0) {
         EXPECT_EQ(v, c.expected);
+    } else {
+        EXPECT_LE(ulpsApart(v, c.expected), static_cast<std::uint64_t>(c.ulps)) << v << " vs " << c.expected;
     }
 }
-
-const double kNaN = std::numeric_limits<double>::quiet_NaN();
 
 // Each kernel at 0, inside, at and beyond its cut-off, and with deviation 0.
 INSTANTIATE_TEST_SUITE_P(
     AllKernels, KernelValues,
     ::testing::Values(
-        KernelCase{0, 0.0, 2.0, 0.0}, KernelCase{0, 1.0, 2.0, std::sin((1.0 * kPi) / 2.0) * 2.0 / kPi},
-        KernelCase{0, 2.0, 2.0, std::sin(kPi) * 2.0 / kPi}, KernelCase{0, 2.5, 2.0, 0.0},
-        KernelCase{1, 0.0, 2.0, 1.0}, KernelCase{1, 2.0, 2.0, 1.0 / std::sqrt(2.0)},
-        KernelCase{1, 50.0, 2.0, 1.0 / std::sqrt(626.0)},
-        KernelCase{2, 0.0, 1.4, 1.0}, KernelCase{2, 3.0, 7.0, std::exp(-9.0 / 98.0)},
-        KernelCase{3, 0.0, 2.0, 0.5}, KernelCase{3, 2.0, 2.0, 0.5}, KernelCase{3, 4.0, 2.0, 0.25},
-        KernelCase{4, 0.0, 2.0, 0.25}, KernelCase{4, 3.0, 2.0, 2.0 / 17.0},
-        KernelCase{5, 0.0, 2.0, 0.5}, KernelCase{5, 1.0, 2.0, 0.5 * 0.75 * 0.75}, KernelCase{5, 2.0, 2.0, 0.0},
-        KernelCase{5, 2.5, 2.0, 0.0},
-        KernelCase{6, 0.0, 4.0, 1.0}, KernelCase{6, 1.0, 4.0, 0.75}, KernelCase{6, 4.0, 4.0, 0.0},
-        KernelCase{6, 5.0, 4.0, 0.0},
-        KernelCase{7, 0.0, 2.0, 1.0}, KernelCase{7, 2.0, 2.0, std::cos((2.0 * kPi) / 4.0)},
-        KernelCase{7, 3.0, 2.0, 0.0},
-        KernelCase{8, 0.0, 2.0, 0.5}, KernelCase{8, 2.0, 2.0, 0.5}, KernelCase{8, 2.000001, 2.0, 0.0},
-        KernelCase{9, 0.0, 2.0, 1.0}, KernelCase{9, 0.5, 2.0, 2.0}, KernelCase{9, 2.0, 2.0, 0.5},
-        KernelCase{9, 3.0, 2.0, 0.0},
-        KernelCase{10, 0.0, 2.0, 0.0}, KernelCase{-1, 0.0, 2.0, 0.0},
+        // 2 / pi; at x = g the sine of the double nearest pi is 1.2246467991473532e-16.
+        KernelCase{0, 0.0, 2.0, 0.0, 0}, KernelCase{0, 1.0, 2.0, 0.6366197723675814, 2},
+        KernelCase{0, 2.0, 2.0, 7.796343665038751e-17, 2}, KernelCase{0, 2.5, 2.0, 0.0, 0},
+        // 1 / sqrt(2) as 1 / 1.4142135623730951, one below the double nearest 2^-0.5.
+        KernelCase{1, 0.0, 2.0, 1.0, 0}, KernelCase{1, 2.0, 2.0, 0.7071067811865475, 0},
+        KernelCase{1, 50.0, 2.0, 0.039968038348871575, 0},  // 1 / sqrt(626)
+        KernelCase{2, 0.0, 1.4, 1.0, 0}, KernelCase{2, 3.0, 7.0, 0.9122540768285452, 1},  // exp(-9 / 98)
+        KernelCase{3, 0.0, 2.0, 0.5, 0}, KernelCase{3, 2.0, 2.0, 0.5, 0}, KernelCase{3, 4.0, 2.0, 0.25, 0},
+        KernelCase{4, 0.0, 2.0, 0.25, 0}, KernelCase{4, 3.0, 2.0, 0.11764705882352941, 0},  // 2 / 17
+        KernelCase{5, 0.0, 2.0, 0.5, 0}, KernelCase{5, 1.0, 2.0, 0.28125, 0}, KernelCase{5, 2.0, 2.0, 0.0, 0},
+        KernelCase{5, 2.5, 2.0, 0.0, 0},
+        KernelCase{6, 0.0, 4.0, 1.0, 0}, KernelCase{6, 1.0, 4.0, 0.75, 0}, KernelCase{6, 4.0, 4.0, 0.0, 0},
+        KernelCase{6, 5.0, 4.0, 0.0, 0},
+        // cos of the double nearest pi / 2.
+        KernelCase{7, 0.0, 2.0, 1.0, 0}, KernelCase{7, 2.0, 2.0, 6.123233995736766e-17, 1},
+        KernelCase{7, 3.0, 2.0, 0.0, 0},
+        KernelCase{8, 0.0, 2.0, 0.5, 0}, KernelCase{8, 2.0, 2.0, 0.5, 0}, KernelCase{8, 2.000001, 2.0, 0.0, 0},
+        KernelCase{9, 0.0, 2.0, 1.0, 0}, KernelCase{9, 0.5, 2.0, 2.0, 0}, KernelCase{9, 2.0, 2.0, 0.5, 0},
+        KernelCase{9, 3.0, 2.0, 0.0, 0},
+        KernelCase{10, 0.0, 2.0, 0.0, 0}, KernelCase{-1, 0.0, 2.0, 0.0, 0},
         // Deviation 0: NaN, infinity or 1 at x = 0; 0 beyond except 1/x and 2/x^2.
-        KernelCase{0, 0.0, 0.0, kNaN}, KernelCase{1, 0.0, 0.0, kNaN}, KernelCase{2, 0.0, 0.0, kNaN},
-        KernelCase{3, 0.0, 0.0, kInf}, KernelCase{4, 0.0, 0.0, kInf}, KernelCase{5, 0.0, 0.0, kNaN},
-        KernelCase{6, 0.0, 0.0, kNaN}, KernelCase{7, 0.0, 0.0, kNaN}, KernelCase{8, 0.0, 0.0, kInf},
-        KernelCase{9, 0.0, 0.0, 1.0}, KernelCase{1, 2.0, 0.0, 0.0}, KernelCase{2, 2.0, 0.0, 0.0},
-        KernelCase{3, 2.0, 0.0, 0.5}, KernelCase{4, 2.0, 0.0, 0.5}, KernelCase{8, 2.0, 0.0, 0.0}));
+        KernelCase{0, 0.0, 0.0, kNaN, 0}, KernelCase{1, 0.0, 0.0, kNaN, 0}, KernelCase{2, 0.0, 0.0, kNaN, 0},
+        KernelCase{3, 0.0, 0.0, kInf, 0}, KernelCase{4, 0.0, 0.0, kInf, 0}, KernelCase{5, 0.0, 0.0, kNaN, 0},
+        KernelCase{6, 0.0, 0.0, kNaN, 0}, KernelCase{7, 0.0, 0.0, kNaN, 0}, KernelCase{8, 0.0, 0.0, kInf, 0},
+        KernelCase{9, 0.0, 0.0, 1.0, 0}, KernelCase{1, 2.0, 0.0, 0.0, 0}, KernelCase{2, 2.0, 0.0, 0.0, 0},
+        KernelCase{3, 2.0, 0.0, 0.5, 0}, KernelCase{4, 2.0, 0.0, 0.5, 0}, KernelCase{8, 2.0, 0.0, 0.0, 0}));
 
 TEST(KernelValue, KernelFourUsesOneFusedMultiplyAdd) {
     // The denominator g * (g + g) + x * x is rounded once; for some inputs the
@@ -78,14 +99,33 @@ TEST(KernelValue, KernelFourUsesOneFusedMultiplyAdd) {
 }
 
 TEST(SpatialTable, WorkedGaussianExample) {
+    // kerns 2, sdev 1.4, d = 3: rows 0.6004, 0.7748, 0.6004 / 0.7748, cs, 0.7748 / ...
+    // The corner is exp(-0.5102040816326533): sqrt(2) squared is 2.0000000000000004.
     const AlignedTable s = buildSpatialTable(2, 3, 1.4, 1.0);
-    const double corner = std::exp((-std::sqrt(2.0) * std::sqrt(2.0)) / (1.4 * 2.8));
-    const double edge = std::exp(-1.0 / (1.4 * 2.8));
+    const double corner = 0.6003730411984043;
+    const double edge = 0.7748374288832492;  // exp(-1 / 3.92)
     const double expected[9] = {corner, edge, corner, edge, 1.0, edge, corner, edge, corner};
-    for (int k = 0; k < 9; ++k) EXPECT_EQ(s[k], expected[k]) << k;
-    EXPECT_NEAR(s[0], 0.6004, 5e-5);
-    EXPECT_NEAR(s[1], 0.7748, 5e-5);
+    for (int k = 0; k < 9; ++k) {
+        EXPECT_LE(ulpsApart(s[k], expected[k]), 1u) << k;
+        EXPECT_NEAR(s[k], k == 4 ? 1.0 : k % 2 == 0 ? 0.6004 : 0.7748, 5e-5) << k;
+    }
+    EXPECT_EQ(s[0], s[8]);  // mirrored entries are one evaluation
+    EXPECT_EQ(s[1], s[3]);
     EXPECT_EQ(reinterpret_cast<std::uintptr_t>(s.get()) % 16, 0u);
+}
+
+TEST(SpatialTable, EntriesByDistanceFromTheCentre) {
+    // The triangle kernel (1 - x / 3) over d = 5 has an exact value for each
+    // distance: sqrt(8), sqrt(5), 2, sqrt(2), 1 and 0.
+    const AlignedTable s = buildSpatialTable(6, 5, 3.0, 1.0);
+    const double a = 0.05719095841793653, b = 0.2546440075000701, c = 0.33333333333333337;
+    const double e = 0.5285954792089682, f = 0.6666666666666667;
+    const double expected[25] = {a, b, c, b, a,  //
+                                 b, e, f, e, b,  //
+                                 c, f, 1, f, c,  //
+                                 b, e, f, e, b,  //
+                                 a, b, c, b, a};
+    for (int k = 0; k < 25; ++k) EXPECT_EQ(s[k], expected[k]) << "row " << k / 5 << " column " << k % 5;
 }
 
 TEST(SpatialTable, CentreFactor) {
@@ -102,19 +142,37 @@ TEST(DiffTable, PlainAndHalfStep) {
     EXPECT_EQ(diffTableSize(65535, true), 262141u);
     EXPECT_EQ(diffTableCentre(255, true), 510u);
 
+    // 8-bit, kerni 2, idev 7: entry 255 + t and 255 - t hold exp(-t^2 / 98).
     const AlignedTable plain = buildDiffTable(2, 255, false, 7.0);
-    for (int t = 0; t <= 255; ++t) {
-        const double expected = std::exp((-double(t) * t) / (7.0 * 14.0));
-        EXPECT_EQ(plain[255 + t], expected) << t;
-        EXPECT_EQ(plain[255 - t], expected) << t;
+    struct Entry {
+        int t;
+        double value;
+    };
+    for (const Entry& e : {Entry{0, 1.0}, Entry{1, 0.9898478033787338}, Entry{7, 0.6065306597126334},
+                           Entry{20, 0.01687988414878991}, Entry{100, 4.8332197389761457e-45},
+                           Entry{255, 6.866700484303739e-289}}) {
+        EXPECT_LE(ulpsApart(plain[255 + e.t], e.value), 1u) << e.t;
+    }
+    for (int t = 1; t <= 255; ++t) {
+        EXPECT_EQ(plain[255 + t], plain[255 - t]) << t;
+        EXPECT_LT(plain[255 + t], plain[255 + t - 1]) << t;
     }
 
-    const AlignedTable half = buildDiffTable(6, 1023, true, 40.0);
+    // Half steps, with the triangle kernel (exact values) and idev 2000 at 10
+    // bits: the entries next to the centre hold the kernel at 0.5, the ends
+    // at peak; with idev 40 the ends lie beyond the cut-off.
+    const AlignedTable half = buildDiffTable(6, 1023, true, 2000.0);
     EXPECT_EQ(half[2046], 1.0);
-    EXPECT_EQ(half[2047], kernelValue(6, 0.5, 40.0));
-    EXPECT_EQ(half[2045], kernelValue(6, 0.5, 40.0));
-    EXPECT_EQ(half[0], kernelValue(6, 1023.0, 40.0));
-    EXPECT_EQ(half[4092], kernelValue(6, 1023.0, 40.0));
+    EXPECT_EQ(half[2047], 0.99975);
+    EXPECT_EQ(half[2045], 0.99975);
+    EXPECT_EQ(half[2048], 0.9995);
+    EXPECT_EQ(half[0], 0.48850000000000005);
+    EXPECT_EQ(half[4092], 0.48850000000000005);
+    const AlignedTable cut = buildDiffTable(6, 1023, true, 40.0);
+    EXPECT_EQ(cut[2047], 0.9875);
+    EXPECT_EQ(cut[2046 + 80], 0.0);  // x = g = 40
+    EXPECT_EQ(cut[2046 + 79], 0.012499999999999956);  // 1 - 39.5 / 40, the quotient rounded up
+    EXPECT_EQ(cut[0], 0.0);
 }
 
 TEST(DiffTable, DeviationZeroAtCentre) {
