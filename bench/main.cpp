@@ -6,7 +6,7 @@
 // some with --benchmark_filter, e.g. --benchmark_filter='^mean/8bit/d2=0/d=5/'.
 // --quick runs a few representative rows (a filter of its own). The scaling
 // rows load the plugin from --plugin (default: the one built with this
-// program).
+// program); the tool rows run the lisselmark program built with it.
 #include <benchmark/benchmark.h>
 
 #include <cstring>
@@ -53,6 +53,9 @@ int main(int argc, char** argv) {
     registerReferenceRows(frames);
 #if defined(LISSELMARK_BENCH_PLUGIN_PATH)
     if (!pluginPath.empty()) registerScalingRows(pluginPath);
+#endif
+#if defined(LISSELMARK_BENCH_TOOL_PATH)
+    registerToolRows(LISSELMARK_BENCH_TOOL_PATH);
 #endif
 
     benchmark::RunSpecifiedBenchmarks();

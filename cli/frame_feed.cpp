@@ -67,9 +67,10 @@ std::string FrameFeed::params(long long n) {
 
 void FrameFeed::dropBefore(long long n) {
     std::lock_guard<std::mutex> lock(mutex_);
-    constexpr std::size_t kMaxSpare = 4;
+    // Every buffer is kept: no more are ever held than the most frames held
+    // at once, and freeing them would leave the heap to grow with the clip.
     while (firstHeld_ < n && !held_.empty()) {
-        if (spareBuffers_.size() < kMaxSpare) spareBuffers_.push_back(std::move(held_.front().data));
+        spareBuffers_.push_back(std::move(held_.front().data));
         held_.pop_front();
         ++firstHeld_;
     }

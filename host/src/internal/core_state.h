@@ -11,6 +11,7 @@
 #include "internal/face_slots.h"
 #include "internal/format_registry.h"
 #include "internal/handles.h"
+#include "internal/plane_buffers.h"
 #include "internal/plugin_registry.h"
 #include "internal/violation.h"
 #include "lisselmark/host/core.h"
@@ -36,6 +37,7 @@ public:
     PluginRegistry &plugins() { return plugins_; }
     FormatRegistry &formats() { return formats_; }
     HandleRegistry &handles() { return handles_; }
+    PlaneBuffers &planeBuffers() { return planeBuffers_; }
     LiveCounts &counts() { return counts_; }
     FaceSlots &faces() { return faces_; }
     int defaultThreads() const { return defaultThreads_; }
@@ -49,6 +51,7 @@ private:
     std::shared_ptr<const ViolationReporter> reporter_;
     FormatRegistry formats_;
     HandleRegistry handles_;
+    PlaneBuffers planeBuffers_;
     LiveCounts counts_;
     FaceSlots faces_;
     int defaultThreads_;

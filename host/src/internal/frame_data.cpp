@@ -1,7 +1,6 @@
 #include "internal/frame_data.h"
 
 #include <cstring>
-#include <new>
 
 #include "internal/core_state.h"
 
@@ -18,11 +17,7 @@ FrameData::FrameData(std::shared_ptr<CoreState> core, const Format &format, int 
         plane.width = p == 0 ? width : width >> format.subSamplingW;
         plane.height = p == 0 ? height : height >> format.subSamplingH;
         plane.stride = paddedStride(plane.width * format.bytesPerSample);
-        const size_t bytes = static_cast<size_t>(plane.stride) * static_cast<size_t>(plane.height);
-        void *memory = std::aligned_alloc(kPlaneAlignment, bytes);
-        if (!memory)
-            throw std::bad_alloc();
-        plane.data.reset(static_cast<uint8_t *>(memory));
+        plane.data = core_->planeBuffers().take(plane.bytes());
     }
     props.reporter = core_->reporter();
     props.owner = this;
@@ -30,6 +25,8 @@ FrameData::FrameData(std::shared_ptr<CoreState> core, const Format &format, int 
 }
 
 FrameData::~FrameData() {
+    for (Plane &plane : planes_)
+        core_->planeBuffers().give(std::move(plane.data), plane.bytes());
     core_->counts().frames.fetch_sub(1, std::memory_order_relaxed);
 }
 

@@ -8,17 +8,11 @@
 #include <memory>
 
 #include "internal/map_data.h"
+#include "internal/plane_buffers.h"
 #include "internal/pointers.h"
 #include "lisselmark/host/format.h"
 
 namespace lisselmark::host::detail {
-
-constexpr int kPlaneAlignment = 64;
-
-struct FreeDeleter {
-    void operator()(uint8_t *p) const noexcept { std::free(p); }
-};
-using AlignedBuffer = std::unique_ptr<uint8_t[], FreeDeleter>;
 
 // Bytes from one row to the next for rows of `rowBytes`: a multiple of the
 // alignment and always more than the payload, so that code taking the stride
@@ -27,8 +21,9 @@ int paddedStride(int rowBytes);
 
 class FrameData {
 public:
-    // Plane contents are left uninitialised. `width` and `height` must be
-    // positive multiples of the subsampling.
+    // Plane contents are left uninitialised (a reused plane holds what it
+    // held). `width` and `height` must be positive multiples of the
+    // subsampling.
     FrameData(std::shared_ptr<CoreState> core, const Format &format, int width, int height);
     ~FrameData();
     FrameData(const FrameData &) = delete;
@@ -60,6 +55,7 @@ private:
         int width = 0;
         int height = 0;
         int stride = 0;
+        size_t bytes() const { return static_cast<size_t>(stride) * static_cast<size_t>(height); }
     };
 
     std::shared_ptr<CoreState> core_;

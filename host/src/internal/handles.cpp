@@ -8,8 +8,36 @@
 
 namespace lisselmark::host::detail {
 
+template <typename Handle>
+Handle *HandlePool<Handle>::take() {
+    std::lock_guard<std::mutex> lock(mutex_);
+    if (husks_ > kQuarantine) {
+        Handle *h = oldestHusk_;
+        oldestHusk_ = h->nextHusk;
+        --husks_;
+        h->nextHusk = nullptr;
+        h->state.store(RefState::Live, std::memory_order_relaxed);
+        return h;
+    }
+    if (takenFromLastBlock_ == kBlock) {
+        blocks_.push_back(std::make_unique<Handle[]>(kBlock));
+        takenFromLastBlock_ = 0;
+    }
+    return &blocks_.back()[takenFromLastBlock_++];
+}
+
+template <typename Handle>
+void HandlePool<Handle>::retire(Handle *husk) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    if (husks_++ == 0)
+        oldestHusk_ = husk;
+    else
+        newestHusk_->nextHusk = husk;
+    newestHusk_ = husk;
+}
+
 FrameRefHandle *HandleRegistry::newFrameRef(FramePtr frame, bool writable) {
-    auto *h = new FrameRefHandle;
+    FrameRefHandle *h = frameHandles_.take();
     h->core = &core_;
     h->writable = writable;
     h->frame = std::move(frame);
@@ -18,7 +46,7 @@ FrameRefHandle *HandleRegistry::newFrameRef(FramePtr frame, bool writable) {
 }
 
 NodeRefHandle *HandleRegistry::newNodeRef(NodePtr node) {
-    auto *h = new NodeRefHandle;
+    NodeRefHandle *h = nodeHandles_.take();
     h->core = &core_;
     h->node = std::move(node);
     nodeRefs_.fetch_add(1, std::memory_order_relaxed);
@@ -31,9 +59,7 @@ bool HandleRegistry::end(FrameRefHandle *handle, RefState to, FramePtr *released
         return false;
     *released = std::move(handle->frame);
     frameRefs_.fetch_sub(1, std::memory_order_relaxed);
-    Husk husk;
-    husk.frame.reset(handle);
-    retire(std::move(husk));
+    frameHandles_.retire(handle);
     return true;
 }
 
@@ -43,20 +69,8 @@ bool HandleRegistry::end(NodeRefHandle *handle, NodePtr *released) {
         return false;
     *released = std::move(handle->node);
     nodeRefs_.fetch_sub(1, std::memory_order_relaxed);
-    Husk husk;
-    husk.node.reset(handle);
-    retire(std::move(husk));
+    nodeHandles_.retire(handle);
     return true;
-}
-
-void HandleRegistry::retire(Husk husk) {
-    Husk evicted;
-    std::lock_guard<std::mutex> lock(mutex_);
-    quarantine_.push_back(std::move(husk));
-    if (quarantine_.size() > kQuarantine) {
-        evicted = std::move(quarantine_.front());
-        quarantine_.pop_front();
-    }
 }
 
 namespace {

@@ -1,0 +1,137 @@
+// The lisselmark tool run as a program on clips written here, file to file:
+// - its peak resident memory on 100 and 2000 frames of 320x240 at every
+//   thread count the machine has, which is flat when nothing grows with the
+//   length of the clip;
+// - its wall time on 60 frames of 1080p with the default mean at 1 to all
+//   threads: the scaling of the whole pipeline (reading, filtering, writing).
+#include <benchmark/benchmark.h>
+
+#include <spawn.h>
+#include <stdlib.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+
+#include <cstdint>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <stdexcept>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "bench_rows.h"
+#include "frame_timing.h"
+
+extern char** environ;
+
+namespace lisselmark::bench {
+
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr int kDistinctPictures = 4;
+
+// A folder of its own, removed with what it holds.
+class ScratchFolder {
+public:
+    ScratchFolder() {
+        std::string pattern = (fs::temp_directory_path() / "lisselmark-bench-XXXXXX").string();
+        if (!mkdtemp(pattern.data())) throw std::runtime_error("mkdtemp failed");
+        path_ = pattern;
+    }
+    ~ScratchFolder() {
+        std::error_code ignored;
+        fs::remove_all(path_, ignored);
+    }
+    ScratchFolder(const ScratchFolder&) = delete;
+    ScratchFolder& operator=(const ScratchFolder&) = delete;
+
+    std::string file(const std::string& name) const { return (path_ / name).string(); }
+
+private:
+    fs::path path_;
+};
+
+// An 8-bit 4:2:0 clip of noise: a few pictures, repeated.
+void writeClip(const std::string& path, int width, int height, int frames) {
+    const std::size_t pictureBytes = static_cast<std::size_t>(width) * height * 3 / 2;
+    std::vector<std::string> pictures;
+    std::uint32_t state = 12345;
+    for (int n = 0; n < kDistinctPictures; ++n) {
+        std::string picture(pictureBytes, '\0');
+        for (char& sample : picture) {
+            state = state * 1664525u + 1013904223u;
+            sample = static_cast<char>(state >> 24);
+        }
+        pictures.push_back("FRAME\n" + picture);
+    }
+    std::ofstream out(path, std::ios::binary);
+    out << "YUV4MPEG2 W" << width << " H" << height << " F25:1 Ip A1:1 C420jpeg\n";
+    for (int n = 0; n < frames; ++n) out << pictures[static_cast<std::size_t>(n % kDistinctPictures)];
+    if (!out) throw std::runtime_error("cannot write " + path);
+}
+
+struct ToolRun {
+    bool ok = false;
+    double peakMiB = 0.0;
+};
+
+ToolRun runTool(const std::string& tool, const std::vector<std::string>& args) {
+    std::vector<char*> argv;
+    std::string program = tool;
+    argv.push_back(program.data());
+    std::vector<std::string> owned = args;
+    for (std::string& arg : owned) argv.push_back(arg.data());
+    argv.push_back(nullptr);
+    pid_t pid = 0;
+    if (posix_spawn(&pid, tool.c_str(), nullptr, nullptr, argv.data(), environ) != 0) return {};
+    int status = 0;
+    rusage usage{};
+    if (wait4(pid, &status, 0, &usage) != pid) return {};
+    // ru_maxrss is in KiB on Linux.
+    return {WIFEXITED(status) && WEXITSTATUS(status) == 0, static_cast<double>(usage.ru_maxrss) / 1024.0};
+}
+
+// Runs the tool on a clip once per iteration and reports its peak memory.
+void registerToolRow(const std::string& name, const std::string& tool, int width, int height, int frames,
+                     int threads) {
+    withExtremes(benchmark::RegisterBenchmark(name.c_str(), [=](benchmark::State& state) {
+        const ScratchFolder folder;
+        writeClip(folder.file("in.y4m"), width, height, frames);
+        const std::vector<std::string> args = {"--quiet", "--threads", std::to_string(threads),
+                                               folder.file("in.y4m"), folder.file("out.y4m")};
+        double peak = 0.0;
+        for (auto _ : state) {
+            const ToolRun run = runTool(tool, args);
+            if (!run.ok) {
+                state.SkipWithError("the tool failed");
+                return;
+            }
+            peak = std::max(peak, run.peakMiB);
+        }
+        state.counters["peak_rss_MiB"] = peak;
+        state.counters["fps"] = benchmark::Counter(static_cast<double>(frames) * static_cast<double>(state.iterations()),
+                                                   benchmark::Counter::kIsRate);
+    }))->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
+}
+
+}  // namespace
+
+void registerToolRows(const std::string& toolPath) {
+    const int cores = std::max(1, static_cast<int>(std::thread::hardware_concurrency()));
+    for (int frames : {100, 2000}) {
+        registerToolRow("tool/memory/8bit/320x240/frames=" + std::to_string(frames) + "/threads=" +
+                            std::to_string(cores),
+                        toolPath, 320, 240, frames, cores);
+    }
+    std::vector<int> threadCounts = {1, 2, 4, 8};
+    if (cores > 8) threadCounts.push_back(cores);
+    for (int threads : threadCounts) {
+        registerToolRow("tool/mean/8bit/1080p/frames=60/threads=" + std::to_string(threads), toolPath, 1920, 1080,
+                        60, threads);
+    }
+}
+
+}  // namespace lisselmark::bench

@@ -1,0 +1,52 @@
+// Plane memory of a core's frames, kept for reuse when frames are freed.
+// A run that makes and frees frames of one size, as a clip does, then
+// allocates nothing per frame: no fresh pages to fault in, no heap that
+// fragments between threads and grows with the length of the clip.
+#ifndef LISSELMARK_HOST_INTERNAL_PLANE_BUFFERS_H
+#define LISSELMARK_HOST_INTERNAL_PLANE_BUFFERS_H
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <memory>
+#include <mutex>
+#include <utility>
+#include <vector>
+
+namespace lisselmark::host::detail {
+
+constexpr int kPlaneAlignment = 64;
+
+struct FreeDeleter {
+    void operator()(uint8_t *p) const noexcept { std::free(p); }
+};
+using AlignedBuffer = std::unique_ptr<uint8_t[], FreeDeleter>;
+
+class PlaneBuffers {
+public:
+    // The bytes of freed planes kept by default; beyond them the oldest go
+    // back to the heap. Under AddressSanitizer none are kept, so that it
+    // sees every plane freed and catches reads of it after.
+    static const size_t kDefaultKeptBytes;
+
+    explicit PlaneBuffers(size_t maxKeptBytes = kDefaultKeptBytes) : maxKeptBytes_(maxKeptBytes) {}
+
+    // `bytes` (a multiple of kPlaneAlignment) of uninitialised memory so
+    // aligned: a kept
+    // buffer of that size if there is one. Throws std::bad_alloc.
+    AlignedBuffer take(size_t bytes);
+    // Keeps a buffer of `bytes` for reuse, or frees it.
+    void give(AlignedBuffer buffer, size_t bytes) noexcept;
+
+    size_t keptBytes();
+
+private:
+    const size_t maxKeptBytes_;
+    std::mutex mutex_;
+    std::vector<std::pair<size_t, AlignedBuffer>> kept_;  // the most recently given last
+    size_t keptBytes_ = 0;
+};
+
+}  // namespace lisselmark::host::detail
+
+#endif
