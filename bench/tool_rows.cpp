@@ -7,13 +7,11 @@
 #include <benchmark/benchmark.h>
 
 #include <spawn.h>
-#include <stdlib.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 
 #include <cstdint>
 #include <cstdio>
-#include <filesystem>
 #include <fstream>
 #include <stdexcept>
 #include <string>
@@ -22,6 +20,7 @@
 
 #include "bench_rows.h"
 #include "frame_timing.h"
+#include "temp_dir.h"
 
 extern char** environ;
 
@@ -29,30 +28,9 @@ namespace lisselmark::bench {
 
 namespace {
 
-namespace fs = std::filesystem;
+using ScratchFolder = cli::test::TempDir;
 
 constexpr int kDistinctPictures = 4;
-
-// A folder of its own, removed with what it holds.
-class ScratchFolder {
-public:
-    ScratchFolder() {
-        std::string pattern = (fs::temp_directory_path() / "lisselmark-bench-XXXXXX").string();
-        if (!mkdtemp(pattern.data())) throw std::runtime_error("mkdtemp failed");
-        path_ = pattern;
-    }
-    ~ScratchFolder() {
-        std::error_code ignored;
-        fs::remove_all(path_, ignored);
-    }
-    ScratchFolder(const ScratchFolder&) = delete;
-    ScratchFolder& operator=(const ScratchFolder&) = delete;
-
-    std::string file(const std::string& name) const { return (path_ / name).string(); }
-
-private:
-    fs::path path_;
-};
 
 // An 8-bit 4:2:0 clip of noise: a few pictures, repeated.
 void writeClip(const std::string& path, int width, int height, int frames) {
