@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <random>
+#include <type_traits>
 
 #include "weights/weight_tables.h"
 
@@ -51,7 +52,7 @@ double chroma(double u, double v, int plane) {
 template <class Sample>
 BenchPlane<Sample> makePlane(int w, int h, int plane, int bits, unsigned seed) {
     BenchPlane<Sample> out(w, h);
-    const int peak = (1 << bits) - 1;
+    const int peak = tablePeakForBits(bits);
     const int scale = plane == 0 ? 1 : 2;  // chroma is subsampled 2 x 2
     const double sigma = plane == 0 ? 3.0 / 255.0 : 2.0 / 255.0;
     Noise noise(seed);
@@ -64,8 +65,11 @@ BenchPlane<Sample> makePlane(int w, int h, int plane, int bits, unsigned seed) {
             double value = plane == 0 ? luma(u, v, lx, ly) : chroma(u, v, plane);
             value += sigma * noise.next();
             value = std::fmin(std::fmax(value, 0.0), 1.0);
-            out.samples[static_cast<std::size_t>(y) * out.stride + x] =
-                static_cast<Sample>(std::lround(value * peak));
+            const long word = std::lround(value * peak);
+            if constexpr (std::is_floating_point_v<Sample>)
+                out.samples[static_cast<std::size_t>(y) * out.stride + x] = static_cast<float>(word) / 65535.0f;
+            else
+                out.samples[static_cast<std::size_t>(y) * out.stride + x] = static_cast<Sample>(word);
         }
     }
     return out;
@@ -104,8 +108,8 @@ BenchFrame<Sample> makeOutputFrame(const BenchFrame<Sample>& like) {
 
 BenchTables::BenchTables(int diameter_, int bits, bool d2_)
     : spatial(buildSpatialTable(2, diameter_, 1.4, 1.0)),
-      diff(buildDiffTable(2, (1 << bits) - 1, d2_, 7.0 * ((1 << bits) - 1) / 255.0)),
-      diameter(diameter_), peak((1 << bits) - 1), d2(d2_) {}
+      diff(buildDiffTable(2, tablePeakForBits(bits), d2_, 7.0 * tablePeakForBits(bits) / 255.0)),
+      diameter(diameter_), peak(tablePeakForBits(bits)), d2(d2_) {}
 
 PlaneWeights BenchTables::weights() const {
     return PlaneWeights({spatial.get(), diameter}, {diff.get(), diffTableCentre(peak, d2)});
@@ -115,6 +119,10 @@ template struct BenchPlane<std::uint8_t>;
 template struct BenchPlane<std::uint16_t>;
 template struct BenchFrame<std::uint8_t>;
 template struct BenchFrame<std::uint16_t>;
+template struct BenchPlane<float>;
+template struct BenchFrame<float>;
+template BenchFrame<float> makeBenchFrame<float>(int);
+template BenchFrame<float> makeOutputFrame<float>(const BenchFrame<float>&);
 template BenchFrame<std::uint8_t> makeBenchFrame<std::uint8_t>(int);
 template BenchFrame<std::uint16_t> makeBenchFrame<std::uint16_t>(int);
 template BenchFrame<std::uint8_t> makeOutputFrame<std::uint8_t>(const BenchFrame<std::uint8_t>&);

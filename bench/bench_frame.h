@@ -37,13 +37,18 @@ struct BenchFrame {
     std::int64_t sampleCount() const;
 };
 
-// The test picture at `bits` per sample (8 for uint8_t, 9 to 16 otherwise).
+// The test picture at `bits` per sample (8 for uint8_t, 9 to 16 for
+// uint16_t, 32 for float: the 16-bit picture with each sample v / 65535).
 template <class Sample>
 BenchFrame<Sample> makeBenchFrame(int bits);
 
 // An output frame of the same shape.
 template <class Sample>
 BenchFrame<Sample> makeOutputFrame(const BenchFrame<Sample>& like);
+
+// The largest value the tables of a width are built for; float frames use
+// the 16-bit tables.
+inline int tablePeakForBits(int bits) { return bits == 32 ? 65535 : (1 << bits) - 1; }
 
 // The tables of one plane with the filter's default weights (Gaussian
 // kernels, sdev 1.4, idev 7 scaled by peak / 255, cs 1) at diameter d.

@@ -8,7 +8,8 @@
 
 namespace lisselmark::bench {
 
-// Row names read "<estimator>/<bits>bit/d2=<0|1>/d=<d>[/<variant>]".
+// Row names read "<estimator>/<bits>bit/d2=<0|1>/d=<d>[/<variant>]", with
+// "float" in place of "<bits>bit" for 32-bit float frames.
 std::string rowName(const std::string& estimator, int bits, bool d2, int d, const std::string& variant = "");
 
 // Weighted mean, scalar path beside the fastest this processor runs.

@@ -3,8 +3,8 @@
 namespace lisselmark::bench {
 
 std::string rowName(const std::string& estimator, int bits, bool d2, int d, const std::string& variant) {
-    std::string name = estimator + "/" + std::to_string(bits) + "bit/d2=" + (d2 ? "1" : "0") + "/d=" +
-                       std::to_string(d);
+    const std::string width = bits == 32 ? "float" : std::to_string(bits) + "bit";
+    std::string name = estimator + "/" + width + "/d2=" + (d2 ? "1" : "0") + "/d=" + std::to_string(d);
     if (!variant.empty()) name += "/" + variant;
     return name;
 }

@@ -4,6 +4,7 @@
 #define LISSELMARK_BENCH_WALK_ROWS_H
 
 #include <string>
+#include <type_traits>
 
 #include "bench_frames.h"
 #include "bench_rows.h"
@@ -33,9 +34,14 @@ void registerWalkRowsFor(const std::string& estimatorName, int resType, const Be
     }
 }
 
-template <class Estimator>
+// `FloatEstimator` serves the float frame.
+template <class Estimator, class FloatEstimator = Estimator>
 void registerWalkRows(const std::string& estimatorName, int resType, const BenchFrames& frames) {
-    frames.forEach([&](const auto& frame) { registerWalkRowsFor<Estimator>(estimatorName, resType, frame); });
+    frames.forEach([&](const auto& frame) {
+        using Sample = typename std::decay_t<decltype(frame.planes[0].samples)>::value_type;
+        using E = std::conditional_t<std::is_floating_point_v<Sample>, FloatEstimator, Estimator>;
+        registerWalkRowsFor<E>(estimatorName, resType, frame);
+    });
 }
 
 }  // namespace lisselmark::bench

@@ -1,6 +1,7 @@
 #ifndef LISSELMARK_ESTIMATORS_FLOAT_SAMPLES_H
 #define LISSELMARK_ESTIMATORS_FLOAT_SAMPLES_H
 
+#include <algorithm>
 #include <cmath>
 #include <type_traits>
 
@@ -22,14 +23,11 @@ inline constexpr bool kFloatSample = std::is_floating_point_v<Sample>;
 // integers, so rounding cannot leave them.
 inline int floatTableIndex(double delta, int halfRange) {
     const double limit = static_cast<double>(halfRange);
-    double scaled = delta * kFloatScale;
-    if (scaled > limit) scaled = limit;
-    if (scaled < -limit) scaled = -limit;
-    int index = static_cast<int>(scaled);  // toward zero
-    const double fraction = scaled - static_cast<double>(index);  // exact
-    if (fraction >= 0.5) ++index;
-    if (fraction <= -0.5) --index;
-    return index;
+    const double scaled = std::min(std::max(delta * kFloatScale, -limit), limit);
+    const int towardZero = static_cast<int>(scaled);
+    const double fraction = scaled - static_cast<double>(towardZero);  // exact
+    // Without branches: half the samples of a noisy plane round each way.
+    return towardZero + static_cast<int>(fraction >= 0.5) - static_cast<int>(fraction <= -0.5);
 }
 
 // A result computed in double, rounded once to float. False when the float is

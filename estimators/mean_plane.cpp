@@ -9,24 +9,31 @@
 
 #if defined(LISSELMARK_HAVE_AVX2_PATH)
 #include "estimators/mean_plane_avx2.h"
+#include "estimators/mean_plane_float_avx2.h"
 #endif
 
 namespace lisselmark {
 
 template <class Sample, bool D2>
 MeanPath filterPlaneMean(const PlaneJob<Sample>& job, MeanPath path) {
+    MeanEstimator estimator(EstimatorSettings{0, job.peak});
 #if defined(LISSELMARK_HAVE_AVX2_PATH)
-    if constexpr (!kFloatSample<Sample>) {
-        const int r = job.weights.diameter / 2;
-        const bool oneVectorWide = job.source.width - 2 * r >= 4;
-        if (path == MeanPath::Avx2 && oneVectorWide && meanPathSupported(MeanPath::Avx2)) {
+    const int r = job.weights.diameter / 2;
+    const bool oneVectorWide = job.source.width - 2 * r >= 4;
+    if (path == MeanPath::Avx2 && oneVectorWide && meanPathSupported(MeanPath::Avx2)) {
+        if constexpr (kFloatSample<Sample>) {
+            // The border columns on the walk, the middle stretch in vectors.
+            PlaneWalk<Sample, D2, MeanEstimator> walk(job, estimator);
+            walk.runColumns(0, r);
+            walk.runColumns(job.source.width - r, job.source.width);
+            avx2::meanFloatMiddleColumns<D2>(job);
+        } else {
             avx2::meanPlane<Sample, D2>(job);
-            return MeanPath::Avx2;
         }
+        return MeanPath::Avx2;
     }
 #endif
     (void)path;
-    MeanEstimator estimator(EstimatorSettings{0, job.peak});
     walkPlane<Sample, D2>(job, estimator);
     return MeanPath::Scalar;
 }

@@ -84,21 +84,27 @@ public:
         : job_(job), est_(estimator), d_(job.weights.diameter), r_(job.weights.diameter / 2),
           halfRange_(D2 ? 2 * job.peak : job.peak) {}
 
-    void run() {
+    void run() { runColumns(0, job_.source.width); }
+
+    // Only the output columns xBegin to xEnd - 1 of every row (a faster path
+    // does the others).
+    void runColumns(int xBegin, int xEnd) {
         est_.beginPlane(job_.weights, job_.peak);
         const int width = job_.source.width;
         const int height = job_.source.height;
+        xEnd = std::min(xEnd, width);
+        const int leftEnd = std::min(std::min(r_, width), xEnd);
         for (int y = 0; y < height; ++y) {
             const bool middleRow = y >= r_ && y <= height - r_ - 1;
-            int x = 0;
-            for (; x < std::min(r_, width); ++x) sample<false>(x, y);
-            const int middleEnd = std::min(width, std::max(x, width - r_));
+            int x = xBegin;
+            for (; x < leftEnd; ++x) sample<false>(x, y);
+            const int middleEnd = std::min(xEnd, std::max(x, width - r_));
             if (middleRow) {
                 for (; x < middleEnd; ++x) sample<true>(x, y);
             } else {
                 for (; x < middleEnd; ++x) sample<false>(x, y);
             }
-            for (; x < width; ++x) sample<false>(x, y);
+            for (; x < xEnd; ++x) sample<false>(x, y);
             if constexpr (kDeferred) est_.flush();
         }
     }

@@ -1,15 +1,18 @@
 // Frames from random small clips with random arguments that creation accepts:
-// every estimator, d2 on and off, planes down to d + 1 samples a side, and
-// 9- to 15-bit clips holding samples above peak. Output samples must lie in
-// 0..peak (or be the source sample, kept), unselected planes must be exact
-// copies, and each estimator must match its straightforward reference.
+// every estimator, d2 on and off, planes down to d + 1 samples a side, 9- to
+// 15-bit clips holding samples above peak, and float clips holding any bits.
+// Output samples must lie in 0..peak (or be the source sample, kept); float
+// outputs must be finite or the source sample; unselected planes must be exact copies, and each estimator must
+// match its straightforward reference.
 #include <fuzzer/FuzzedDataProvider.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <limits>
 #include <optional>
 #include <random>
 #include <string>
@@ -19,6 +22,7 @@
 #include "fuzz_values.h"
 #include "padding_poison.h"
 #include "dense_regression_fit.h"
+#include "reference_float_walk.h"
 #include "reference_median.h"
 #include "reference_walk.h"
 #include "weights/weight_tables.h"
@@ -70,11 +74,12 @@ Setup pickSetup(FuzzedDataProvider& in, lh::Core& core) {
     Setup s;
     const bool gray = in.ConsumeIntegralInRange(0, 3) == 0;
     const Subsampling ss = gray ? Subsampling{0, 0} : pickSubsampling(in);
-    // Table sizes grow with the depth: the deep ones get a third of the runs.
-    static constexpr int kDepths[] = {8, 8, 9, 10, 10, 11, 12, 13, 14, 15, 16, 16};
-    const int bits = kDepths[in.ConsumeIntegralInRange<unsigned>(0, 11)];
-    s.format = &core.format(gray ? lh::ColorFamily::Gray : lh::ColorFamily::YUV, lh::SampleType::Integer, bits,
-                            ss.w, ss.h);
+    // Table sizes grow with the depth: the deep ones (16 bits and float, 32)
+    // get a third of the runs.
+    static constexpr int kDepths[] = {8, 8, 9, 10, 10, 11, 12, 13, 14, 15, 16, 16, 32, 32};
+    const int bits = kDepths[in.ConsumeIntegralInRange<unsigned>(0, 13)];
+    const lh::SampleType type = bits == 32 ? lh::SampleType::Float : lh::SampleType::Integer;
+    s.format = &core.format(gray ? lh::ColorFamily::Gray : lh::ColorFamily::YUV, type, bits, ss.w, ss.h);
     s.width = pickSide(in, ss.w);
     s.height = pickSide(in, ss.h);
     for (int p = 0; p < 3; ++p) {
@@ -89,9 +94,47 @@ std::int64_t pickNonZero(FuzzedDataProvider& in) {
     return v != 0 ? v : 1;
 }
 
+bool isFloat(const Setup& s) { return s.format->sampleType == lh::SampleType::Float; }
+
+// A float frame: ordinary content (v / 65535), a wide range, a few special
+// values, near-flat content with exact ties; the input's remaining bytes
+// overwrite samples with any bit pattern.
+lh::Frame makeFloatFrame(lh::Core& core, const Setup& s, FuzzedDataProvider& in) {
+    lh::Frame f = core.newFrame(*s.format, s.width, s.height);
+    std::minstd_rand rng(in.ConsumeIntegral<std::uint32_t>());
+    const unsigned mode = in.ConsumeIntegralInRange(0, 4);
+    const float inf = std::numeric_limits<float>::infinity();
+    const float special[] = {0.0f,  1.0f, -0.5f, std::numeric_limits<float>::quiet_NaN(), inf, -inf, 1e30f,
+                             std::numeric_limits<float>::max(), -0.0f, std::numeric_limits<float>::denorm_min()};
+    auto next = [&]() -> float {
+        switch (mode) {
+        case 0: return static_cast<float>(rng() % 65536) / 65535.0f;
+        case 1: return static_cast<float>(static_cast<int>(rng() % 50001) - 20000) / 10000.0f;
+        case 2: return special[rng() % std::size(special)];
+        case 3: return static_cast<float>(rng() % 4) * (0.5f / 65535.0f) + 1.0f / 3.0f;
+        default: return std::numeric_limits<float>::quiet_NaN();
+        }
+    };
+    for (int p = 0; p < f.numPlanes(); ++p) {
+        for (int y = 0; y < f.height(p); ++y) {
+            std::uint8_t* row = f.writePtr(p) + static_cast<std::ptrdiff_t>(y) * f.stride(p);
+            for (int x = 0; x < f.width(p); ++x) {
+                float v = next();
+                if (in.remaining_bytes() > 0) {
+                    const std::uint32_t bits = in.ConsumeIntegral<std::uint32_t>();
+                    std::memcpy(&v, &bits, 4);
+                }
+                std::memcpy(row + 4 * x, &v, 4);
+            }
+        }
+    }
+    return f;
+}
+
 // Fills every plane from a seeded generator, then lets the input's remaining
 // bytes overwrite samples from the start, so the fuzzer can shape windows.
 lh::Frame makeFrame(lh::Core& core, const Setup& s, FuzzedDataProvider& in) {
+    if (isFloat(s)) return makeFloatFrame(core, s, in);
     lh::Frame f = core.newFrame(*s.format, s.width, s.height);
     const int peak = (1 << s.format->bitsPerSample) - 1;
     const bool wide = s.format->bytesPerSample == 2;
@@ -199,6 +242,51 @@ void checkPlane(const lh::Frame& out, const lh::Frame& src, const lh::Frame& pp,
                         std::to_string(x) + "," + std::to_string(y));
 }
 
+void checkFloatPlane(const lh::Frame& out, const lh::Frame& src, const lh::Frame& pp, int p, const Setup& s) {
+    const PlaneView<float> o = viewOf<float>(out, p), in = viewOf<float>(src, p);
+    const std::string where = "plane " + std::to_string(p);
+    if (o.width != in.width || o.height != in.height) finding(where + " changed size");
+    auto sameBits = [](float a, float b) { return std::memcmp(&a, &b, sizeof a) == 0; };
+    for (int y = 0; y < in.height; ++y)
+        for (int x = 0; x < in.width; ++x) {
+            const float got = o.row(y)[x], source = in.row(y)[x];
+            // A result is finite or the source sample; without ppclip a
+            // centre that is not finite is that sample, which is kept.
+            const bool kept = std::isfinite(got) ? std::isfinite(source) || s.withPpclip : sameBits(got, source);
+            if (!kept || (!s.process[p] && !sameBits(got, source)))
+                finding(where + ": " + std::to_string(got) + " from " + std::to_string(source) + " at " +
+                        std::to_string(x) + "," + std::to_string(y));
+        }
+    if (!s.process[p] || (s.resType == 3 && s.diameter[p] > 7)) return;
+    constexpr int peak = 65535;
+    const AlignedTable spatial = buildSpatialTable(s.kernS, s.diameter[p], s.sdev[p], s.cs[p]);
+    const AlignedTable diff = buildDiffTable(s.kernI, peak, s.d2, s.idev[p] * peak / 255.0);
+    const reference::Tables t{spatial.get(), diff.get() + diffTableCentre(peak, s.d2), s.diameter[p], peak, s.d2};
+    std::vector<float> expected(static_cast<std::size_t>(in.width) * in.height);
+    const MutablePlaneView<float> expectedView{expected.data(), in.width, in.width, in.height};
+    const PlaneView<float> centres = viewOf<float>(pp, p);
+    if (s.resType == 0) {
+        reference::referenceFloatPlane(in, centres, expectedView, t, reference::referenceFloatMean);
+    } else if (s.resType == 3) {
+        reference::referenceFloatPlane(in, centres, expectedView, t, [&](const reference::FloatWindow& win) {
+            return reference::referenceFloatRegression(win, s.diameter[p]);
+        });
+    } else {
+        const double bonus = reference::literalCentreBonus(t);
+        reference::referenceFloatPlane(in, centres, expectedView, t, [&](const reference::FloatWindow& win) {
+            return reference::referenceFloatMedian(win, s.resType == 2, bonus);
+        });
+    }
+    for (int y = 0; y < in.height; ++y)
+        for (int x = 0; x < in.width; ++x) {
+            const float want = expected[static_cast<std::size_t>(y) * in.width + x];
+            if (!sameBits(o.row(y)[x], want))
+                finding(where + ": restype " + std::to_string(s.resType) + " gives " + std::to_string(o.row(y)[x]) +
+                        " where the reference gives " + std::to_string(want) + " at " + std::to_string(x) + "," +
+                        std::to_string(y));
+        }
+}
+
 // Picks the arguments into `args` and their values into `s`.
 void pickArguments(FuzzedDataProvider& in, Setup& s, lh::Map& args) {
     const int numPlanes = s.format->numPlanes;
@@ -277,7 +365,9 @@ void runOne(FuzzedDataProvider& in) {
             const lh::Frame result = core.getFrame(out.getClip("clip"), 0);
             if (&result.format() != s.format) finding("the output has another format");
             for (int p = 0; p < numPlanes; ++p) {
-                if (s.format->bytesPerSample == 1)
+                if (isFloat(s))
+                    checkFloatPlane(result, srcFrame, ppFrame, p, s);
+                else if (s.format->bytesPerSample == 1)
                     checkPlane<std::uint8_t>(result, srcFrame, ppFrame, p, s);
                 else
                     checkPlane<std::uint16_t>(result, srcFrame, ppFrame, p, s);

@@ -101,7 +101,9 @@ struct Shape {
 
 // Larger windows than planes would allow at creation are not tried; d + 1
 // wide planes give the narrowest middle stretch.
-const Shape kShapes[] = {{13, 9, 3}, {12, 10, 5}, {8, 9, 7}};
+// The vector paths need a middle stretch of at least 4 (the last shape has
+// 2): 4 wide, and wider with a last group that overlaps the one before.
+const Shape kShapes[] = {{13, 9, 3}, {12, 10, 5}, {8, 9, 7}, {14, 12, 9}, {15, 11, 5}};
 
 using Estimate = std::function<std::optional<double>(const reference::FloatWindow&)>;
 
@@ -119,13 +121,19 @@ Estimate referenceFor(int resType, const reference::Tables& t) {
     }
 }
 
+// The path a run takes: the mean's or the fit's; the medians have one.
+struct Path {
+    MeanPath mean = MeanPath::Scalar;
+    FitPath fit = FitPath::Scalar;
+};
+
 template <bool D2>
-void runProduction(int resType, const PlaneJob<float>& job, FitPath fitPath) {
+void runProduction(int resType, const PlaneJob<float>& job, Path path) {
     const EstimatorSettings settings{resType, kFloatPeak};
     if (resType == 0) {
-        filterPlaneMean<float, D2>(job, bestMeanPath());
+        filterPlaneMean<float, D2>(job, path.mean);
     } else if (resType == 3) {
-        RegressionEstimator regression(settings, fitPath);
+        RegressionEstimator regression(settings, path.fit);
         walkPlane<float, D2>(job, regression);
     } else {
         FloatMedianEstimator median(settings);
@@ -133,10 +141,18 @@ void runProduction(int resType, const PlaneJob<float>& job, FitPath fitPath) {
     }
 }
 
-std::vector<FitPath> fitPaths() {
-    std::vector<FitPath> paths;
-    for (FitPath path : {FitPath::Scalar, FitPath::Avx2})
-        if (fitPathAvailable(path)) paths.push_back(path);
+// Every path of the estimator that this build and processor can run.
+std::vector<Path> pathsOf(int resType) {
+    std::vector<Path> paths;
+    if (resType == 0) {
+        for (MeanPath mean : {MeanPath::Scalar, MeanPath::Avx2, MeanPath::Avx512})
+            if (meanPathSupported(mean)) paths.push_back({mean, FitPath::Scalar});
+    } else if (resType == 3) {
+        for (FitPath fit : {FitPath::Scalar, FitPath::Avx2})
+            if (fitPathAvailable(fit)) paths.push_back({MeanPath::Scalar, fit});
+    } else {
+        paths.push_back({});
+    }
     return paths;
 }
 
@@ -160,7 +176,7 @@ TEST(FloatWalk, EveryEstimatorMatchesTheReference) {
                             TestPlane<float> expected(shape.width, shape.height);
                             reference::referenceFloatPlane(src.view(), centres.view(), expected.mutableView(), rt,
                                                            referenceFor(resType, rt));
-                            for (FitPath path : resType == 3 ? fitPaths() : std::vector<FitPath>{FitPath::Scalar}) {
+                            for (const Path& path : pathsOf(resType)) {
                                 TestPlane<float> out(shape.width, shape.height);
                                 const PlaneJob<float> job = test::makeJob(src, centres, out, t);
                                 if (d2)
@@ -172,7 +188,8 @@ TEST(FloatWalk, EveryEstimatorMatchesTheReference) {
                                         ASSERT_EQ(bitsOf(out.at(x, y)), bitsOf(expected.at(x, y)))
                                             << "content " << static_cast<int>(content) << ", " << tc.name
                                             << ", restype " << resType << ", d2 " << d2 << ", ppclip " << withPp
-                                            << ", d " << shape.diameter << ", fit path " << static_cast<int>(path)
+                                            << ", d " << shape.diameter << ", mean path " << meanPathName(path.mean)
+                                            << ", fit path " << static_cast<int>(path.fit)
                                             << ", at " << x << "," << y << ": " << out.at(x, y) << " against "
                                             << expected.at(x, y);
                                 ++compared;
@@ -198,9 +215,9 @@ TEST(FloatWalk, ResultsStayFiniteAndInsideTheWindow) {
         for (int resType = 0; resType <= 3; ++resType) {
             const PlaneJob<float> job = test::makeJob(src, src, dst, t);
             if (d2)
-                runProduction<true>(resType, job, FitPath::Scalar);
+                runProduction<true>(resType, job, Path{});
             else
-                runProduction<false>(resType, job, FitPath::Scalar);
+                runProduction<false>(resType, job, Path{});
             for (int y = 0; y < 12; ++y) {
                 for (int x = 0; x < 16; ++x) {
                     const float in = src.at(x, y), out = dst.at(x, y);
