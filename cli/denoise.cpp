@@ -122,7 +122,8 @@ private:
     }
 
     host::Clip createFilter(const host::Clip& clip, const host::Clip& ppclip) {
-        host::Map result = core_.invoke(identity::kNamespace, identity::kFunctionName, filterArguments(options_.filter, clip, ppclip));
+        host::Map result = core_.invoke(identity::kNamespace, identity::kFunctionName,
+                                        filterArguments(options_.filter, clip, ppclip));
         if (const auto error = result.error()) throw FilterError(*error);
         return result.getClip("clip");
     }

@@ -162,6 +162,22 @@ const typename Face::Frame* produceFrame(int n, const FilterInstance<Face>* inst
     return dst;
 }
 
+// The frame callback's work: the first call for frame n asks for frame n of
+// both clips, the call once they are ready produces the output frame, and any
+// other call gives nothing.
+template <class Face>
+const typename Face::Frame* getFrame(int n, int activationReason, const FilterInstance<Face>* instance,
+                                     typename Face::FrameContext* frameCtx, typename Face::Core* core,
+                                     const typename Face::Api* vsapi) noexcept {
+    if (activationReason == Face::kInitial) {
+        vsapi->requestFrameFilter(n, instance->node, frameCtx);
+        vsapi->requestFrameFilter(n, instance->ppNode, frameCtx);
+        return nullptr;
+    }
+    if (activationReason != Face::kAllFramesReady) return nullptr;
+    return produceFrame<Face>(n, instance, frameCtx, core, vsapi);
+}
+
 // Releases the record with its tables, then both node references: nothing
 // may read vi, which the node owns, once the node is gone.
 template <class Face>

@@ -14,14 +14,8 @@ void VS_CC filterInit(VSMap*, VSMap*, void** instanceData, VSNode* node, VSCore*
 
 const VSFrameRef* VS_CC filterGetFrame(int n, int activationReason, void** instanceData, void**,
                                        VSFrameContext* frameCtx, VSCore* core, const VSAPI* vsapi) noexcept {
-    const auto* instance = static_cast<const FilterInstance<Face>*>(*instanceData);
-    if (activationReason == arInitial) {
-        vsapi->requestFrameFilter(n, instance->node, frameCtx);
-        vsapi->requestFrameFilter(n, instance->ppNode, frameCtx);
-        return nullptr;
-    }
-    if (activationReason != arAllFramesReady) return nullptr;
-    return produceFrame<Face>(n, instance, frameCtx, core, vsapi);
+    return getFrame<Face>(n, activationReason, static_cast<const FilterInstance<Face>*>(*instanceData), frameCtx,
+                          core, vsapi);
 }
 
 void VS_CC filterFree(void* instanceData, VSCore*, const VSAPI* vsapi) noexcept {

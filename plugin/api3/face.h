@@ -12,6 +12,10 @@
 namespace lisselmark::api3 {
 
 struct Face {
+    // The frame callback's activation reasons the filter answers.
+    static constexpr int kInitial = arInitial;
+    static constexpr int kAllFramesReady = arAllFramesReady;
+
     using Node = VSNodeRef;
     using Frame = VSFrameRef;
     using VideoInfo = VSVideoInfo;

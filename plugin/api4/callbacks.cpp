@@ -9,14 +9,8 @@ namespace lisselmark::api4 {
 
 const VSFrame* VS_CC filterGetFrame(int n, int activationReason, void* instanceData, void**,
                                     VSFrameContext* frameCtx, VSCore* core, const VSAPI* vsapi) noexcept {
-    const auto* instance = static_cast<const FilterInstance<Face>*>(instanceData);
-    if (activationReason == arInitial) {
-        vsapi->requestFrameFilter(n, instance->node, frameCtx);
-        vsapi->requestFrameFilter(n, instance->ppNode, frameCtx);
-        return nullptr;
-    }
-    if (activationReason != arAllFramesReady) return nullptr;
-    return produceFrame<Face>(n, instance, frameCtx, core, vsapi);
+    return getFrame<Face>(n, activationReason, static_cast<const FilterInstance<Face>*>(instanceData), frameCtx, core,
+                          vsapi);
 }
 
 void VS_CC filterFree(void* instanceData, VSCore*, const VSAPI* vsapi) noexcept {
@@ -26,8 +20,8 @@ void VS_CC filterFree(void* instanceData, VSCore*, const VSAPI* vsapi) noexcept 
 void Face::createFilter(const VSAPI* api, const VSMap*, VSMap* out, VSCore* core, FilterInstance<Face>* instance) {
     // Output frame n needs frame n of each clip and nothing else.
     const VSFilterDependency deps[2] = {{instance->node, rpStrictSpatial}, {instance->ppNode, rpStrictSpatial}};
-    api->createVideoFilter(out, identity::kFunctionName, instance->vi, filterGetFrame, filterFree, fmParallel, deps, 2, instance,
-                           core);
+    api->createVideoFilter(out, identity::kFunctionName, instance->vi, filterGetFrame, filterFree, fmParallel, deps, 2,
+                           instance, core);
 }
 
 void VS_CC filterCreate(const VSMap* in, VSMap* out, void*, VSCore* core, const VSAPI* vsapi) noexcept {

@@ -12,6 +12,10 @@
 namespace lisselmark::api4 {
 
 struct Face {
+    // The frame callback's activation reasons the filter answers.
+    static constexpr int kInitial = arInitial;
+    static constexpr int kAllFramesReady = arAllFramesReady;
+
     using Node = VSNode;
     using Frame = VSFrame;
     using VideoInfo = VSVideoInfo;
