@@ -154,6 +154,10 @@ def check_r75_through_pkg_config(project, options, work, plain_python):
     expect(files_under(project.prefix) == {TOOL, TOOL_LIBRARY}, f"installed {files_under(project.prefix)}")
     expect(os.path.isfile(host_plugin), "the plugin is not in the R75 host's plugins folder")
     filtered_alike(os.path.join(project.prefix, TOOL), options.built_tool, work)
+    # The configured prefix named again, however spelt, is no other prefix.
+    os.remove(host_plugin)
+    project.install(prefix=project.prefix + "/")
+    expect(os.path.isfile(host_plugin), "--prefix with the configured prefix missed the host's folder")
 
     # --prefix DIR: everything under DIR, nothing into the host's folder.
     os.remove(host_plugin)
