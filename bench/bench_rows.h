@@ -24,6 +24,8 @@ void registerRegressionFitRows(const BenchFrames& frames);
 void registerReferenceRows(const BenchFrames& frames);
 // Frames per second of the default mean through the built-in host.
 void registerScalingRows(const std::string& pluginPath);
+// Each estimator's cost as a multiple of the mean's, measured in the same run.
+void registerRelativeRows(const BenchFrames& frames);
 // The tool run as a program: peak memory over clip lengths, wall time over threads.
 void registerToolRows(const std::string& toolPath);
 

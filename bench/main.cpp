@@ -51,6 +51,7 @@ int main(int argc, char** argv) {
     registerRegressionRows(frames);
     registerRegressionFitRows(frames);
     registerReferenceRows(frames);
+    registerRelativeRows(frames);
 #if defined(LISSELMARK_BENCH_PLUGIN_PATH)
     if (!pluginPath.empty()) registerScalingRows(pluginPath);
 #endif

@@ -1,12 +1,12 @@
 #include "estimators/float_median_estimator.h"
-#include "estimators/median_estimator.h"
+#include "estimators/median_plane.h"
 #include "walk_rows.h"
 
 namespace lisselmark::bench {
 
 void registerMedianRows(const BenchFrames& frames) {
-    registerWalkRows<MedianEstimator, FloatMedianEstimator>("median", 1, frames);
-    registerWalkRows<MedianEstimator, FloatMedianEstimator>("cwmedian", 2, frames);
+    registerWalkRows<MedianPlanes, FloatMedianEstimator>("median", 1, frames);
+    registerWalkRows<MedianPlanes, FloatMedianEstimator>("cwmedian", 2, frames);
 }
 
 }  // namespace lisselmark::bench

@@ -6,8 +6,8 @@
 
 #include "bench_rows.h"
 #include "dense_fit_estimator.h"
-#include "estimators/median_estimator.h"
-#include "estimators/plane_walk.h"
+#include "estimators/median_plane.h"
+#include "estimators/plane_filter.h"
 #include "estimators/regression_estimator.h"
 #include "frame_timing.h"
 #include "reference_median.h"
@@ -54,7 +54,7 @@ void registerCropRow(const std::string& name, const BenchFrame<Sample>& frame, i
         job.destination.height = kCropHeight;
         timeFrames(state, std::int64_t{kCropWidth} * kCropHeight, frame.sampleCount(), [&] {
             Estimator estimator(EstimatorSettings{resType, tables.peak});
-            walkPlane<Sample, false>(job, estimator);
+            filterPlaneWith<Sample, false>(job, estimator);
             benchmark::DoNotOptimize(out.planes[0].samples.data());
         });
     }))->Unit(benchmark::kMillisecond);
@@ -69,7 +69,7 @@ void registerReferenceRows(const BenchFrames& frames) {
 
     registerCropRow<reference::LiteralMedianEstimator>(rowName("reference/median", 16, false, 5, "crop"),
                                                        frames.bits16, 1, 5);
-    registerCropRow<MedianEstimator>(rowName("median", 16, false, 5, "crop"), frames.bits16, 1, 5);
+    registerCropRow<MedianPlanes>(rowName("median", 16, false, 5, "crop"), frames.bits16, 1, 5);
     for (int d : {5, 9}) {
         registerCropRow<DenseFitEstimator>(rowName("reference/densefit", 8, false, d, "crop"), frames.bits8, 3, d);
         registerCropRow<RegressionEstimator>(rowName("regression", 8, false, d, "crop"), frames.bits8, 3, d);

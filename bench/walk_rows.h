@@ -1,5 +1,5 @@
-// Rows for an estimator that runs on the generic plane walk, one estimator
-// object per frame as the frame routines use it.
+// Rows for an estimator on its own plane routine or on the generic plane
+// walk, one estimator object per frame as the frame routines use it.
 #ifndef LISSELMARK_BENCH_WALK_ROWS_H
 #define LISSELMARK_BENCH_WALK_ROWS_H
 
@@ -8,7 +8,7 @@
 
 #include "bench_frames.h"
 #include "bench_rows.h"
-#include "estimators/plane_walk.h"
+#include "estimators/plane_filter.h"
 #include "frame_timing.h"
 
 namespace lisselmark::bench {
@@ -26,7 +26,7 @@ void registerWalkRowsFor(const std::string& estimatorName, int resType, const Be
                     timeFrames(state, frame.sampleCount(), frame.sampleCount(), [&] {
                         Estimator estimator(EstimatorSettings{resType, tables.peak});
                         filterFrame(frame, out, tables,
-                                    [&](const PlaneJob<Sample>& job) { walkPlane<Sample, D2>(job, estimator); });
+                                    [&](const PlaneJob<Sample>& job) { filterPlaneWith<Sample, D2>(job, estimator); });
                     });
                 });
             }))->Unit(benchmark::kMillisecond);

@@ -8,7 +8,7 @@
 #include <cstring>
 #include <vector>
 
-#include "estimators/median_estimator.h"
+#include "estimators/median_plane.h"
 #include "estimators/plane_job.h"
 
 namespace lisselmark {

@@ -36,6 +36,23 @@ inline auto readSample(Sample s, int peak) {
 template <class Sample>
 using SampleValue = decltype(readSample(Sample{}, 0));
 
+// Index into the intensity table, addressed from its centre, for the centre
+// value c and a window sample n of an integer plane. With D2 an interior
+// sample is compared through the mean of itself and its mirrored partner
+// m() (read only then); a border sample through twice its difference.
+template <bool D2, bool Interior, class ReadMirror>
+inline int intensityIndex(int c, int n, ReadMirror m) {
+    if constexpr (!D2) {
+        (void)m;
+        return c - n;
+    } else if constexpr (Interior) {
+        return 2 * c - n - m();
+    } else {
+        (void)m;
+        return 2 * (c - n);
+    }
+}
+
 // Whether an estimator stores its results later (see PlaneWalk).
 template <class Estimator, class = void>
 struct DefersStore : std::false_type {};
@@ -169,12 +186,8 @@ private:
                         delta = 2.0 * (static_cast<double>(c) - static_cast<double>(n));
                     }
                     k = floatTableIndex(delta, halfRange_);
-                } else if constexpr (!D2) {
-                    k = c - n;
-                } else if constexpr (Interior) {
-                    k = 2 * c - n - readSample(mirrorRow[2 * x - xx], peak);
                 } else {
-                    k = 2 * (c - n);
+                    k = intensityIndex<D2, Interior>(c, n, [&] { return readSample(mirrorRow[2 * x - xx], peak); });
                 }
                 const double w = spatialRow[j] * diff[k];
                 est_.add(i, j, n, w);

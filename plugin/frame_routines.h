@@ -7,8 +7,8 @@
 
 #include "estimators/float_median_estimator.h"
 #include "estimators/mean_plane.h"
-#include "estimators/median_estimator.h"
-#include "estimators/plane_walk.h"
+#include "estimators/median_plane.h"
+#include "estimators/plane_filter.h"
 #include "estimators/regression_estimator.h"
 #include "plugin/arguments.h"
 #include "plugin/filter_instance.h"
@@ -41,19 +41,19 @@ MutablePlaneView<Sample> writeView(typename Face::Frame* frame, int plane, const
 
 }  // namespace detail
 
-// How a frame call filters its planes with an estimator on the generic walk:
-// one estimator object serves the whole call, so per-frame scratch is
-// obtained once.
+// How a frame call filters its planes with an estimator, on the generic walk
+// or through the estimator's own plane routine: one estimator object serves
+// the whole call, so per-frame scratch is obtained once.
 template <class Estimator>
-class WalkPlanes {
+class EstimatorPlanes {
 public:
     template <class Face>
-    explicit WalkPlanes(const FilterInstance<Face>& instance)
+    explicit EstimatorPlanes(const FilterInstance<Face>& instance)
         : estimator_(EstimatorSettings{instance.resType, instance.peak}) {}
 
     template <class Sample, bool D2>
     void filter(const PlaneJob<Sample>& job) {
-        walkPlane<Sample, D2>(job, estimator_);
+        filterPlaneWith<Sample, D2>(job, estimator_);
     }
 
 private:
@@ -113,9 +113,9 @@ namespace detail {
 template <class Sample>
 using MeanPlanesFor = MeanPlanes;
 template <class Sample>
-using MedianPlanesFor = WalkPlanes<std::conditional_t<kFloatSample<Sample>, FloatMedianEstimator, MedianEstimator>>;
+using MedianPlanesFor = EstimatorPlanes<std::conditional_t<kFloatSample<Sample>, FloatMedianEstimator, MedianPlanes>>;
 template <class Sample>
-using RegressionPlanesFor = WalkPlanes<RegressionEstimator>;
+using RegressionPlanesFor = EstimatorPlanes<RegressionEstimator>;
 
 template <class Face, class Sample, template <class> class PlanesFor>
 ProcessFrameFn<Face> routineFor(bool d2) {

@@ -11,10 +11,11 @@
 #include <utility>
 #include <vector>
 
-#include "estimators/median_estimator.h"
-#include "estimators/plane_walk.h"
+#include "estimators/median_plane.h"
+#include "estimators/plane_filter.h"
 #include "reference_median.h"
 #include "reference_walk.h"
+#include "sparse_median.h"
 #include "test_planes.h"
 
 namespace lisselmark {
@@ -55,17 +56,17 @@ PlaneJob<Sample> handJob(const TestPlane<Sample>& src, const TestPlane<Sample>& 
 }
 
 template <class Estimator, class Sample>
-void runWalk(const PlaneJob<Sample>& job, int resType, bool d2) {
+void runEstimator(const PlaneJob<Sample>& job, int resType, bool d2) {
     Estimator estimator(EstimatorSettings{resType, job.peak});
     if (d2)
-        walkPlane<Sample, true>(job, estimator);
+        filterPlaneWith<Sample, true>(job, estimator);
     else
-        walkPlane<Sample, false>(job, estimator);
+        filterPlaneWith<Sample, false>(job, estimator);
 }
 
 template <class Sample>
 void runMedian(const PlaneJob<Sample>& job, int resType, bool d2) {
-    runWalk<MedianEstimator>(job, resType, d2);
+    runEstimator<MedianPlanes>(job, resType, d2);
 }
 
 TEST(MedianHandCases, EqualWeightTieTakesUpperMiddle) {
@@ -182,22 +183,20 @@ TEST(MedianHandCases, ZeroBonusMatchesPlainMedian) {
     }
 }
 
-TEST(MedianEstimator, DeclinesNonFiniteBonus) {
+TEST(MedianHandCases, NonFiniteBonusKeepsSource) {
     const double inf = std::numeric_limits<double>::infinity();
     struct Case {
         double spatialCentre, first;  // B = (spatialCentre * first) * 2
     };
+    std::mt19937 rng(9);
+    TestPlane<std::uint16_t> src(7, 6), dst(7, 6);
+    src.fillRandom(rng, 1);
     for (const Case& c : {Case{inf, 0.0}, Case{1e300, 1e300}, Case{inf, 1.0}}) {
         std::vector<double> spatial(9, 1.0);
         spatial[4] = c.spatialCentre;
         const double diff[3] = {c.first, 1.0, 1.0};
-        MedianEstimator median(EstimatorSettings{2, 1});
-        median.beginPlane(PlaneWeights({spatial.data(), 3}, {diff, 1}), 1);
-        median.beginSample(WindowGeometry{}, 0);
-        median.add(0, 0, 1, 0.5);
-        median.add(0, 1, 1, 0.5);
-        int result = -1;
-        EXPECT_FALSE(median.finish(1.0, result)) << c.spatialCentre << " " << c.first;
+        runMedian(handJob(src, src, dst, PlaneWeights({spatial.data(), 3}, {diff, 1}), 1), 2, false);
+        EXPECT_TRUE(dst.samePixels(src)) << c.spatialCentre << " " << c.first;
     }
 }
 
@@ -225,19 +224,19 @@ TEST(MedianWalk, InfiniteOrNaNWeightsKeepSource) {
     }
 }
 
-// Runs the median and the literal reference walk and requires them to agree
-// on every sample; with `literalWalk`, also the literal procedure on the
-// production walk (the benchmark's baseline). Returns how many of the
-// reference's searches went through an exact half.
+// Runs the median, the sparse-histogram reference and the literal reference
+// walk and requires them to agree on every sample; with `literalWalk`, also
+// the literal procedure on the production walk (the benchmark's baseline).
+// Returns how many of the reference's searches went through an exact half.
 template <class Sample>
 int expectMatchesLiteral(const TestPlane<Sample>& src, const TestPlane<Sample>& centre, const PlaneWeights& weights,
                          int peak, bool d2, int resType, bool literalWalk) {
     const int W = src.width(), H = src.height();
-    TestPlane<Sample> fast(W, H), literal(W, H), ref(W, H);
-    const PlaneJob<Sample> fastJob{src.view(), centre.view(), fast.mutableView(), weights, peak};
-    const PlaneJob<Sample> literalJob{src.view(), centre.view(), literal.mutableView(), weights, peak};
-    runWalk<MedianEstimator>(fastJob, resType, d2);
-    if (literalWalk) runWalk<reference::LiteralMedianEstimator>(literalJob, resType, d2);
+    TestPlane<Sample> fast(W, H), sparse(W, H), literal(W, H), ref(W, H);
+    auto job = [&](TestPlane<Sample>& out) { return PlaneJob<Sample>{src.view(), centre.view(), out.mutableView(), weights, peak}; };
+    runMedian(job(fast), resType, d2);
+    runEstimator<reference::SparseMedianEstimator>(job(sparse), resType, d2);
+    if (literalWalk) runEstimator<reference::LiteralMedianEstimator>(job(literal), resType, d2);
     const reference::Tables rt{weights.spatial, weights.diffCentre, weights.diameter, peak, d2};
     reference::ReferenceMedian median(rt, resType);
     reference::referencePlane(src.view(), centre.view(), ref.mutableView(), rt, std::ref(median));
@@ -246,8 +245,9 @@ int expectMatchesLiteral(const TestPlane<Sample>& src, const TestPlane<Sample>& 
             if (literalWalk) {
                 EXPECT_EQ(literal.at(x, y), ref.at(x, y)) << "literal walk at " << x << "," << y;
             }
-            if (fast.at(x, y) != ref.at(x, y)) {
-                ADD_FAILURE() << "at " << x << "," << y << ": " << fast.at(x, y) << " vs " << ref.at(x, y);
+            if (fast.at(x, y) != ref.at(x, y) || sparse.at(x, y) != ref.at(x, y)) {
+                ADD_FAILURE() << "at " << x << "," << y << ": sorted " << fast.at(x, y) << ", sparse "
+                              << sparse.at(x, y) << ", literal " << ref.at(x, y);
                 return median.histogram.exactHalves;
             }
         }
@@ -311,6 +311,10 @@ INSTANTIATE_TEST_SUITE_P(
                       RandomCase{16, 21, 13, 5, false, true, 2, 1, 1.4, 20.0, 1.0, 1},
                       RandomCase{16, 21, 13, 5, true, false, 2, 2, 1.4, 7.0, 1.0, 3},
                       RandomCase{16, 12, 12, 11, true, true, 8, 4, 4.0, 3000.0, 1.0, 1},
+                      // No spatial weight at the centre and a narrow cut-off intensity kernel:
+                      // neighbouring outputs fall on either side of the weight-sum floor.
+                      RandomCase{8, 29, 14, 5, true, true, 0, 6, 1.4, 3.0, 1.0, 2},
+                      RandomCase{16, 29, 14, 5, false, true, 0, 6, 1.4, 3.0, 1.0, 1},
                       // d = 15: 225 window entries
                       RandomCase{8, 20, 18, 15, false, true, 2, 1, 4.0, 60.0, 2.0, 2},
                       RandomCase{10, 20, 18, 15, true, true, 2, 2, 4.0, 40.0, 1.0, 3},

@@ -1,21 +1,13 @@
-#ifndef LISSELMARK_ESTIMATORS_MEDIAN_ESTIMATOR_H
-#define LISSELMARK_ESTIMATORS_MEDIAN_ESTIMATOR_H
+#ifndef LISSELMARK_TESTS_REFERENCE_SPARSE_MEDIAN_H
+#define LISSELMARK_TESTS_REFERENCE_SPARSE_MEDIAN_H
 
 #include <cmath>
 
+#include "estimators/median_plane.h"
 #include "estimators/plane_job.h"
-#include "estimators/sparse_weight_histogram.h"
+#include "sparse_weight_histogram.h"
 
-namespace lisselmark {
-
-// Extra weight of the centre-weighted median: the spatial centre entry (which
-// already carries cs) times the intensity kernel at peak, times d - 1,
-// multiplied in that order.
-inline double centreBonus(const PlaneWeights& weights) {
-    const int d = weights.diameter;
-    const int r = d / 2;
-    return (weights.spatial[r * d + r] * weights.diffFirst[0]) * static_cast<double>(d - 1);
-}
+namespace lisselmark::reference {
 
 // Weighted median of the window (resType 1), or centre-weighted median
 // (resType 2): the weights of equal values are pooled in visiting order; with
@@ -24,14 +16,16 @@ inline double centreBonus(const PlaneWeights& weights) {
 // increasing value order, exceeds half the total; on an exact half the next
 // value with weight is taken.
 //
-// One object serves a whole frame call: its histogram (peak + 1 bins) is
-// allocated once and only the bins a window touched are cleared. When the
+// A second reference beside the literal histogram, on the plane walk: it
+// reaches the same pools and sums through a histogram that tracks the bins it
+// touched. One object serves a whole frame call: its histogram (peak + 1
+// bins) is allocated once and only the bins a window touched are cleared. When the
 // total with the bonus is not finite the source sample is kept.
 //
 // With resType 2, beginPlane reads PlaneWeights::diffFirst, which must be set.
-class MedianEstimator {
+class SparseMedianEstimator {
 public:
-    explicit MedianEstimator(const EstimatorSettings& settings)
+    explicit SparseMedianEstimator(const EstimatorSettings& settings)
         : centreWeighted_(settings.resType == 2), histogram_(settings.peak) {}
 
     void beginPlane(const PlaneWeights& weights, int) {
@@ -64,6 +58,6 @@ private:
     SparseWeightHistogram histogram_;
 };
 
-}  // namespace lisselmark
+}  // namespace lisselmark::reference
 
 #endif

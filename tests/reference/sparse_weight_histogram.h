@@ -1,12 +1,12 @@
-#ifndef LISSELMARK_ESTIMATORS_SPARSE_WEIGHT_HISTOGRAM_H
-#define LISSELMARK_ESTIMATORS_SPARSE_WEIGHT_HISTOGRAM_H
+#ifndef LISSELMARK_TESTS_REFERENCE_SPARSE_WEIGHT_HISTOGRAM_H
+#define LISSELMARK_TESTS_REFERENCE_SPARSE_WEIGHT_HISTOGRAM_H
 
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <vector>
 
-namespace lisselmark {
+namespace lisselmark::reference {
 
 // Weights pooled by sample value, one bin per value 0 to peak, that keeps
 // track of the bins it has touched: a bit per bin and, above 4096 values, a
@@ -96,6 +96,6 @@ private:
     unsigned addedCount_ = 0;
 };
 
-}  // namespace lisselmark
+}  // namespace lisselmark::reference
 
 #endif

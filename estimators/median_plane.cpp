@@ -1,0 +1,261 @@
+// The weighted medians of a plane, a few neighbouring outputs at a time.
+//
+// The weights of up to kLanes neighbouring outputs of a row are formed side
+// by side (one output per lane, each lane its own chain of additions in
+// visiting order). Each lane then pools its weights by value in a histogram
+// of its own, filled in visiting order, and the lanes' searches run in step
+// so that their chains of additions overlap. 8-bit samples are their own
+// bins. Deeper samples first have the distinct values of the lanes' windows
+// (and their centres) ranked, and the ranks serve as bins: the same pools in
+// the same order, with the values between them, which no window sample
+// holds, left out. An empty bin adds +0.0 to a running sum of non-negative
+// weights, which leaves it unchanged, so the search gives what a histogram
+// of every value, searched from value 0, gives.
+
+#include "estimators/median_plane.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstddef>
+#include <cstdint>
+#include <type_traits>
+#include <vector>
+
+#include "estimators/plane_walk.h"
+#include "estimators/value_ranks.h"
+
+namespace lisselmark {
+
+namespace {
+
+constexpr int kLanes = 4;
+
+// The weights of `Lanes` neighbouring outputs (x, y) to (x + Lanes - 1, y),
+// lane l at weights[position * Lanes + l] by window position i * d + j, and
+// each output's weight sum, added in visiting order. With more than one lane
+// the window's columns must lie inside the plane for every lane.
+template <class Sample, bool D2, bool Interior, int Lanes>
+void windowWeights(const PlaneJob<Sample>& job, int x, int y, const int* centres, double* weights, double* sums) {
+    const PlaneView<Sample>& src = job.source;
+    const int d = job.weights.diameter;
+    const int r = d / 2;
+    const int peak = job.peak;
+    const double* diff = job.weights.diffCentre;
+    const int y0 = std::max(0, y - r), y1 = std::min(src.height - 1, y + r);
+    const int x0 = std::max(0, x - r), x1 = std::min(src.width - 1, x + r);
+    double sum[Lanes];
+    for (int l = 0; l < Lanes; ++l) sum[l] = 0.0;
+    for (int yy = y0; yy <= y1; ++yy) {
+        const int i = yy - y + r;
+        const Sample* row = src.row(yy);
+        const Sample* mirrorRow = src.row(Interior ? 2 * y - yy : yy);
+        const double* spatialRow = job.weights.spatial + static_cast<std::ptrdiff_t>(i) * d;
+        for (int xx = x0; xx <= x1; ++xx) {
+            const int j = xx - x + r;
+            double* out = weights + static_cast<std::ptrdiff_t>(i * d + j) * Lanes;
+            for (int l = 0; l < Lanes; ++l) {
+                const int n = readSample(row[xx + l], peak);
+                const int k = intensityIndex<D2, Interior>(
+                    centres[l], n, [&] { return readSample(mirrorRow[2 * x - xx + l], peak); });
+                const double w = spatialRow[j] * diff[k];
+                out[l] = w;
+                sum[l] = sum[l] + w;
+            }
+        }
+    }
+    for (int l = 0; l < Lanes; ++l) sums[l] = sum[l];
+}
+
+template <class Sample, bool D2>
+class MedianRows {
+    // 8-bit samples are their own bins; deeper ones are ranked first.
+    static constexpr bool kRanked = !std::is_same_v<Sample, std::uint8_t>;
+
+public:
+    MedianRows(const PlaneJob<Sample>& job, bool centreWeighted)
+        : job_(job), d_(job.weights.diameter), r_(d_ / 2), centreWeighted_(centreWeighted),
+          bonus_(centreWeighted ? centreBonus(job.weights) : 0.0),
+          weights_(static_cast<std::size_t>(d_) * d_ * kLanes),
+          unionWidth_(d_ + kLanes - 1),
+          binCount_(kRanked ? unionWidth_ * d_ + kLanes : 256),
+          bins_(static_cast<std::size_t>(binCount_) * kLanes, 0.0),
+          ranks_(kRanked ? job.peak : 0, kRanked ? binCount_ : 0),
+          rankGrid_(kRanked ? static_cast<std::size_t>(unionWidth_) * d_ : 0) {}
+
+    void run() {
+        for (int y = 0; y < job_.source.height; ++y) row(y);
+    }
+
+private:
+    void row(int y) {
+        const int width = job_.source.width;
+        const int height = job_.source.height;
+        y0_ = std::max(0, y - r_);
+        rows_ = std::min(height - 1, y + r_) - y0_ + 1;
+        firstRow_ = y0_ - (y - r_);
+        const bool middleRow = y >= r_ && y <= height - r_ - 1;
+        int x = 0;
+        while (x < width) {
+            const bool middleColumn = x >= r_ && x <= width - r_ - 1;
+            if (middleColumn && x + kLanes <= width - r_) {
+                if (middleRow)
+                    outputs<true, kLanes>(x, y);
+                else
+                    outputs<false, kLanes>(x, y);
+                x += kLanes;
+            } else {
+                if (middleRow && middleColumn)
+                    outputs<true, 1>(x, y);
+                else
+                    outputs<false, 1>(x, y);
+                ++x;
+            }
+        }
+    }
+
+    template <bool Interior, int Lanes>
+    void outputs(int x, int y) {
+        int centres[Lanes];
+        for (int l = 0; l < Lanes; ++l) centres[l] = readSample(job_.reference.row(y)[x + l], job_.peak);
+        double sums[Lanes];
+        windowWeights<Sample, D2, Interior, Lanes>(job_, x, y, centres, weights_.data(), sums);
+        double halves[Lanes];
+        bool active[Lanes];
+        for (int l = 0; l < Lanes; ++l) {
+            double total = sums[l];
+            if (centreWeighted_) total = total + bonus_;
+            active[l] = sums[l] >= kWeightSumFloor && std::isfinite(total);
+            halves[l] = total * 0.5;
+        }
+        int results[Lanes];
+        bool found[Lanes];
+        medians<Lanes>(x, centres, halves, active, results, found);
+        for (int l = 0; l < Lanes; ++l) {
+            Sample& out = job_.destination.row(y)[x + l];
+            out = found[l] ? static_cast<Sample>(results[l]) : job_.source.row(y)[x + l];
+        }
+    }
+
+    // Ranks the distinct values of the window columns x0 to x1 (all lanes'
+    // windows) and of the centres; rankGrid_ then holds the rank of every
+    // window sample, row by row from column x0.
+    template <int Lanes>
+    void rankValues(int x0, int x1, const int* centres) {
+        const int peak = job_.peak;
+        for (int k = 0; k < rows_; ++k) {
+            const Sample* row = job_.source.row(y0_ + k);
+            for (int xx = x0; xx <= x1; ++xx) ranks_.mark(readSample(row[xx], peak));
+        }
+        for (int l = 0; l < Lanes; ++l) ranks_.mark(centres[l]);
+        ranks_.number();
+        for (int k = 0; k < rows_; ++k) {
+            const Sample* row = job_.source.row(y0_ + k);
+            std::uint32_t* ranks = rankGrid_.data() + static_cast<std::ptrdiff_t>(k) * unionWidth_;
+            for (int xx = x0; xx <= x1; ++xx) ranks[xx - x0] = ranks_.rankOf(readSample(row[xx], peak));
+        }
+    }
+
+    // The medians of outputs x to x + Lanes - 1, through one histogram per
+    // lane, filled in visiting order and searched from its window's lowest
+    // bin; the lanes' searches run in step. Only the bins from the lowest to
+    // the highest (the centre's included) need clearing afterwards. Inactive
+    // lanes are filled and cleared too, but not searched.
+    template <int Lanes>
+    void medians(int x, const int* centres, const double* halves, const bool* active, int* results, bool* found) {
+        const int x0 = std::max(0, x - r_), x1 = std::min(job_.source.width - 1, x + r_);
+        int centreBins[Lanes];
+        if constexpr (kRanked) {
+            rankValues<Lanes>(x0, x1 + Lanes - 1, centres);
+            for (int l = 0; l < Lanes; ++l) centreBins[l] = static_cast<int>(ranks_.rankOf(centres[l]));
+        } else {
+            for (int l = 0; l < Lanes; ++l) centreBins[l] = centres[l];
+        }
+        double* bins[Lanes];
+        int lowest[Lanes], highest[Lanes];
+        for (int l = 0; l < Lanes; ++l) {
+            bins[l] = bins_.data() + static_cast<std::ptrdiff_t>(l) * binCount_;
+            lowest[l] = highest[l] = centreBins[l];
+        }
+        for (int k = 0; k < rows_; ++k) {
+            const double* rowWeights =
+                weights_.data() + static_cast<std::ptrdiff_t>((firstRow_ + k) * d_ + x0 - x + r_) * Lanes;
+            const Sample* row = job_.source.row(y0_ + k) + x0;
+            const std::uint32_t* rankRow = kRanked ? rankGrid_.data() + static_cast<std::ptrdiff_t>(k) * unionWidth_ : nullptr;
+            for (int c = 0; c <= x1 - x0; ++c) {
+                const double* w = rowWeights + static_cast<std::ptrdiff_t>(c) * Lanes;
+                for (int l = 0; l < Lanes; ++l) {
+                    int bin;
+                    if constexpr (kRanked)
+                        bin = static_cast<int>(rankRow[c + l]);
+                    else
+                        bin = row[c + l];
+                    bins[l][bin] = bins[l][bin] + w[l];
+                    lowest[l] = std::min(lowest[l], bin);
+                    highest[l] = std::max(highest[l], bin);
+                }
+            }
+        }
+        if (centreWeighted_)
+            for (int l = 0; l < Lanes; ++l) bins[l][centreBins[l]] = bins[l][centreBins[l]] + bonus_;
+
+        double running[Lanes];
+        bool done[Lanes];
+        int span = 0;
+        for (int l = 0; l < Lanes; ++l) {
+            running[l] = 0.0;
+            done[l] = !active[l];
+            found[l] = false;
+            results[l] = 0;
+            span = std::max(span, highest[l] - lowest[l]);
+        }
+        for (int step = 0; step <= span; ++step) {
+            bool allDone = true;
+            for (int l = 0; l < Lanes; ++l) {
+                const bool inRange = step <= highest[l] - lowest[l];
+                done[l] = done[l] || !inRange;
+                const int bin = lowest[l] + (inRange ? step : 0);
+                running[l] = running[l] + bins[l][bin];
+                const bool hit = !done[l] && running[l] > halves[l];
+                results[l] = hit ? bin : results[l];
+                found[l] = found[l] || hit;
+                done[l] = done[l] || hit;
+                allDone = allDone && done[l];
+            }
+            if (allDone) break;
+        }
+        for (int l = 0; l < Lanes; ++l) {
+            std::fill(bins[l] + lowest[l], bins[l] + highest[l] + 1, 0.0);
+            if constexpr (kRanked)
+                if (found[l]) results[l] = ranks_.valueAt(static_cast<std::uint32_t>(results[l]));
+        }
+    }
+
+    const PlaneJob<Sample>& job_;
+    const int d_;
+    const int r_;
+    const bool centreWeighted_;
+    const double bonus_;
+    std::vector<double> weights_;  // lane l of window position p at p * kLanes + l
+    const int unionWidth_;         // columns of all lanes' windows together
+    const int binCount_;           // bins per lane
+    std::vector<double> bins_;     // lane l's bins from l * binCount_
+    ValueRanks ranks_;
+    std::vector<std::uint32_t> rankGrid_;  // ranks of the lanes' window samples, unionWidth_ per row
+    int y0_ = 0;                           // first plane row of the current row's windows
+    int rows_ = 0;                         // how many of its rows lie inside the plane
+    int firstRow_ = 0;                     // window row of plane row y0_
+};
+
+}  // namespace
+
+template <class Sample, bool D2>
+void MedianPlanes::filterPlane(const PlaneJob<Sample>& job) const {
+    MedianRows<Sample, D2>(job, centreWeighted_).run();
+}
+
+template void MedianPlanes::filterPlane<std::uint8_t, false>(const PlaneJob<std::uint8_t>&) const;
+template void MedianPlanes::filterPlane<std::uint8_t, true>(const PlaneJob<std::uint8_t>&) const;
+template void MedianPlanes::filterPlane<std::uint16_t, false>(const PlaneJob<std::uint16_t>&) const;
+template void MedianPlanes::filterPlane<std::uint16_t, true>(const PlaneJob<std::uint16_t>&) const;
+
+}  // namespace lisselmark
