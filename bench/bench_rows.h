@@ -3,14 +3,23 @@
 #define LISSELMARK_BENCH_BENCH_ROWS_H
 
 #include <string>
+#include <vector>
 
 #include "bench_frames.h"
+#include "platform/isa_level.h"
 
 namespace lisselmark::bench {
 
 // Row names read "<estimator>/<bits>bit/d2=<0|1>/d=<d>[/<variant>]", with
 // "float" in place of "<bits>bit" for 32-bit float frames.
 std::string rowName(const std::string& estimator, int bits, bool d2, int d, const std::string& variant = "");
+// The same with the kernels' level: "<...>/d=<d>/<level>[/<variant>]".
+std::string rowName(const std::string& estimator, int bits, bool d2, int d, IsaLevel level,
+                    const std::string& variant = "");
+
+// The levels that get rows: every level that runs here, or only the one
+// LISSELMARK_ISA names (none when it names one that cannot run).
+std::vector<IsaLevel> benchLevels();
 
 // Weighted mean, scalar path beside the fastest this processor runs.
 void registerMeanRows(const BenchFrames& frames);

@@ -9,4 +9,16 @@ std::string rowName(const std::string& estimator, int bits, bool d2, int d, cons
     return name;
 }
 
+std::string rowName(const std::string& estimator, int bits, bool d2, int d, IsaLevel level,
+                    const std::string& variant) {
+    return rowName(estimator, bits, d2, d, variant.empty() ? isaLevelName(level) : isaLevelName(level) + ("/" + variant));
+}
+
+std::vector<IsaLevel> benchLevels() {
+    const IsaChoice forced = chooseIsaLevelFromEnvironment();
+    if (forced.requested.empty()) return runnableIsaLevels();
+    if (forced.outcome != IsaChoice::Outcome::Chosen) return {};
+    return {forced.level};
+}
+
 }  // namespace lisselmark::bench

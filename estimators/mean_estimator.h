@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "estimators/float_samples.h"
+#include "estimators/output_limits.h"
 #include "estimators/plane_job.h"
 
 namespace lisselmark {
@@ -11,9 +12,9 @@ namespace lisselmark {
 // Rounds a non-negative quotient half up and truncates it to a 32-bit
 // integer. Declines (false) for NaN and values outside the int32 range, where
 // the conversion would be undefined: the walk then keeps the source sample.
-inline bool roundHalfUpToInt32(double quotient, int& result) {
+[[gnu::always_inline]] inline bool roundHalfUpToInt32(double quotient, int& result) {
     const double rounded = quotient + 0.5;
-    if (!(rounded > -2147483649.0 && rounded < 2147483648.0)) return false;
+    if (!(rounded > kRoundedInt32Low && rounded < kRoundedInt32High)) return false;
     result = static_cast<int>(rounded);
     return true;
 }
@@ -21,9 +22,15 @@ inline bool roundHalfUpToInt32(double quotient, int& result) {
 // Weighted mean of the window: sum of w * n (one fused multiply-add per
 // sample) over the sum of w, rounded half up; on float planes the quotient
 // rounded once to float, kept only when finite.
-class MeanEstimator {
+//
+// `Level` only gives a vector level's copy a type of its own: a kernel built
+// with that level's instructions walks its border columns with
+// BasicMeanEstimator<a type of its own level>, so its walk can never stand in
+// for the baseline one (whose std::fma may be a library call).
+template <class Level = void>
+class BasicMeanEstimator {
 public:
-    explicit MeanEstimator(const EstimatorSettings&) {}
+    explicit BasicMeanEstimator(const EstimatorSettings&) {}
 
     void beginPlane(const PlaneWeights&, int) {}
     template <class Value>
@@ -40,6 +47,8 @@ public:
 private:
     double acc_ = 0.0;
 };
+
+using MeanEstimator = BasicMeanEstimator<>;
 
 }  // namespace lisselmark
 

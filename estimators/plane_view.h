@@ -5,7 +5,8 @@
 
 namespace lisselmark {
 
-// A read-only plane of samples; the stride is counted in samples.
+// A read-only plane of samples; the stride is counted in samples. (row() is
+// always inlined, since vector kernels call it: see plane_walk.h.)
 template <class Sample>
 struct PlaneView {
     const Sample* data = nullptr;
@@ -13,7 +14,7 @@ struct PlaneView {
     int width = 0;
     int height = 0;
 
-    const Sample* row(int y) const { return data + static_cast<std::ptrdiff_t>(y) * stride; }
+    [[gnu::always_inline]] const Sample* row(int y) const { return data + static_cast<std::ptrdiff_t>(y) * stride; }
 };
 
 // A writable plane of samples; the stride is counted in samples.
@@ -24,7 +25,7 @@ struct MutablePlaneView {
     int width = 0;
     int height = 0;
 
-    Sample* row(int y) const { return data + static_cast<std::ptrdiff_t>(y) * stride; }
+    [[gnu::always_inline]] Sample* row(int y) const { return data + static_cast<std::ptrdiff_t>(y) * stride; }
 };
 
 }  // namespace lisselmark

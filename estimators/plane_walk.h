@@ -7,19 +7,18 @@
 #include <type_traits>
 
 #include "estimators/float_samples.h"
+#include "estimators/output_limits.h"
 #include "estimators/plane_job.h"
 
 namespace lisselmark {
 
-// The weight sum below which (or NaN) an output keeps its source sample.
-inline constexpr double kWeightSumFloor = 1e-14;
 
 // Sample value as the filter reads it. 9- to 15-bit clips can hold values
 // above peak in 16-bit storage; they are read as peak so that no intensity
 // difference leaves the table. 8-bit samples cannot exceed 255.
 // Float samples are read as they are.
 template <class Sample>
-inline auto readSample(Sample s, int peak) {
+[[gnu::always_inline]] inline auto readSample(Sample s, int peak) {
     if constexpr (std::is_same_v<Sample, std::uint8_t>) {
         (void)peak;
         return static_cast<int>(s);
@@ -27,7 +26,7 @@ inline auto readSample(Sample s, int peak) {
         (void)peak;
         return s;
     } else {
-        return std::min(static_cast<int>(s), peak);
+        return static_cast<int>(s) < peak ? static_cast<int>(s) : peak;
     }
 }
 
@@ -90,6 +89,10 @@ struct DefersStore<Estimator, std::void_t<decltype(Estimator::kDeferredStore)>>
 //
 // D2 selects the half-step intensity index: on interior samples the centre is
 // compared with the mean of a sample and its mirrored partner.
+// Vector kernels instantiate the walk with an estimator type of their own
+// level, so each instantiation is theirs alone; everything else the walk
+// calls on integer planes is always inlined (no standard algorithm), so no
+// function built with a level's instructions is shared with baseline code.
 template <class Sample, bool D2, class Estimator>
 class PlaneWalk {
     static constexpr bool kDeferred = DefersStore<Estimator>::value;
@@ -109,13 +112,14 @@ public:
         est_.beginPlane(job_.weights, job_.peak);
         const int width = job_.source.width;
         const int height = job_.source.height;
-        xEnd = std::min(xEnd, width);
-        const int leftEnd = std::min(std::min(r_, width), xEnd);
+        xEnd = xEnd < width ? xEnd : width;
+        const int leftEnd = r_ < xEnd ? r_ : xEnd;
         for (int y = 0; y < height; ++y) {
             const bool middleRow = y >= r_ && y <= height - r_ - 1;
             int x = xBegin;
             for (; x < leftEnd; ++x) sample<false>(x, y);
-            const int middleEnd = std::min(xEnd, std::max(x, width - r_));
+            const int middleStart = width - r_ > x ? width - r_ : x;
+            const int middleEnd = xEnd < middleStart ? xEnd : middleStart;
             if (middleRow) {
                 for (; x < middleEnd; ++x) sample<true>(x, y);
             } else {
@@ -143,24 +147,18 @@ private:
             }
         }
         int y0, y1, x0, x1;
-        if constexpr (Interior) {
-            y0 = y - r_;
-            y1 = y + r_;
-            x0 = x - r_;
-            x1 = x + r_;
-        } else {
-            y0 = std::max(0, y - r_);
-            y1 = std::min(src.height - 1, y + r_);
-            x0 = std::max(0, x - r_);
-            x1 = std::min(src.width - 1, x + r_);
+        y0 = y - r_;
+        y1 = y + r_;
+        x0 = x - r_;
+        x1 = x + r_;
+        if constexpr (!Interior) {
+            y0 = y0 < 0 ? 0 : y0;
+            y1 = y1 > src.height - 1 ? src.height - 1 : y1;
+            x0 = x0 < 0 ? 0 : x0;
+            x1 = x1 > src.width - 1 ? src.width - 1 : x1;
         }
-        WindowGeometry geometry;
-        geometry.x = x;
-        geometry.y = y;
-        geometry.firstRow = y0 - (y - r_);
-        geometry.firstCol = x0 - (x - r_);
-        geometry.validRows = y1 - y0 + 1;
-        geometry.validCols = x1 - x0 + 1;
+        // Aggregate initialisation: no constructor call (see above).
+        const WindowGeometry geometry{x, y, y0 - (y - r_), x0 - (x - r_), y1 - y0 + 1, x1 - x0 + 1};
         est_.beginSample(geometry, c);
 
         double weightSum = 0.0;

@@ -2,11 +2,14 @@
 #define LISSELMARK_PLUGIN_FILTER_CREATE_H
 
 #include <cstdint>
+#include <iterator>
 #include <memory>
 #include <new>
 #include <string>
 #include <utility>
+#include <vector>
 
+#include "platform/isa_level.h"
 #include "plugin/arguments.h"
 #include "plugin/filter_instance.h"
 #include "plugin/frame_routines.h"
@@ -68,6 +71,16 @@ private:
 
 namespace detail {
 
+// The creation error for a LISSELMARK_ISA value that names no level or a
+// level that cannot run here.
+inline std::string isaChoiceError(const IsaChoice& isa) {
+    const bool unknown = isa.outcome == IsaChoice::Outcome::Unknown;
+    std::vector<IsaLevel> levels = runnableIsaLevels();
+    if (unknown) levels.assign(std::begin(kAllIsaLevels), std::end(kAllIsaLevels));
+    return messages::kIsaPrefix + isa.requested + (unknown ? messages::kIsaUnknown : messages::kIsaUnavailable) +
+           isaLevelNames(levels) + ".";
+}
+
 // Runs the creation steps in their order; returns the first violation's
 // message, or an empty string once the filter has been handed to the host.
 // References still held in `clip` and `pp` on return are released by the
@@ -95,8 +108,11 @@ std::string createFilterSteps(const typename Face::Map* in, typename Face::Map* 
     if (const char* ppError = checkPreprocessedClip(source, Face::facts(*ppVi), Face::sameFormat(*vi, *ppVi)))
         return ppError;
 
+    const IsaChoice isa = chooseIsaLevelFromEnvironment();
+    if (isa.outcome != IsaChoice::Outcome::Chosen) return isaChoiceError(isa);
+    local.isaLevel = isa.level;
+    local.meanKernels = &meanKernelsFor(isa.level);
     local.processFrame = chooseFrameRoutine<Face>(sampleKindOf(source), local.resType, local.d2);
-    local.meanPath = bestMeanPath();
 
     local.vi = vi;
     local.peak = tablePeak(source);

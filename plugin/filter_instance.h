@@ -42,7 +42,8 @@ struct FilterInstance {
     AlignedTable spatialWeights[3];  // null for planes without tables
     AlignedTable diffWeights[3];
     ProcessFrameFn<Face> processFrame = nullptr;
-    MeanPath meanPath = MeanPath::Scalar;  // the fastest the processor runs, for restype 0
+    IsaLevel isaLevel = IsaLevel::Scalar;  // the vector level chosen at creation
+    const MeanKernels* meanKernels = nullptr;  // that level's kernels, for restype 0
 
     int numPlanes() const { return Face::numPlanes(*vi); }
 

@@ -60,19 +60,19 @@ private:
     Estimator estimator_;
 };
 
-// The mean's planes go through the path chosen at creation.
+// The mean's planes go through the kernels chosen at creation.
 class MeanPlanes {
 public:
     template <class Face>
-    explicit MeanPlanes(const FilterInstance<Face>& instance) : path_(instance.meanPath) {}
+    explicit MeanPlanes(const FilterInstance<Face>& instance) : kernels_(*instance.meanKernels) {}
 
     template <class Sample, bool D2>
     void filter(const PlaneJob<Sample>& job) const {
-        filterPlaneMean<Sample, D2>(job, path_);
+        filterPlaneMean<Sample, D2>(job, kernels_);
     }
 
 private:
-    MeanPath path_;
+    const MeanKernels& kernels_;
 };
 
 // Filters every selected plane of a frame with `Planes` (one of the above).

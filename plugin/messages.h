@@ -27,6 +27,10 @@ inline constexpr const char* kPpDimensions = "Lisselmark: clip and ppclip must h
 inline constexpr const char* kPpFrames = "Lisselmark: clip and ppclip must have the same number of frames.";
 inline constexpr const char* kOutOfMemory = "Lisselmark: not enough memory for the weight tables.";
 inline constexpr const char* kFrameOutOfMemory = "Lisselmark: not enough memory to filter the frame.";
+// LISSELMARK_ISA=<value>, then one of these, then a list of level names.
+inline constexpr const char* kIsaPrefix = "Lisselmark: LISSELMARK_ISA=";
+inline constexpr const char* kIsaUnknown = " names no level; the levels are: ";
+inline constexpr const char* kIsaUnavailable = " cannot run here; this build and processor run: ";
 inline constexpr const char* kUnexpected = "Lisselmark: unexpected internal error.";
 
 }  // namespace lisselmark::messages

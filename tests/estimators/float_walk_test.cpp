@@ -123,7 +123,7 @@ Estimate referenceFor(int resType, const reference::Tables& t) {
 
 // The path a run takes: the mean's or the fit's; the medians have one.
 struct Path {
-    MeanPath mean = MeanPath::Scalar;
+    IsaLevel mean = IsaLevel::Scalar;
     FitPath fit = FitPath::Scalar;
 };
 
@@ -131,7 +131,7 @@ template <bool D2>
 void runProduction(int resType, const PlaneJob<float>& job, Path path) {
     const EstimatorSettings settings{resType, kFloatPeak};
     if (resType == 0) {
-        filterPlaneMean<float, D2>(job, path.mean);
+        filterPlaneMean<float, D2>(job, meanKernelsFor(path.mean));
     } else if (resType == 3) {
         RegressionEstimator regression(settings, path.fit);
         walkPlane<float, D2>(job, regression);
@@ -145,11 +145,10 @@ void runProduction(int resType, const PlaneJob<float>& job, Path path) {
 std::vector<Path> pathsOf(int resType) {
     std::vector<Path> paths;
     if (resType == 0) {
-        for (MeanPath mean : {MeanPath::Scalar, MeanPath::Avx2, MeanPath::Avx512})
-            if (meanPathSupported(mean)) paths.push_back({mean, FitPath::Scalar});
+        for (IsaLevel mean : runnableIsaLevels()) paths.push_back({mean, FitPath::Scalar});
     } else if (resType == 3) {
         for (FitPath fit : {FitPath::Scalar, FitPath::Avx2})
-            if (fitPathAvailable(fit)) paths.push_back({MeanPath::Scalar, fit});
+            if (fitPathAvailable(fit)) paths.push_back({IsaLevel::Scalar, fit});
     } else {
         paths.push_back({});
     }
@@ -188,7 +187,7 @@ TEST(FloatWalk, EveryEstimatorMatchesTheReference) {
                                         ASSERT_EQ(bitsOf(out.at(x, y)), bitsOf(expected.at(x, y)))
                                             << "content " << static_cast<int>(content) << ", " << tc.name
                                             << ", restype " << resType << ", d2 " << d2 << ", ppclip " << withPp
-                                            << ", d " << shape.diameter << ", mean path " << meanPathName(path.mean)
+                                            << ", d " << shape.diameter << ", mean level " << isaLevelName(path.mean)
                                             << ", fit path " << static_cast<int>(path.fit)
                                             << ", at " << x << "," << y << ": " << out.at(x, y) << " against "
                                             << expected.at(x, y);

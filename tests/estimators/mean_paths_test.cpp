@@ -1,5 +1,5 @@
-// Every mean path this machine can run gives the scalar walk's output and the
-// reference's, bit for bit.
+// The weighted mean at every level this machine runs gives the scalar walk's
+// output and the reference's, bit for bit.
 
 #include <gtest/gtest.h>
 
@@ -40,15 +40,17 @@ std::string describe(const PlaneCase& c) {
     return s.str();
 }
 
+// Whether the level's vector kernel ran.
 template <class Sample>
-MeanPath runMean(const PlaneJob<Sample>& job, bool d2, MeanPath path) {
-    return d2 ? filterPlaneMean<Sample, true>(job, path) : filterPlaneMean<Sample, false>(job, path);
+bool runMean(const PlaneJob<Sample>& job, bool d2, IsaLevel level) {
+    const MeanKernels& kernels = meanKernelsFor(level);
+    return d2 ? filterPlaneMean<Sample, true>(job, kernels) : filterPlaneMean<Sample, false>(job, kernels);
 }
 
-// Runs `path`, the scalar path and the reference on one random plane and
-// expects the same samples from all three; returns the path that ran.
+// Runs `level`, the scalar walk and the reference on one random plane and
+// expects the same samples from all three; returns whether a vector kernel ran.
 template <class Sample>
-MeanPath expectSameAsScalarAndReference(MeanPath path, const PlaneCase& c, unsigned seed) {
+bool expectSameAsScalarAndReference(IsaLevel level, const PlaneCase& c, unsigned seed) {
     SCOPED_TRACE(describe(c) + ", seed " + std::to_string(seed));
     const int peak = (1 << c.bits) - 1;
     const int width = c.interiorWidth + c.diameter - 1;
@@ -61,8 +63,8 @@ MeanPath expectSameAsScalarAndReference(MeanPath path, const PlaneCase& c, unsig
     const TestTables tables(c.kernS, c.kernI, c.diameter, c.sDev, c.iDev * peak / 255.0, c.cs, peak, c.d2);
 
     TestPlane<Sample> viaPath(width, c.height), viaScalar(width, c.height), viaReference(width, c.height);
-    const MeanPath ran = runMean(test::makeJob(src, centre, viaPath, tables), c.d2, path);
-    runMean(test::makeJob(src, centre, viaScalar, tables), c.d2, MeanPath::Scalar);
+    const bool ran = runMean(test::makeJob(src, centre, viaPath, tables), c.d2, level);
+    runMean(test::makeJob(src, centre, viaScalar, tables), c.d2, IsaLevel::Scalar);
     const reference::Tables rt{tables.spatial.get(), tables.weights().diffCentre, c.diameter, peak, c.d2};
     reference::referencePlane(src.view(), centre.view(), viaReference.mutableView(), rt, reference::referenceMean);
 
@@ -71,7 +73,7 @@ MeanPath expectSameAsScalarAndReference(MeanPath path, const PlaneCase& c, unsig
         for (int x = 0; x < width; ++x) {
             if (viaPath.at(x, y) == viaScalar.at(x, y) && viaScalar.at(x, y) == viaReference.at(x, y)) continue;
             if (++mismatches <= 3)
-                ADD_FAILURE() << "at " << x << "," << y << ": " << meanPathName(path) << " " << +viaPath.at(x, y)
+                ADD_FAILURE() << "at " << x << "," << y << ": " << isaLevelName(level) << " " << +viaPath.at(x, y)
                               << ", scalar " << +viaScalar.at(x, y) << ", reference " << +viaReference.at(x, y);
         }
     }
@@ -79,29 +81,31 @@ MeanPath expectSameAsScalarAndReference(MeanPath path, const PlaneCase& c, unsig
     return ran;
 }
 
-MeanPath expectSame(MeanPath path, const PlaneCase& c, unsigned seed) {
-    return c.bits == 8 ? expectSameAsScalarAndReference<std::uint8_t>(path, c, seed)
-                       : expectSameAsScalarAndReference<std::uint16_t>(path, c, seed);
+bool expectSame(IsaLevel level, const PlaneCase& c, unsigned seed) {
+    return c.bits == 8 ? expectSameAsScalarAndReference<std::uint8_t>(level, c, seed)
+                       : expectSameAsScalarAndReference<std::uint16_t>(level, c, seed);
 }
 
-// The path a plane of this shape runs on when `path` is asked for: the
-// vector paths need an interior of at least one vector.
-MeanPath expectedPath(MeanPath path, const PlaneCase& c) {
-    return path == MeanPath::Scalar || c.interiorWidth < 4 ? MeanPath::Scalar : path;
+// Whether a vector kernel runs on a plane of this shape: it needs a middle
+// stretch of at least one vector.
+bool expectVector(IsaLevel level, const PlaneCase& c) {
+    const int lanes = meanKernelsFor(level).lanes;
+    return lanes > 0 && c.interiorWidth >= lanes;
 }
 
-class MeanPaths : public ::testing::TestWithParam<MeanPath> {
+class MeanPaths : public ::testing::TestWithParam<IsaLevel> {
 protected:
     void SetUp() override {
-        if (!meanPathSupported(GetParam())) GTEST_SKIP() << meanPathName(GetParam()) << " cannot run here";
+        if (!isaLevelRuns(GetParam())) GTEST_SKIP() << "this machine or build lacks the " << isaLevelName(GetParam()) << " level";
     }
 };
 
 TEST_P(MeanPaths, RandomPlanesMatchScalarAndReference) {
-    const MeanPath path = GetParam();
-    // Interiors of 2 (a plane d + 1 wide), one vector, one vector and a
-    // remainder, two vectors, and longer rows that are no multiple of four.
-    const int interiorWidths[] = {2, 4, 7, 8, 13, 30};
+    const IsaLevel level = GetParam();
+    // Interiors of 2 (a plane d + 1 wide), one vector at each level, one
+    // vector and a remainder, two vectors, and longer rows that are no
+    // multiple of a vector.
+    const int interiorWidths[] = {2, 4, 7, 8, 13, 16, 19, 30};
     unsigned seed = 1;
     for (int bits : {8, 10, 16}) {
         for (bool d2 : {false, true}) {
@@ -112,7 +116,7 @@ TEST_P(MeanPaths, RandomPlanesMatchScalarAndReference) {
                     const PlaneCase c{bits, d2, d, interiorWidth, d + 3, seed % 2 == 0, 1 + static_cast<int>(seed % 3),
                                       seed % 3 != 0, static_cast<int>(seed % 10), static_cast<int>((seed / 3) % 10), d / 2.5, 40.0,
                                       seed % 4 == 0 ? 2.0 : 1.0};
-                    EXPECT_EQ(expectSame(path, c, seed), expectedPath(path, c)) << describe(c);
+                    EXPECT_EQ(expectSame(level, c, seed), expectVector(level, c)) << describe(c);
                     ++seed;
                 }
             }
@@ -123,13 +127,13 @@ TEST_P(MeanPaths, RandomPlanesMatchScalarAndReference) {
 // Windows larger than 15 x 15, where d2 keeps only part of the first half's
 // weights for the second half.
 TEST_P(MeanPaths, LargeWindowsMatchScalarAndReference) {
-    const MeanPath path = GetParam();
+    const IsaLevel level = GetParam();
     unsigned seed = 50;
     for (int bits : {8, 16}) {
         for (bool d2 : {false, true}) {
             for (int d : {17, 23}) {
                 const PlaneCase c{bits, d2, d, 9, d + 2, seed % 2 == 0, 1, false, 2, 2, d / 3.0, 60.0, 1.0};
-                EXPECT_EQ(expectSame(path, c, seed), expectedPath(path, c)) << describe(c);
+                EXPECT_EQ(expectSame(level, c, seed), expectVector(level, c)) << describe(c);
                 ++seed;
             }
         }
@@ -139,7 +143,7 @@ TEST_P(MeanPaths, LargeWindowsMatchScalarAndReference) {
 // Tables that make some or all weight sums zero, NaN or infinite: the
 // fallback to the source sample and the declined quotients must agree too.
 TEST_P(MeanPaths, DegenerateWeightsMatchScalarAndReference) {
-    const MeanPath path = GetParam();
+    const IsaLevel level = GetParam();
     struct Tables {
         int kernS, kernI;
         double sDev, iDev, cs;
@@ -161,7 +165,7 @@ TEST_P(MeanPaths, DegenerateWeightsMatchScalarAndReference) {
                 for (int d : {3, 5, 7}) {
                     for (bool ownCentre : {false, true}) {
                         const PlaneCase c{bits, d2, d, 11, d + 4, ownCentre, 3, true, t.kernS, t.kernI, t.sDev, t.iDev, t.cs};
-                        EXPECT_EQ(expectSame(path, c, seed), expectedPath(path, c)) << describe(c);
+                        EXPECT_EQ(expectSame(level, c, seed), expectVector(level, c)) << describe(c);
                         ++seed;
                     }
                 }
@@ -181,31 +185,15 @@ TEST_P(MeanPaths, LoneSampleAbovePeakIsReadAsPeak) {
         src.fillRandom(rng, peak);
         src.at(x, y) = 60000;
         runMean(test::makeJob(src, src, viaPath, tables), false, GetParam());
-        runMean(test::makeJob(src, src, viaScalar, tables), false, MeanPath::Scalar);
+        runMean(test::makeJob(src, src, viaScalar, tables), false, IsaLevel::Scalar);
         EXPECT_TRUE(viaPath.samePixels(viaScalar)) << "above peak at " << x << "," << y;
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Paths, MeanPaths, ::testing::Values(MeanPath::Scalar, MeanPath::Avx2, MeanPath::Avx512),
-                         [](const ::testing::TestParamInfo<MeanPath>& info) {
-                             return std::string(meanPathName(info.param));
+INSTANTIATE_TEST_SUITE_P(Levels, MeanPaths, ::testing::ValuesIn(kAllIsaLevels),
+                         [](const ::testing::TestParamInfo<IsaLevel>& info) {
+                             return std::string(isaLevelName(info.param));
                          });
-
-TEST(MeanPathChoice, BestPathRunsHereAndScalarAlways) {
-    EXPECT_TRUE(meanPathSupported(MeanPath::Scalar));
-    EXPECT_TRUE(meanPathSupported(bestMeanPath()));
-    if (meanPathSupported(MeanPath::Avx2)) {
-        EXPECT_NE(bestMeanPath(), MeanPath::Scalar);
-    }
-}
-
-TEST(MeanPathChoice, UnavailablePathFallsBackToScalar) {
-    for (MeanPath path : {MeanPath::Avx2, MeanPath::Avx512}) {
-        if (meanPathSupported(path)) continue;
-        const PlaneCase c{8, false, 5, 20, 9, false, 1, false, 2, 2, 1.4, 30.0, 1.0};
-        EXPECT_EQ(expectSame(path, c, 7), MeanPath::Scalar) << meanPathName(path);
-    }
-}
 
 }  // namespace
 }  // namespace lisselmark

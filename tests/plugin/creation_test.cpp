@@ -1,10 +1,13 @@
 #include <cctype>
 #include <cmath>
+#include <cstdlib>
+#include <optional>
 #include <functional>
 #include <limits>
 #include <ostream>
 #include <string>
 
+#include "platform/isa_level.h"
 #include "plugin_fixture.h"
 
 namespace lisselmark::test {
@@ -235,6 +238,48 @@ TEST_P(CreationFaces, RegistersItsIdentityAndArguments) {
                   ":opt;diameter:int[]:opt;sdev:float[]:opt;idev:float[]:opt;cs:float[]:opt;"
                   "d2:int:opt;kerns:int:opt;kerni:int:opt;restype:int:opt;planes:int[]:opt;");
     EXPECT_EQ(info->functions[0].returnType, api4 ? "clip:vnode;" : "");
+}
+
+// Sets LISSELMARK_ISA for one scope and restores what it was.
+class ForcedIsa {
+public:
+    explicit ForcedIsa(const char* value) {
+        if (const char* old = std::getenv("LISSELMARK_ISA")) saved_ = old;
+        setenv("LISSELMARK_ISA", value, 1);
+    }
+    ForcedIsa(const ForcedIsa&) = delete;
+    ForcedIsa& operator=(const ForcedIsa&) = delete;
+    ~ForcedIsa() {
+        if (saved_)
+            setenv("LISSELMARK_ISA", saved_->c_str(), 1);
+        else
+            unsetenv("LISSELMARK_ISA");
+    }
+
+private:
+    std::optional<std::string> saved_;
+};
+
+TEST_P(CreationFaces, LisselmarkIsaChoosesOrRefusesTheLevel) {
+    const auto create = [this](const char* isa) {
+        const ForcedIsa forced(isa);
+        lh::Map args;
+        args.setClip("clip", randomClip(kYuv420, 1));
+        return call(args);
+    };
+    for (IsaLevel level : kAllIsaLevels) {
+        const lh::Map out = create(isaLevelName(level));
+        if (isaLevelRuns(level)) {
+            EXPECT_FALSE(out.hasError()) << *out.error();
+        } else {
+            EXPECT_EQ(*out.error(), std::string("Lisselmark: LISSELMARK_ISA=") + isaLevelName(level) +
+                                        " cannot run here; this build and processor run: " +
+                                        isaLevelNames(runnableIsaLevels()) + ".");
+        }
+    }
+    EXPECT_EQ(*create("AVX2").error(),
+              "Lisselmark: LISSELMARK_ISA=AVX2 names no level; the levels are: scalar, avx2, avx512, neon.");
+    EXPECT_FALSE(create("").hasError());
 }
 
 INSTANTIATE_TEST_SUITE_P(Faces, CreationFaces, pluginApis(), faceTestName);

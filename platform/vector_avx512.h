@@ -1,0 +1,125 @@
+#ifndef LISSELMARK_PLATFORM_VECTOR_AVX512_H
+#define LISSELMARK_PLATFORM_VECTOR_AVX512_H
+
+// The vector layer on AVX-512 (F, BW, DQ, VL): eight double lanes. Only for
+// sources built with that level's flags (see platform/vector.h); every
+// function lives in this level's namespace, so no copy of it can stand in
+// for another level's.
+
+#include <immintrin.h>
+
+#include <cstdint>
+
+namespace lisselmark::avx512 {
+
+inline constexpr int kLanes = 8;
+
+struct Doubles {
+    __m512d v;
+};
+// One bit per lane: set where a comparison held.
+struct Mask {
+    __mmask8 v;
+};
+// kLanes 32-bit integers, one per double lane.
+struct Ints {
+    __m256i v;
+};
+
+#define LM_VECTOR_OP [[gnu::always_inline]] inline
+
+// The zero-masked forms of the intrinsics below stand for the plain ones,
+// whose unused source register this compiler's headers leave uninitialised.
+
+// --- doubles ---------------------------------------------------------------
+LM_VECTOR_OP Doubles splat(double x) { return {_mm512_set1_pd(x)}; }
+LM_VECTOR_OP Doubles zeros() { return {_mm512_setzero_pd()}; }
+LM_VECTOR_OP Doubles load(const double* p) { return {_mm512_loadu_pd(p)}; }
+LM_VECTOR_OP void store(double* p, Doubles x) { _mm512_storeu_pd(p, x.v); }
+// Correctly rounded IEEE operations, one per lane.
+LM_VECTOR_OP Doubles operator+(Doubles a, Doubles b) { return {_mm512_add_pd(a.v, b.v)}; }
+LM_VECTOR_OP Doubles operator-(Doubles a, Doubles b) { return {_mm512_sub_pd(a.v, b.v)}; }
+LM_VECTOR_OP Doubles operator*(Doubles a, Doubles b) { return {_mm512_mul_pd(a.v, b.v)}; }
+LM_VECTOR_OP Doubles operator/(Doubles a, Doubles b) { return {_mm512_div_pd(a.v, b.v)}; }
+LM_VECTOR_OP Doubles squareRoot(Doubles a) { return {_mm512_sqrt_pd(a.v)}; }
+// a * b + c with a single rounding (a real fused multiply-add).
+LM_VECTOR_OP Doubles mulAdd(Doubles a, Doubles b, Doubles c) { return {_mm512_fmadd_pd(a.v, b.v, c.v)}; }
+// The sign bit flipped, cleared, or taken from y (|x| signed like y).
+LM_VECTOR_OP Doubles operator-(Doubles a) { return {_mm512_xor_pd(a.v, _mm512_set1_pd(-0.0))}; }
+LM_VECTOR_OP Doubles magnitude(Doubles a) { return {_mm512_andnot_pd(_mm512_set1_pd(-0.0), a.v)}; }
+LM_VECTOR_OP Doubles signedLike(Doubles x, Doubles y) {
+    const __m512d sign = _mm512_set1_pd(-0.0);
+    return {_mm512_or_pd(_mm512_andnot_pd(sign, x.v), _mm512_and_pd(sign, y.v))};
+}
+// Lane n of x (slow; for moving data in and out of lanes).
+LM_VECTOR_OP double laneOf(Doubles x, int n) { return x.v[n]; }
+
+// --- comparisons and masks -------------------------------------------------
+// As the scalar operators: false on NaN, except notEqual, which is true.
+LM_VECTOR_OP Mask equal(Doubles a, Doubles b) { return {_mm512_cmp_pd_mask(a.v, b.v, _CMP_EQ_OQ)}; }
+LM_VECTOR_OP Mask notEqual(Doubles a, Doubles b) { return {_mm512_cmp_pd_mask(a.v, b.v, _CMP_NEQ_UQ)}; }
+LM_VECTOR_OP Mask less(Doubles a, Doubles b) { return {_mm512_cmp_pd_mask(a.v, b.v, _CMP_LT_OQ)}; }
+LM_VECTOR_OP Mask lessEqual(Doubles a, Doubles b) { return {_mm512_cmp_pd_mask(a.v, b.v, _CMP_LE_OQ)}; }
+LM_VECTOR_OP Mask greater(Doubles a, Doubles b) { return {_mm512_cmp_pd_mask(a.v, b.v, _CMP_GT_OQ)}; }
+LM_VECTOR_OP Mask greaterEqual(Doubles a, Doubles b) { return {_mm512_cmp_pd_mask(a.v, b.v, _CMP_GE_OQ)}; }
+LM_VECTOR_OP Mask isNaN(Doubles a) { return {_mm512_cmp_pd_mask(a.v, a.v, _CMP_UNORD_Q)}; }
+LM_VECTOR_OP Mask both(Mask a, Mask b) { return {static_cast<__mmask8>(a.v & b.v)}; }
+LM_VECTOR_OP Mask either(Mask a, Mask b) { return {static_cast<__mmask8>(a.v | b.v)}; }
+// Lanes of a that are not lanes of b.
+LM_VECTOR_OP Mask without(Mask a, Mask b) { return {static_cast<__mmask8>(a.v & ~b.v)}; }
+// ifSet in the mask's lanes, ifClear elsewhere.
+LM_VECTOR_OP Doubles select(Mask m, Doubles ifSet, Doubles ifClear) {
+    return {_mm512_mask_blend_pd(m.v, ifClear.v, ifSet.v)};
+}
+// Lane n as bit n, and back.
+LM_VECTOR_OP unsigned laneBits(Mask m) { return m.v; }
+LM_VECTOR_OP Mask maskOfLanes(unsigned bits) { return {static_cast<__mmask8>(bits)}; }
+
+// --- 32-bit integers and samples ------------------------------------------
+LM_VECTOR_OP Ints splatInt(int x) { return {_mm256_set1_epi32(x)}; }
+// kLanes consecutive samples, widened without sign.
+LM_VECTOR_OP Ints loadSamples(const std::uint8_t* p) {
+    return {_mm256_cvtepu8_epi32(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(p)))};
+}
+LM_VECTOR_OP Ints loadSamples(const std::uint16_t* p) {
+    return {_mm256_cvtepu16_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p)))};
+}
+// The low 8 or 16 bits of each lane, stored to kLanes consecutive samples.
+LM_VECTOR_OP void storeSamples(std::uint8_t* p, Ints x) {
+    _mm_storel_epi64(reinterpret_cast<__m128i*>(p), _mm256_maskz_cvtepi32_epi8(0xFF, x.v));
+}
+LM_VECTOR_OP void storeSamples(std::uint16_t* p, Ints x) {
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(p), _mm256_maskz_cvtepi32_epi16(0xFF, x.v));
+}
+LM_VECTOR_OP Ints operator+(Ints a, Ints b) { return {_mm256_add_epi32(a.v, b.v)}; }
+LM_VECTOR_OP Ints operator-(Ints a, Ints b) { return {_mm256_sub_epi32(a.v, b.v)}; }
+// The smaller of a and b, both read as unsigned.
+LM_VECTOR_OP Ints minUnsigned(Ints a, Ints b) { return {_mm256_min_epu32(a.v, b.v)}; }
+// Exact conversion to double.
+LM_VECTOR_OP Doubles toDoubles(Ints a) { return {_mm512_maskz_cvtepi32_pd(0xFF, a.v)}; }
+// Truncation toward zero; lanes outside the int32 range give an unspecified value.
+LM_VECTOR_OP Ints truncateToInts(Doubles a) { return {_mm512_maskz_cvttpd_epi32(0xFF, a.v)}; }
+LM_VECTOR_OP Ints select(Mask m, Ints ifSet, Ints ifClear) {
+    return {_mm256_mask_blend_epi32(m.v, ifClear.v, ifSet.v)};
+}
+// table[index] per lane; the indices may be negative.
+LM_VECTOR_OP Doubles lookup(const double* table, Ints index) {
+    return {_mm512_mask_i32gather_pd(_mm512_setzero_pd(), 0xFF, index.v, table, 8)};
+}
+
+// tables[n][index[n]] in lane n, from one scalar load per lane.
+LM_VECTOR_OP Doubles lookupEach(const double* const* tables, const unsigned* index) {
+    const __m128d q0 = _mm_loadh_pd(_mm_load_sd(tables[0] + index[0]), tables[1] + index[1]);
+    const __m128d q1 = _mm_loadh_pd(_mm_load_sd(tables[2] + index[2]), tables[3] + index[3]);
+    const __m128d q2 = _mm_loadh_pd(_mm_load_sd(tables[4] + index[4]), tables[5] + index[5]);
+    const __m128d q3 = _mm_loadh_pd(_mm_load_sd(tables[6] + index[6]), tables[7] + index[7]);
+    const __m256d low = _mm256_insertf128_pd(_mm256_castpd128_pd256(q0), q1, 1);
+    const __m256d high = _mm256_insertf128_pd(_mm256_castpd128_pd256(q2), q3, 1);
+    return {_mm512_insertf64x4(_mm512_castpd256_pd512(low), high, 1)};
+}
+
+#undef LM_VECTOR_OP
+
+}  // namespace lisselmark::avx512
+
+#endif
