@@ -44,10 +44,11 @@ void relativeRow(benchmark::State& state, const BenchFrame<Sample>& frame, int d
     BenchFrame<Sample> out = makeOutputFrame(frame);
     constexpr int kRounds = 3;
     double mean = 0.0, median = 0.0, cwmedian = 0.0, regression = 0.0;
+    const MeanKernels& bestKernels = meanKernelsFor(bestIsaLevel());
     for (auto _ : state) {
         mean = bestSeconds(kRounds, [&] {
             filterFrame(frame, out, tables,
-                        [&](const PlaneJob<Sample>& job) { filterPlaneMean<Sample, D2>(job, bestMeanPath()); });
+                        [&](const PlaneJob<Sample>& job) { filterPlaneMean<Sample, D2>(job, bestKernels); });
         });
         median = bestSeconds(kRounds, [&] { filterWith<Median, Sample, D2>(frame, out, tables, 1); });
         cwmedian = bestSeconds(kRounds, [&] { filterWith<Median, Sample, D2>(frame, out, tables, 2); });
