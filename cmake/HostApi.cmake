@@ -45,12 +45,13 @@ function(_lm_ask_python)
   execute_process(
     COMMAND "${Python3_EXECUTABLE}" -c
       "import vapoursynth as v\nfor f in ('get_include', 'get_plugin_dir'):\n    print(getattr(v, f)() if hasattr(v, f) else '')"
-    OUTPUT_VARIABLE out RESULT_VARIABLE result ERROR_QUIET OUTPUT_STRIP_TRAILING_WHITESPACE)
+    OUTPUT_VARIABLE out RESULT_VARIABLE result ERROR_QUIET)
   if(NOT result EQUAL 0)
     message(STATUS "Lisselmark: ${Python3_EXECUTABLE} has no vapoursynth module; "
                    "name the host's interpreter with -DPython3_EXECUTABLE=...")
     return()
   endif()
+  # One line each, empty for a function the module lacks.
   string(REPLACE "\n" ";" lines "${out}")
   list(GET lines 0 include)
   list(GET lines 1 plugin_dir)
@@ -135,7 +136,7 @@ else()
     set(LISSELMARK_PLUGIN_DIR_FROM_HOST ON)
   else()
     set(LISSELMARK_PLUGIN_DIR "${LISSELMARK_DEFAULT_PLUGIN_DIR}")
-    set(_lm_dir_source "no host found: the default under the install prefix")
+    set(_lm_dir_source "no host naming one: the default under the install prefix")
   endif()
 endif()
 if(LISSELMARK_PLUGIN_DIR_FROM_HOST)

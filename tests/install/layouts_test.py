@@ -187,12 +187,23 @@ def check_configure_only(project, options, work, package, plain_python):
                 "with --prefix DIR at install: DIR/lib/vapoursynth)")
     reported["R75, Python module only"] = lines
 
+    # A module without get_plugin_dir() (before R74) names no folder.
+    older = fresh_folder(os.path.join(work, "r73-python"))
+    write(os.path.join(older, "vapoursynth", "__init__.py"),
+          f"def get_include():\n    return {os.path.join(package, 'include')!r}\n")
+    wrapper = python_wrapper(os.path.join(work, "r73-python.sh"), plain_python, older)
+    lines = project.configure(wrapper)
+    expect_said(lines, "plugin headers: ",
+                f"API 4 the host's ({package}/include, from {wrapper}: vapoursynth.get_include()); API 3 ours")
+    expect_said(lines, "plugin folder: ", "<prefix>/lib/vapoursynth (from no host naming one: the default under the install prefix)")
+    reported["Python module without get_plugin_dir()"] = lines
+
     no_host = python_wrapper(os.path.join(work, "no-host-python"), plain_python)
     lines = project.configure(no_host)
     expect_said(lines, f"{no_host} has no vapoursynth module; ",
                 "name the host's interpreter with -DPython3_EXECUTABLE=...")
     expect_said(lines, "plugin headers: ", "API 4 ours; API 3 ours")
-    expect_said(lines, "plugin folder: ", "<prefix>/lib/vapoursynth (from no host found: the default under the install prefix)")
+    expect_said(lines, "plugin folder: ", "<prefix>/lib/vapoursynth (from no host naming one: the default under the install prefix)")
     reported["no host"] = lines
 
     lines = project.configure(no_host, os.path.join(package, "pkgconfig"),
