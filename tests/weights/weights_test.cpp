@@ -83,6 +83,18 @@ INSTANTIATE_TEST_SUITE_P(
         KernelCase{9, 0.0, 0.0, 1.0, 0}, KernelCase{1, 2.0, 0.0, 0.0, 0}, KernelCase{2, 2.0, 0.0, 0.0, 0},
         KernelCase{3, 2.0, 0.0, 0.5, 0}, KernelCase{4, 2.0, 0.0, 0.5, 0}, KernelCase{8, 2.0, 0.0, 0.0, 0}));
 
+// Kernels 2 and 7 end in one call of exp or cos, so each value is that call
+// on an argument formed in the stated order; the arguments are the doubles
+// that order gives, worked out once outside this code.
+TEST(KernelValue, GaussianAndCosineArgumentsRoundAsStated) {
+    EXPECT_EQ(kernelValue(2, 3.0, 7.0), std::exp(-0.09183673469387756));  // (-9) / (7 * 14)
+    // (-sqrt(2) * sqrt(2)) / (1.4 * 2.8): the worked example's corner.
+    EXPECT_EQ(kernelValue(2, std::sqrt(2.0), 1.4), std::exp(-0.5102040816326533));
+    EXPECT_EQ(kernelValue(2, 1.0, 1.4), std::exp(-0.2551020408163266));
+    EXPECT_EQ(kernelValue(7, 2.0, 2.0), std::cos(1.5707963267948966));  // (2 * pi) / (2 + 2)
+    EXPECT_EQ(kernelValue(7, 1.0, 3.0), std::cos(0.5235987755982988));  // (1 * pi) / (3 + 3)
+}
+
 TEST(KernelValue, KernelFourUsesOneFusedMultiplyAdd) {
     // The denominator g * (g + g) + x * x is rounded once; for some inputs the
     // unfused form differs in the last bit.
@@ -146,12 +158,15 @@ TEST(DiffTable, PlainAndHalfStep) {
     const AlignedTable plain = buildDiffTable(2, 255, false, 7.0);
     struct Entry {
         int t;
-        double value;
+        double value;     // exp(-t^2 / 98)
+        double argument;  // (-t * t) / (7 * 14) as the table forms it
     };
-    for (const Entry& e : {Entry{0, 1.0}, Entry{1, 0.9898478033787338}, Entry{7, 0.6065306597126334},
-                           Entry{20, 0.01687988414878991}, Entry{100, 4.8332197389761457e-45},
-                           Entry{255, 6.866700484303739e-289}}) {
+    for (const Entry& e : {Entry{0, 1.0, -0.0}, Entry{1, 0.9898478033787338, -0.01020408163265306},
+                           Entry{7, 0.6065306597126334, -0.5}, Entry{20, 0.01687988414878991, -4.081632653061225},
+                           Entry{100, 4.8332197389761457e-45, -102.04081632653062},
+                           Entry{255, 6.866700484303739e-289, -663.5204081632653}}) {
         EXPECT_LE(ulpsApart(plain[255 + e.t], e.value), 1u) << e.t;
+        EXPECT_EQ(plain[255 + e.t], std::exp(e.argument)) << e.t;
     }
     for (int t = 1; t <= 255; ++t) {
         EXPECT_EQ(plain[255 + t], plain[255 - t]) << t;
