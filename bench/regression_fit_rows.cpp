@@ -1,7 +1,7 @@
 // The regression fit on its own: one call of the literal dense fit and of
 // weightedRegressionFit, and fits in batches on each decomposition path, on
 // windows the walk hands over from the 8-bit luma plane (edges included);
-// and, where a vector path runs, the 8-bit frame with the scalar one.
+// (the frame at each level is among the walk rows).
 #include <chrono>
 #include <cstdint>
 #include <string>
@@ -13,6 +13,7 @@
 #include "estimators/regression_estimator.h"
 #include "frame_timing.h"
 #include "regression/batched_fit.h"
+#include "regression/fit_kernels.h"
 #include "regression/normal_equations.h"
 #include "weighted_regression_fit.h"
 
@@ -96,8 +97,9 @@ void registerCallRow(const std::string& name, const BenchFrame<std::uint8_t>& fr
 }
 
 // Normal equations formed from the buffers, then decomposed kBatch at a time.
-void registerBatchRow(const std::string& name, const BenchFrame<std::uint8_t>& frame, int d, FitPath path) {
-    benchmark::RegisterBenchmark(name.c_str(), [&frame, d, path](benchmark::State& state) {
+void registerBatchRow(const std::string& name, const BenchFrame<std::uint8_t>& frame, int d, IsaLevel level) {
+    benchmark::RegisterBenchmark(name.c_str(), [&frame, d, level](benchmark::State& state) {
+        const FitKernels& kernels = fitKernelsFor(level);
         const BenchTables tables(d, frame.bits, false);
         const std::vector<FitCall> calls = recordCalls(frame, tables);
         const int batches = static_cast<int>(calls.size()) / kBatch;
@@ -113,44 +115,24 @@ void registerBatchRow(const std::string& name, const BenchFrame<std::uint8_t>& f
                                          static_cast<double>(d / 2 - g.firstRow),
                                          static_cast<double>(d / 2 - g.firstCol)};
             }
-            fitBatch(path, requests.data(), kBatch, tables.peak, results.data());
+            fitBatch(kernels, requests.data(), kBatch, tables.peak, results.data());
             benchmark::DoNotOptimize(results.data());
             next = next + 1 == batches ? 0 : next + 1;
         });
     });
 }
 
-const char* pathName(FitPath path) { return path == FitPath::Avx2 ? "avx2" : "scalar"; }
-
-// The 8-bit frame on the walk with the decomposition on `path` (the walk rows
-// run the fastest).
-void registerFrameRow(const BenchFrame<std::uint8_t>& frame, int d, FitPath path) {
-    const std::string name = rowName("regression", frame.bits, false, d, pathName(path));
-    benchmark::RegisterBenchmark(name.c_str(), [&frame, d, path](benchmark::State& state) {
-        const BenchTables tables(d, frame.bits, false);
-        BenchFrame<std::uint8_t> out = makeOutputFrame(frame);
-        timeFrames(state, frame.sampleCount(), frame.sampleCount(), [&] {
-            RegressionEstimator estimator(EstimatorSettings{3, tables.peak}, path);
-            filterFrame(frame, out, tables,
-                        [&](const PlaneJob<std::uint8_t>& job) { walkPlane<std::uint8_t, false>(job, estimator); });
-        });
-    })->Unit(benchmark::kMillisecond);
-}
-
 }  // namespace
 
 void registerRegressionFitRows(const BenchFrames& frames) {
     const BenchFrame<std::uint8_t>& frame = frames.bits8;
-    std::vector<FitPath> paths{FitPath::Scalar};
-    if (fastestFitPath() != FitPath::Scalar) paths.push_back(fastestFitPath());
     for (int d : {5, 9}) {
-        registerCallRow(rowName("reference/densefit", frame.bits, false, d, "call"), frame, d,
+        registerCallRow(rowName("reference/densefit", frame.bits, false, d, IsaLevel::Scalar, "call"), frame, d,
                         reference::denseRegressionFit);
-        registerCallRow(rowName("regression", frame.bits, false, d, "call"), frame, d, weightedRegressionFit);
-        for (FitPath path : paths)
-            registerBatchRow(rowName("regression", frame.bits, false, d, std::string("batch-") + pathName(path)),
-                             frame, d, path);
-        if (paths.size() > 1) registerFrameRow(frame, d, FitPath::Scalar);
+        registerCallRow(rowName("regression", frame.bits, false, d, IsaLevel::Scalar, "call"), frame, d,
+                        weightedRegressionFit);
+        for (IsaLevel level : benchLevels())
+            registerBatchRow(rowName("regression", frame.bits, false, d, level, "batch"), frame, d, level);
     }
 }
 

@@ -10,6 +10,7 @@
 #include "bench_rows.h"
 #include "estimators/plane_filter.h"
 #include "frame_timing.h"
+#include "regression/fit_kernels.h"
 
 namespace lisselmark::bench {
 
@@ -17,19 +18,23 @@ template <class Estimator, class Sample>
 void registerWalkRowsFor(const std::string& estimatorName, int resType, const BenchFrame<Sample>& frame) {
     for (bool d2 : {false, true}) {
         for (int d : kDiameters) {
-            const std::string name = rowName(estimatorName, frame.bits, d2, d);
-            withExtremes(benchmark::RegisterBenchmark(name.c_str(), [&frame, d, d2, resType](benchmark::State& state) {
-                const BenchTables tables(d, frame.bits, d2);
-                BenchFrame<Sample> out = makeOutputFrame(frame);
-                withD2(d2, [&](auto d2Form) {
-                    constexpr bool D2 = decltype(d2Form)::value;
-                    timeFrames(state, frame.sampleCount(), frame.sampleCount(), [&] {
-                        Estimator estimator(EstimatorSettings{resType, tables.peak});
-                        filterFrame(frame, out, tables,
-                                    [&](const PlaneJob<Sample>& job) { filterPlaneWith<Sample, D2>(job, estimator); });
+            for (IsaLevel level : benchLevels()) {
+                const std::string name = rowName(estimatorName, frame.bits, d2, d, level);
+                withExtremes(benchmark::RegisterBenchmark(name.c_str(), [&frame, d, d2, resType, level](
+                                                                            benchmark::State& state) {
+                    const BenchTables tables(d, frame.bits, d2);
+                    BenchFrame<Sample> out = makeOutputFrame(frame);
+                    const EstimatorSettings settings{resType, tables.peak, &fitKernelsFor(level)};
+                    withD2(d2, [&](auto d2Form) {
+                        constexpr bool D2 = decltype(d2Form)::value;
+                        timeFrames(state, frame.sampleCount(), frame.sampleCount(), [&] {
+                            Estimator estimator(settings);
+                            filterFrame(frame, out, tables,
+                                        [&](const PlaneJob<Sample>& job) { filterPlaneWith<Sample, D2>(job, estimator); });
+                        });
                     });
-                });
-            }))->Unit(benchmark::kMillisecond);
+                }))->Unit(benchmark::kMillisecond);
+            }
         }
     }
 }

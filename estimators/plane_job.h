@@ -49,10 +49,13 @@ struct PlaneJob {
     int peak = 0;  // largest sample value, 2^bits - 1
 };
 
+struct FitKernels;
+
 // What an estimator needs to know for a whole frame call.
 struct EstimatorSettings {
     int resType = 0;
     int peak = 0;
+    const FitKernels* fit = nullptr;  // the regression's kernels, chosen at creation; null: the scalar ones
 };
 
 // The part of a window that lies inside the plane, in window positions

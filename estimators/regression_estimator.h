@@ -9,6 +9,7 @@
 #include "estimators/float_samples.h"
 #include "estimators/plane_job.h"
 #include "regression/batched_fit.h"
+#include "regression/fit_kernels.h"
 #include "regression/plane_at_centre.h"
 #include "regression/normal_equation_sums.h"
 
@@ -34,11 +35,11 @@ public:
     static constexpr bool kDeferredStore = true;
 
     explicit RegressionEstimator(const EstimatorSettings& settings)
-        : RegressionEstimator(settings, fastestFitPath()) {}
-
-    // On a chosen path, which must be available here.
-    RegressionEstimator(const EstimatorSettings& settings, FitPath path)
-        : peak_(settings.peak), path_(path), requests_(kBatch), outputs_(kBatch), fitted_(kBatch) {}
+        : peak_(settings.peak),
+          kernels_(settings.fit ? *settings.fit : fitKernelsFor(IsaLevel::Scalar)),
+          requests_(kBatch),
+          outputs_(kBatch),
+          fitted_(kBatch) {}
 
     RegressionEstimator(const RegressionEstimator&) = delete;
     RegressionEstimator& operator=(const RegressionEstimator&) = delete;
@@ -76,7 +77,7 @@ public:
     // limited to 0..peak, on float planes rounded once to float, or the
     // source sample where that is not finite.
     void flush() {
-        fitBatchValues(path_, requests_.data(), pending_, fitted_.data());
+        kernels_.fitValues(requests_.data(), pending_, fitted_.data());
         for (int n = 0; n < pending_; ++n) {
             const double fitted = fitted_[n];
             std::visit(
@@ -97,7 +98,7 @@ private:
     static constexpr int kBatch = 256;
 
     int32_t peak_;
-    FitPath path_;
+    const FitKernels& kernels_;
     int radius_ = 0;
     int firstRow_ = 0;
     int firstCol_ = 0;

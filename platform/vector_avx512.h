@@ -51,8 +51,13 @@ LM_VECTOR_OP Doubles signedLike(Doubles x, Doubles y) {
     const __m512d sign = _mm512_set1_pd(-0.0);
     return {_mm512_or_pd(_mm512_andnot_pd(sign, x.v), _mm512_and_pd(sign, y.v))};
 }
-// Lane n of x (slow; for moving data in and out of lanes).
+// Lane n of x, and x with lane n replaced (slow; for moving data in and
+// out of lanes).
 LM_VECTOR_OP double laneOf(Doubles x, int n) { return x.v[n]; }
+LM_VECTOR_OP Doubles withLane(Doubles x, int n, double value) {
+    x.v[n] = value;
+    return x;
+}
 
 // --- comparisons and masks -------------------------------------------------
 // As the scalar operators: false on NaN, except notEqual, which is true.

@@ -112,6 +112,7 @@ std::string createFilterSteps(const typename Face::Map* in, typename Face::Map* 
     if (isa.outcome != IsaChoice::Outcome::Chosen) return isaChoiceError(isa);
     local.isaLevel = isa.level;
     local.meanKernels = &meanKernelsFor(isa.level);
+    local.fitKernels = &fitKernelsFor(isa.level);
     local.processFrame = chooseFrameRoutine<Face>(sampleKindOf(source), local.resType, local.d2);
 
     local.vi = vi;

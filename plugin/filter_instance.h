@@ -5,6 +5,7 @@
 
 #include "estimators/mean_plane.h"
 #include "estimators/plane_job.h"
+#include "regression/fit_kernels.h"
 #include "weights/aligned_table.h"
 #include "weights/weight_tables.h"
 
@@ -44,6 +45,7 @@ struct FilterInstance {
     ProcessFrameFn<Face> processFrame = nullptr;
     IsaLevel isaLevel = IsaLevel::Scalar;  // the vector level chosen at creation
     const MeanKernels* meanKernels = nullptr;  // that level's kernels, for restype 0
+    const FitKernels* fitKernels = nullptr;    // and for restype 3
 
     int numPlanes() const { return Face::numPlanes(*vi); }
 

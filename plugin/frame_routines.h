@@ -49,7 +49,7 @@ class EstimatorPlanes {
 public:
     template <class Face>
     explicit EstimatorPlanes(const FilterInstance<Face>& instance)
-        : estimator_(EstimatorSettings{instance.resType, instance.peak}) {}
+        : estimator_(EstimatorSettings{instance.resType, instance.peak, instance.fitKernels}) {}
 
     template <class Sample, bool D2>
     void filter(const PlaneJob<Sample>& job) {

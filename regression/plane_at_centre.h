@@ -8,7 +8,7 @@
 namespace lisselmark {
 
 // b0 + b1 * centreRow + b2 * centreCol, the row term added first.
-inline double fittedValueAtCentre(const double (&b)[3], double centreRow, double centreCol) {
+[[gnu::always_inline]] inline double fittedValueAtCentre(const double (&b)[3], double centreRow, double centreCol) {
     return b[0] + b[1] * centreRow + b[2] * centreCol;
 }
 

@@ -124,7 +124,7 @@ Estimate referenceFor(int resType, const reference::Tables& t) {
 // The path a run takes: the mean's or the fit's; the medians have one.
 struct Path {
     IsaLevel mean = IsaLevel::Scalar;
-    FitPath fit = FitPath::Scalar;
+    IsaLevel fit = IsaLevel::Scalar;
 };
 
 template <bool D2>
@@ -133,7 +133,7 @@ void runProduction(int resType, const PlaneJob<float>& job, Path path) {
     if (resType == 0) {
         filterPlaneMean<float, D2>(job, meanKernelsFor(path.mean));
     } else if (resType == 3) {
-        RegressionEstimator regression(settings, path.fit);
+        RegressionEstimator regression(EstimatorSettings{resType, kFloatPeak, &fitKernelsFor(path.fit)});
         walkPlane<float, D2>(job, regression);
     } else {
         FloatMedianEstimator median(settings);
@@ -145,10 +145,9 @@ void runProduction(int resType, const PlaneJob<float>& job, Path path) {
 std::vector<Path> pathsOf(int resType) {
     std::vector<Path> paths;
     if (resType == 0) {
-        for (IsaLevel mean : runnableIsaLevels()) paths.push_back({mean, FitPath::Scalar});
+        for (IsaLevel mean : runnableIsaLevels()) paths.push_back({mean, IsaLevel::Scalar});
     } else if (resType == 3) {
-        for (FitPath fit : {FitPath::Scalar, FitPath::Avx2})
-            if (fitPathAvailable(fit)) paths.push_back({IsaLevel::Scalar, fit});
+        for (IsaLevel fit : runnableIsaLevels()) paths.push_back({IsaLevel::Scalar, fit});
     } else {
         paths.push_back({});
     }
@@ -188,7 +187,7 @@ TEST(FloatWalk, EveryEstimatorMatchesTheReference) {
                                             << "content " << static_cast<int>(content) << ", " << tc.name
                                             << ", restype " << resType << ", d2 " << d2 << ", ppclip " << withPp
                                             << ", d " << shape.diameter << ", mean level " << isaLevelName(path.mean)
-                                            << ", fit path " << static_cast<int>(path.fit)
+                                            << ", fit level " << isaLevelName(path.fit)
                                             << ", at " << x << "," << y << ": " << out.at(x, y) << " against "
                                             << expected.at(x, y);
                                 ++compared;

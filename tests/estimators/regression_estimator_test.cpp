@@ -10,7 +10,7 @@
 #include "dense_regression_fit.h"
 #include "estimators/plane_walk.h"
 #include "estimators/regression_estimator.h"
-#include "regression/batched_fit.h"
+#include "regression/fit_kernels.h"
 #include "reference_walk.h"
 #include "test_planes.h"
 
@@ -20,13 +20,6 @@ namespace {
 using test::TestPlane;
 using test::TestTables;
 
-// Every fit path this build and processor can run.
-std::vector<FitPath> runnablePaths() {
-    std::vector<FitPath> paths;
-    for (FitPath path : {FitPath::Scalar, FitPath::Avx2})
-        if (fitPathAvailable(path)) paths.push_back(path);
-    return paths;
-}
 
 template <class Sample>
 void walkWith(RegressionEstimator& estimator, const PlaneJob<Sample>& job, bool d2) {
@@ -66,7 +59,7 @@ TEST(RegressionWalk, KeepsARampUnchanged) {
 // Planes d + 1 wide whose rows mix samples whose weights all vanish (the
 // walk keeps the source sample itself) with samples that are fitted: every
 // other sample, none, or all of them. The deferred results must land on
-// their own samples and leave the kept ones alone, on every path.
+// their own samples and leave the kept ones alone, at every level.
 TEST(RegressionWalk, DeferredResultsLandBetweenKeptSamples) {
     constexpr int kPeak = 255;
     constexpr int kReach = 20;  // intensity weight 1 within this of the centre, 0 beyond
@@ -96,7 +89,7 @@ TEST(RegressionWalk, DeferredResultsLandBetweenKeptSamples) {
         reference::referencePlane(src.view(), pp.view(), expected.mutableView(), rt,
                                   [&](const reference::Window& win) { return referenceRegression(win, d, kPeak); });
 
-        for (FitPath path : runnablePaths()) {
+        for (IsaLevel level : runnableIsaLevels()) {
             TestPlane<std::uint8_t> dst(width, height);
             PlaneJob<std::uint8_t> job;
             job.source = src.view();
@@ -104,13 +97,13 @@ TEST(RegressionWalk, DeferredResultsLandBetweenKeptSamples) {
             job.destination = dst.mutableView();
             job.weights = weights;
             job.peak = kPeak;
-            RegressionEstimator regression(EstimatorSettings{3, kPeak}, path);
+            RegressionEstimator regression(EstimatorSettings{3, kPeak, &fitKernelsFor(level)});
             walkPlane<std::uint8_t, false>(job, regression);
             int changed = 0;
             for (int y = 0; y < height; ++y)
                 for (int x = 0; x < width; ++x) {
                     ASSERT_EQ(dst.at(x, y), expected.at(x, y))
-                        << "d " << d << " at " << x << "," << y << ", path " << static_cast<int>(path);
+                        << "d " << d << " at " << x << "," << y << ", level " << isaLevelName(level);
                     if (kept(x, y))
                         ASSERT_EQ(dst.at(x, y), src.at(x, y));
                     else if (dst.at(x, y) != src.at(x, y))
@@ -161,10 +154,10 @@ void compareWithReference(const RandomCase& c, unsigned seed) {
                                   });
     }
 
-    // On each path one estimator serves two planes of different diameters,
+    // At each level one estimator serves two planes of different diameters,
     // the larger second, as in a frame call; each plane is compared on its own.
-    for (FitPath path : runnablePaths()) {
-        RegressionEstimator regression(EstimatorSettings{3, peak}, path);
+    for (IsaLevel level : runnableIsaLevels()) {
+        RegressionEstimator regression(EstimatorSettings{3, peak, &fitKernelsFor(level)});
         for (int n = 0; n < 2; ++n) {
             TestTables t(c.kernS, c.kernI, diameters[n], c.sDev, c.iDev * peak / 255.0, c.cs, peak, c.d2);
             TestPlane<Sample> dst(c.width, c.height);
@@ -172,8 +165,8 @@ void compareWithReference(const RandomCase& c, unsigned seed) {
             for (int y = 0; y < c.height; ++y)
                 for (int x = 0; x < c.width; ++x)
                     ASSERT_EQ(dst.at(x, y), expected[n].at(x, y))
-                        << "at " << x << "," << y << ", d " << diameters[n] << ", seed " << seed << ", path "
-                        << static_cast<int>(path);
+                        << "at " << x << "," << y << ", d " << diameters[n] << ", seed " << seed << ", level "
+                        << isaLevelName(level);
         }
     }
 }

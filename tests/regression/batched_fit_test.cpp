@@ -9,20 +9,19 @@
 #include <cstring>
 #include <memory>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "dense_regression_fit.h"
 #include "fit_window.h"
 #include "matrix_patterns.h"
-#include "platform/cpu_features.h"
+#include "platform/isa_level.h"
+#include "regression/fit_kernels.h"
 #include "weighted_regression_fit.h"
 #include "regression/plane_at_centre.h"
 #include "regression/svd3x3.h"
 #include "weight_patterns.h"
 
-#if LISSELMARK_HAVE_AVX2_FIT
-#include "regression/batched_fit_avx2.h"
-#endif
 
 namespace lisselmark::test {
 namespace {
@@ -44,19 +43,16 @@ std::vector<BatchRun> batchRuns(int total) {
     return runs;
 }
 
-TEST(BatchedFit, TakesTheVectorPathWhereTheProcessorHasIt) {
-#if LISSELMARK_HAVE_AVX2_FIT
-    EXPECT_EQ(fitPathAvailable(FitPath::Avx2), cpuFeatures().avx2);
-    EXPECT_EQ(fastestFitPath(), cpuFeatures().avx2 ? FitPath::Avx2 : FitPath::Scalar);
-    if (!cpuFeatures().avx2) std::printf("note: no AVX2 here, only the scalar path was tested\n");
-#else
-    EXPECT_FALSE(fitPathAvailable(FitPath::Avx2));
-    EXPECT_EQ(fastestFitPath(), FitPath::Scalar);
-#endif
-    EXPECT_TRUE(fitPathAvailable(FitPath::Scalar));
-}
+// Runs a test at each level, skipped where the machine or build lacks it.
+class AtEachLevel : public ::testing::TestWithParam<IsaLevel> {
+protected:
+    void SetUp() override {
+        if (!isaLevelRuns(GetParam()))
+            GTEST_SKIP() << "this machine or build lacks the " << isaLevelName(GetParam()) << " level";
+    }
+};
 
-#if LISSELMARK_HAVE_AVX2_FIT
+std::string levelTestName(const ::testing::TestParamInfo<IsaLevel>& info) { return isaLevelName(info.param); }
 
 using Vector3 = double[3];
 
@@ -119,8 +115,10 @@ std::vector<std::array<double, 9>> mixedMatrices() {
 
 // Each lane's U, d and V are those of the scalar decomposition, bit for bit,
 // whatever the batch size and whatever the neighbouring lanes do.
-TEST(BatchedFit, VectorDecompositionMatchesTheScalarOneInEveryLane) {
-    if (!fitPathAvailable(FitPath::Avx2)) GTEST_SKIP() << "no AVX2 on this processor";
+class BatchedDecomposition : public AtEachLevel {};
+
+TEST_P(BatchedDecomposition, MatchesTheScalarOneInEveryLane) {
+    const FitKernels& kernels = fitKernelsFor(GetParam());
     const std::vector<std::array<double, 9>> matrices = mixedMatrices();
     Decompositions expected(matrices);
     for (std::size_t n = 0; n < matrices.size(); ++n) decomposeSvd3x3(expected.u[n], expected.d[n], expected.v[n]);
@@ -129,7 +127,7 @@ TEST(BatchedFit, VectorDecompositionMatchesTheScalarOneInEveryLane) {
     for (const auto [size, count] : batchRuns(total)) {
         Decompositions got(matrices);
         for (int first = 0; first < count; first += size)
-            decomposeSvd3x3BatchAvx2(&got.u[first], &got.d[first], &got.v[first], std::min(size, count - first));
+            kernels.decompose(&got.u[first], &got.d[first], &got.v[first], std::min(size, count - first));
         for (int n = 0; n < count; ++n) {
             const bool sameD = sameNumber(got.d[n][0], expected.d[n][0]) &&
                                sameNumber(got.d[n][1], expected.d[n][1]) && sameNumber(got.d[n][2], expected.d[n][2]);
@@ -141,7 +139,7 @@ TEST(BatchedFit, VectorDecompositionMatchesTheScalarOneInEveryLane) {
     }
 }
 
-#endif  // LISSELMARK_HAVE_AVX2_FIT
+INSTANTIATE_TEST_SUITE_P(Levels, BatchedDecomposition, ::testing::ValuesIn(kAllIsaLevels), levelTestName);
 
 struct Window {
     FitWindow buffers;
@@ -173,12 +171,18 @@ std::vector<Window> windowsOfEveryShape(int32_t d, int32_t peak) {
     return windows;
 }
 
-class BatchedFitMatchesTheFit : public ::testing::TestWithParam<int32_t> {};
+class BatchedFitMatchesTheFit : public ::testing::TestWithParam<std::tuple<IsaLevel, int32_t>> {
+protected:
+    void SetUp() override {
+        const IsaLevel level = std::get<0>(GetParam());
+        if (!isaLevelRuns(level)) GTEST_SKIP() << "this machine or build lacks the " << isaLevelName(level) << " level";
+    }
+};
 
-// Both paths, in batches of every size, give the integer of
+// Every level, in batches of every size, gives the integer of
 // weightedRegressionFit, and so of the literal dense fit, for every window.
-TEST_P(BatchedFitMatchesTheFit, OnEveryPathAndBatchSize) {
-    const int32_t d = GetParam();
+TEST_P(BatchedFitMatchesTheFit, AtEveryLevelAndBatchSize) {
+    const auto [level, d] = GetParam();
     const int32_t peak = d % 4 == 1 ? 255 : 1023;
     const std::vector<Window> windows = windowsOfEveryShape(d, peak);
     const int total = static_cast<int>(windows.size());
@@ -200,25 +204,25 @@ TEST_P(BatchedFitMatchesTheFit, OnEveryPathAndBatchSize) {
         expected.push_back(fit);
     }
 
-    for (FitPath path : {FitPath::Scalar, FitPath::Avx2}) {
-        if (!fitPathAvailable(path)) continue;
-        // The scalar path fits one request after the other: one size will do.
-        const std::vector<BatchRun> runs =
-            path == FitPath::Scalar ? std::vector<BatchRun>{{total, total}} : batchRuns(total);
-        for (const auto [size, count] : runs) {
-            std::vector<int32_t> results(count, -1);
-            for (int first = 0; first < count; first += size)
-                fitBatch(path, &requests[first], std::min(size, count - first), peak, &results[first]);
-            for (int n = 0; n < count; ++n)
-                ASSERT_EQ(results[n], expected[n]) << "path " << static_cast<int>(path) << ", batch size " << size
-                                                   << ", d " << d << ", " << windows[n].buffers.block;
-        }
+    const FitKernels& kernels = fitKernelsFor(level);
+    // The scalar level fits one request after the other: one size will do.
+    const std::vector<BatchRun> runs =
+        level == IsaLevel::Scalar ? std::vector<BatchRun>{{total, total}} : batchRuns(total);
+    for (const auto [size, count] : runs) {
+        std::vector<int32_t> results(count, -1);
+        for (int first = 0; first < count; first += size)
+            fitBatch(kernels, &requests[first], std::min(size, count - first), peak, &results[first]);
+        for (int n = 0; n < count; ++n)
+            ASSERT_EQ(results[n], expected[n]) << "level " << isaLevelName(level) << ", batch size " << size
+                                               << ", d " << d << ", " << windows[n].buffers.block;
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Diameters, BatchedFitMatchesTheFit, ::testing::Values(3, 5, 7, 9, 11),
-                         [](const ::testing::TestParamInfo<int32_t>& info) {
-                             return "d" + std::to_string(info.param);
+INSTANTIATE_TEST_SUITE_P(LevelsAndDiameters, BatchedFitMatchesTheFit,
+                         ::testing::Combine(::testing::ValuesIn(kAllIsaLevels), ::testing::Values(3, 5, 7, 9, 11)),
+                         [](const ::testing::TestParamInfo<std::tuple<IsaLevel, int32_t>>& info) {
+                             return std::string(isaLevelName(std::get<0>(info.param))) + "_d" +
+                                    std::to_string(std::get<1>(info.param));
                          });
 
 }  // namespace

@@ -1,32 +1,33 @@
-// The plane fits of a batch, decomposed eight at a time in the lanes of AVX2
-// registers. Every lane performs exactly the operations of the scalar
-// decomposition (regression/svd3x3.cpp) on its own matrix, in the same order:
-// IEEE addition, multiplication, division and square root round the same in
-// a lane as in a scalar register, and nothing here fuses a multiply with an
-// add (the file is built with -mavx2 alone). Where the scalar code branches
-// on data, both sides are computed and each lane keeps the one its own data
-// chose; a side a lane did not choose may compute garbage (division by zero,
-// NaN), which is thrown away.
+// The plane fits of a batch, decomposed kVecLanes at a time in vector lanes,
+// compiled once per vector level. Every lane performs exactly the operations
+// of the scalar decomposition (regression/svd3x3.cpp) on its own matrix, in
+// the same order: IEEE addition, multiplication, division and square root
+// round the same in a lane as in a scalar register, and nothing here fuses a
+// multiply with an add. Where the scalar code branches on data, both sides
+// are computed and each lane keeps the one its own data chose; a side a lane
+// did not choose may compute garbage (division by zero, NaN), which is
+// thrown away.
 //
-// This file must not share inline functions with files built without AVX2:
-// everything it defines stays in the anonymous namespace, and it calls the
-// rest of the library only through out-of-line functions.
-#include "regression/batched_fit_avx2.h"
+// Everything here lives in the level's namespace or has internal linkage,
+// and the rest of the library is reached only through out-of-line functions
+// and always-inlined ones, so no code built with this level's instructions
+// can stand in for baseline code elsewhere.
+#include <cstdint>
 
-#include <immintrin.h>
-
+#include "platform/vector.h"
+#include "regression/fit_kernels.h"
 #include "regression/plane_at_centre.h"
 #include "regression/pseudo_inverse_solve.h"
 #include "regression/svd3x3.h"
 
-namespace lisselmark {
+namespace lisselmark::LISSELMARK_LEVEL {
 namespace {
 
-// A value per lane. Each value spans kRegisters AVX2 registers of four
-// lanes; the registers hold unrelated fits, so their chains of divisions and
-// square roots overlap in the processor instead of waiting on each other.
-constexpr int kRegisters = 2;
-constexpr int kLanes = 4 * kRegisters;
+// A value per fit lane. Each value spans kRegisters vector registers; the
+// registers hold unrelated fits, so their chains of divisions and square
+// roots overlap in the processor instead of waiting on each other.
+constexpr int kRegisters = kLanes >= 8 ? 1 : 8 / kLanes;
+constexpr int kVecLanes = kLanes * kRegisters;
 constexpr int kMaxSweeps = 30;
 constexpr int kChunk = 128;  // fits whose working state is kept at a time
 
@@ -35,116 +36,105 @@ constexpr int kChunk = 128;  // fits whose working state is kept at a time
 #define LM_LANEWISE [[gnu::always_inline]] inline
 
 struct Vec {
-    __m256d r[kRegisters];
+    Doubles r[kRegisters];
 
-    LM_LANEWISE double operator[](int lane) const { return r[lane / 4][lane % 4]; }
-    LM_LANEWISE void set(int lane, double x) { r[lane / 4][lane % 4] = x; }
+    LM_LANEWISE double operator[](int lane) const { return laneOf(r[lane / kLanes], lane % kLanes); }
+    LM_LANEWISE void set(int lane, double x) { r[lane / kLanes] = withLane(r[lane / kLanes], lane % kLanes, x); }
 };
 
-template <class Op>
-LM_LANEWISE Vec each(Op op, Vec x) {
-    Vec z;
-    for (int n = 0; n < kRegisters; ++n) z.r[n] = op(x.r[n]);
-    return z;
-}
-template <class Op>
-LM_LANEWISE Vec each(Op op, Vec x, Vec y) {
-    Vec z;
-    for (int n = 0; n < kRegisters; ++n) z.r[n] = op(x.r[n], y.r[n]);
+// One flag per fit lane.
+struct Flags {
+    Mask r[kRegisters];
+};
+
+template <class Result, class Op, class... Args>
+LM_LANEWISE Result each(Op op, Args... args) {
+    Result z;
+    for (int n = 0; n < kRegisters; ++n) z.r[n] = op(args.r[n]...);
     return z;
 }
 
-LM_LANEWISE Vec splat(double x) {
+LM_LANEWISE Vec splatAll(double x) {
     Vec z;
-    for (__m256d& r : z.r) r = _mm256_set1_pd(x);
+    for (Doubles& r : z.r) r = splat(x);
     return z;
 }
-LM_LANEWISE Vec zeros() { return splat(0.0); }
+LM_LANEWISE Vec zeroes() { return splatAll(0.0); }
 
-LM_LANEWISE Vec operator+(Vec x, Vec y) { return each([](__m256d a, __m256d b) { return _mm256_add_pd(a, b); }, x, y); }
-LM_LANEWISE Vec operator-(Vec x, Vec y) { return each([](__m256d a, __m256d b) { return _mm256_sub_pd(a, b); }, x, y); }
-LM_LANEWISE Vec operator*(Vec x, Vec y) { return each([](__m256d a, __m256d b) { return _mm256_mul_pd(a, b); }, x, y); }
-LM_LANEWISE Vec operator/(Vec x, Vec y) { return each([](__m256d a, __m256d b) { return _mm256_div_pd(a, b); }, x, y); }
-LM_LANEWISE Vec operator-(Vec x) { return each([](__m256d a) { return _mm256_xor_pd(a, _mm256_set1_pd(-0.0)); }, x); }
-LM_LANEWISE Vec squareRoot(Vec x) { return each([](__m256d a) { return _mm256_sqrt_pd(a); }, x); }
-LM_LANEWISE Vec magnitude(Vec x) {
-    return each([](__m256d a) { return _mm256_andnot_pd(_mm256_set1_pd(-0.0), a); }, x);
+LM_LANEWISE Vec operator+(Vec x, Vec y) { return each<Vec>([](Doubles a, Doubles b) { return a + b; }, x, y); }
+LM_LANEWISE Vec operator-(Vec x, Vec y) { return each<Vec>([](Doubles a, Doubles b) { return a - b; }, x, y); }
+LM_LANEWISE Vec operator*(Vec x, Vec y) { return each<Vec>([](Doubles a, Doubles b) { return a * b; }, x, y); }
+LM_LANEWISE Vec operator/(Vec x, Vec y) { return each<Vec>([](Doubles a, Doubles b) { return a / b; }, x, y); }
+LM_LANEWISE Vec operator-(Vec x) { return each<Vec>([](Doubles a) { return -a; }, x); }
+LM_LANEWISE Vec squareRoot(Vec x) { return each<Vec>([](Doubles a) { return squareRoot(a); }, x); }
+LM_LANEWISE Vec magnitude(Vec x) { return each<Vec>([](Doubles a) { return magnitude(a); }, x); }
+// |x| carrying the sign bit of y.
+LM_LANEWISE Vec signedLike(Vec x, Vec y) {
+    return each<Vec>([](Doubles a, Doubles b) { return signedLike(a, b); }, x, y);
+}
+
+LM_LANEWISE Flags both(Flags x, Flags y) { return each<Flags>([](Mask a, Mask b) { return both(a, b); }, x, y); }
+LM_LANEWISE Flags either(Flags x, Flags y) { return each<Flags>([](Mask a, Mask b) { return either(a, b); }, x, y); }
+// Lanes of x that are not lanes of y.
+LM_LANEWISE Flags without(Flags x, Flags y) { return each<Flags>([](Mask a, Mask b) { return without(a, b); }, x, y); }
+LM_LANEWISE Vec select(Flags mask, Vec ifSet, Vec ifClear) {
+    return each<Vec>([](Mask m, Doubles a, Doubles b) { return select(m, a, b); }, mask, ifSet, ifClear);
 }
 // x > y ? x : y, as the scalar code writes it (y when either is NaN).
-LM_LANEWISE Vec greaterOf(Vec x, Vec y) {
-    return each([](__m256d a, __m256d b) { return _mm256_max_pd(a, b); }, x, y);
-}
-
-// Masks: all bits set in a chosen lane, clear elsewhere.
-LM_LANEWISE Vec both(Vec x, Vec y) { return each([](__m256d a, __m256d b) { return _mm256_and_pd(a, b); }, x, y); }
-LM_LANEWISE Vec either(Vec x, Vec y) { return each([](__m256d a, __m256d b) { return _mm256_or_pd(a, b); }, x, y); }
-// x where mask is clear, zero elsewhere.
-LM_LANEWISE Vec andNot(Vec mask, Vec x) {
-    return each([](__m256d m, __m256d a) { return _mm256_andnot_pd(m, a); }, mask, x);
-}
-LM_LANEWISE Vec select(Vec mask, Vec ifSet, Vec ifClear) {
-    Vec z;
-    for (int n = 0; n < kRegisters; ++n) z.r[n] = _mm256_blendv_pd(ifClear.r[n], ifSet.r[n], mask.r[n]);
-    return z;
-}
+LM_LANEWISE Vec greaterOf(Vec x, Vec y);
 
 // Lane n is bit n.
-LM_LANEWISE int laneBits(Vec mask) {
-    int bits = 0;
-    for (int n = 0; n < kRegisters; ++n) bits |= _mm256_movemask_pd(mask.r[n]) << (4 * n);
+LM_LANEWISE unsigned laneBits(Flags mask) {
+    unsigned bits = 0;
+    for (int n = 0; n < kRegisters; ++n) bits |= laneBits(mask.r[n]) << (kLanes * n);
     return bits;
 }
-LM_LANEWISE Vec maskOfLanes(int bits) {
-    const __m256i laneBit = _mm256_set_epi64x(8, 4, 2, 1);
-    Vec z;
-    for (int n = 0; n < kRegisters; ++n) {
-        const __m256i chosen = _mm256_and_si256(_mm256_set1_epi64x((bits >> (4 * n)) & 0xF), laneBit);
-        z.r[n] = _mm256_castsi256_pd(_mm256_cmpeq_epi64(chosen, laneBit));
-    }
+LM_LANEWISE Flags maskOfLanes(unsigned bits) {
+    Flags z;
+    for (int n = 0; n < kRegisters; ++n) z.r[n] = LISSELMARK_LEVEL::maskOfLanes((bits >> (kLanes * n)) & ((1u << kLanes) - 1));
     return z;
 }
 
 // Comparisons as the scalar operators evaluate them: false on NaN, except
 // for != which is true on NaN.
-template <int Predicate>
-LM_LANEWISE Vec compare(Vec x, Vec y) {
-    return each([](__m256d a, __m256d b) { return _mm256_cmp_pd(a, b, Predicate); }, x, y);
+LM_LANEWISE Flags equal(Vec x, Vec y) { return each<Flags>([](Doubles a, Doubles b) { return equal(a, b); }, x, y); }
+LM_LANEWISE Flags notEqual(Vec x, Vec y) {
+    return each<Flags>([](Doubles a, Doubles b) { return notEqual(a, b); }, x, y);
 }
-LM_LANEWISE Vec equal(Vec x, Vec y) { return compare<_CMP_EQ_OQ>(x, y); }
-LM_LANEWISE Vec notEqual(Vec x, Vec y) { return compare<_CMP_NEQ_UQ>(x, y); }
-LM_LANEWISE Vec less(Vec x, Vec y) { return compare<_CMP_LT_OQ>(x, y); }
-LM_LANEWISE Vec lessEqual(Vec x, Vec y) { return compare<_CMP_LE_OQ>(x, y); }
-LM_LANEWISE Vec greater(Vec x, Vec y) { return compare<_CMP_GT_OQ>(x, y); }
-LM_LANEWISE Vec isNaN(Vec x) { return compare<_CMP_UNORD_Q>(x, x); }
+LM_LANEWISE Flags less(Vec x, Vec y) { return each<Flags>([](Doubles a, Doubles b) { return less(a, b); }, x, y); }
+LM_LANEWISE Flags lessEqual(Vec x, Vec y) {
+    return each<Flags>([](Doubles a, Doubles b) { return lessEqual(a, b); }, x, y);
+}
+LM_LANEWISE Flags greater(Vec x, Vec y) { return each<Flags>([](Doubles a, Doubles b) { return greater(a, b); }, x, y); }
+LM_LANEWISE Flags isNaN(Vec x) { return each<Flags>([](Doubles a) { return isNaN(a); }, x); }
 
-// |x| carrying the sign bit of y.
-LM_LANEWISE Vec signedLike(Vec x, Vec y) { return either(magnitude(x), both(y, splat(-0.0))); }
+LM_LANEWISE Vec greaterOf(Vec x, Vec y) { return select(greater(x, y), x, y); }
 
 // sqrt(p^2 + q^2) without squaring the larger operand; 0 where |p| <= |q|
 // and q = 0.
-[[gnu::always_inline]] inline Vec hypotenuse(Vec p, Vec q) {
+LM_LANEWISE Vec hypotenuse(Vec p, Vec q) {
     const Vec ap = magnitude(p);
     const Vec aq = magnitude(q);
-    const Vec pLarger = greater(ap, aq);
+    const Flags pLarger = greater(ap, aq);
     const Vec larger = select(pLarger, ap, aq);
     const Vec ratio = select(pLarger, aq, ap) / larger;
-    const Vec h = larger * squareRoot(splat(1.0) + ratio * ratio);
-    return andNot(both(lessEqual(ap, aq), equal(q, zeros())), h);
+    const Vec h = larger * squareRoot(splatAll(1.0) + ratio * ratio);
+    return select(both(lessEqual(ap, aq), equal(q, zeroes())), zeroes(), h);
 }
 
 // m[index] per lane, for an index vector holding 0, 1 or 2.
-[[gnu::always_inline]] inline Vec pick(Vec index, const Vec (&m)[3]) {
-    return select(equal(index, zeros()), m[0], select(equal(index, splat(1.0)), m[1], m[2]));
+LM_LANEWISE Vec pick(Vec index, const Vec (&m)[3]) {
+    return select(equal(index, zeroes()), m[0], select(equal(index, splatAll(1.0)), m[1], m[2]));
 }
 
 // m[index] = x in the lanes of `mask`.
-[[gnu::always_inline]] inline void putAt(Vec index, Vec (&m)[3], Vec x, Vec mask) {
-    for (int c = 0; c < 3; ++c) m[c] = select(both(mask, equal(index, splat(c))), x, m[c]);
+LM_LANEWISE void putAt(Vec index, Vec (&m)[3], Vec x, Flags mask) {
+    for (int c = 0; c < 3; ++c) m[c] = select(both(mask, equal(index, splatAll(c))), x, m[c]);
 }
 
 // (m[r][p], m[r][q]) <- (m[r][p]*c + m[r][q]*s, m[r][q]*c - m[r][p]*s) in the
 // lanes of `mask`.
-[[gnu::always_inline]] inline void rotateColumns(Vec (&m)[3][3], int p, int q, Vec c, Vec s, Vec mask) {
+LM_LANEWISE void rotateColumns(Vec (&m)[3][3], int p, int q, Vec c, Vec s, Flags mask) {
     for (auto& row : m) {
         const Vec x = row[p];
         const Vec z = row[q];
@@ -158,20 +148,20 @@ LM_LANEWISE Vec signedLike(Vec x, Vec y) { return either(magnitude(x), both(y, s
 // rather than in e[l..2]: those entries of e are overwritten before they are
 // read again.
 Vec bidiagonalise(Vec (&a)[3][3], Vec (&d)[3], Vec (&e)[3]) {
-    Vec g = zeros();
-    Vec scale = zeros();
-    Vec norm = zeros();
+    Vec g = zeroes();
+    Vec scale = zeroes();
+    Vec norm = zeroes();
     for (int i = 0; i < 3; ++i) {
         const int l = i + 1;
         e[i] = scale * g;
-        g = zeros();
-        scale = zeros();
+        g = zeroes();
+        scale = zeroes();
 
         for (int k = i; k < 3; ++k) scale = scale + magnitude(a[k][i]);
         {
-            const Vec use = notEqual(scale, zeros());
+            const Flags use = notEqual(scale, zeroes());
             Vec col[3];
-            Vec s = zeros();
+            Vec s = zeroes();
             for (int k = i; k < 3; ++k) {
                 col[k] = a[k][i] / scale;
                 s = s + col[k] * col[k];
@@ -181,7 +171,7 @@ Vec bidiagonalise(Vec (&a)[3][3], Vec (&d)[3], Vec (&e)[3]) {
             const Vec h = f * gi - s;
             col[i] = f - gi;
             for (int c = l; c < 3; ++c) {
-                Vec t = zeros();
+                Vec t = zeroes();
                 for (int k = i; k < 3; ++k) t = t + col[k] * a[k][c];
                 const Vec fc = t / h;
                 for (int k = i; k < 3; ++k) a[k][c] = select(use, a[k][c] + fc * col[k], a[k][c]);
@@ -191,14 +181,14 @@ Vec bidiagonalise(Vec (&a)[3][3], Vec (&d)[3], Vec (&e)[3]) {
         }
 
         d[i] = scale * g;
-        g = zeros();
-        scale = zeros();
+        g = zeroes();
+        scale = zeroes();
 
         if (i < 2) {
             for (int k = l; k < 3; ++k) scale = scale + magnitude(a[i][k]);
-            const Vec use = notEqual(scale, zeros());
+            const Flags use = notEqual(scale, zeroes());
             Vec row[3];
-            Vec s = zeros();
+            Vec s = zeroes();
             for (int k = l; k < 3; ++k) {
                 row[k] = a[i][k] / scale;
                 s = s + row[k] * row[k];
@@ -210,7 +200,7 @@ Vec bidiagonalise(Vec (&a)[3][3], Vec (&d)[3], Vec (&e)[3]) {
             Vec ev[3];
             for (int k = l; k < 3; ++k) ev[k] = row[k] / h;
             for (int r = l; r < 3; ++r) {
-                Vec t = zeros();
+                Vec t = zeroes();
                 for (int k = l; k < 3; ++k) t = t + a[r][k] * row[k];
                 for (int k = l; k < 3; ++k) a[r][k] = select(use, a[r][k] + t * ev[k], a[r][k]);
             }
@@ -225,23 +215,23 @@ Vec bidiagonalise(Vec (&a)[3][3], Vec (&d)[3], Vec (&e)[3]) {
 
 // V from the row reflectors in a, as accumulateRight() in svd3x3.cpp.
 void accumulateRight(const Vec (&a)[3][3], const Vec (&e)[3], Vec (&v)[3][3]) {
-    Vec g = zeros();
+    Vec g = zeroes();
     int l = 3;
     for (int i = 2; i >= 0; --i) {
         if (i < 2) {
-            const Vec use = notEqual(g, zeros());
+            const Flags use = notEqual(g, zeroes());
             for (int c = l; c < 3; ++c) v[c][i] = select(use, (a[i][c] / a[i][l]) / g, v[c][i]);
             for (int c = l; c < 3; ++c) {
-                Vec t = zeros();
+                Vec t = zeroes();
                 for (int k = l; k < 3; ++k) t = t + a[i][k] * v[k][c];
                 for (int k = l; k < 3; ++k) v[k][c] = select(use, v[k][c] + t * v[k][i], v[k][c]);
             }
             for (int c = l; c < 3; ++c) {
-                v[i][c] = zeros();
-                v[c][i] = zeros();
+                v[i][c] = zeroes();
+                v[c][i] = zeroes();
             }
         }
-        v[i][i] = splat(1.0);
+        v[i][i] = splatAll(1.0);
         g = e[i];
         l = i;
     }
@@ -252,17 +242,17 @@ void accumulateRight(const Vec (&a)[3][3], const Vec (&e)[3], Vec (&v)[3][3]) {
 void accumulateLeft(Vec (&a)[3][3], const Vec (&d)[3]) {
     for (int i = 2; i >= 0; --i) {
         const int l = i + 1;
-        const Vec use = notEqual(d[i], zeros());
-        const Vec g = splat(1.0) / d[i];
-        for (int c = l; c < 3; ++c) a[i][c] = zeros();
+        const Flags use = notEqual(d[i], zeroes());
+        const Vec g = splatAll(1.0) / d[i];
+        for (int c = l; c < 3; ++c) a[i][c] = zeroes();
         for (int c = l; c < 3; ++c) {
-            Vec t = zeros();
+            Vec t = zeroes();
             for (int k = l; k < 3; ++k) t = t + a[k][i] * a[k][c];
             const Vec f = (t / a[i][i]) * g;
             for (int k = i; k < 3; ++k) a[k][c] = select(use, a[k][c] + f * a[k][i], a[k][c]);
         }
-        for (int k = i; k < 3; ++k) a[k][i] = select(use, a[k][i] * g, zeros());
-        a[i][i] = a[i][i] + splat(1.0);
+        for (int k = i; k < 3; ++k) a[k][i] = select(use, a[k][i] * g, zeroes());
+        a[i][i] = a[i][i] + splatAll(1.0);
     }
 }
 
@@ -276,20 +266,20 @@ struct FitState {
 };
 
 // Bidiagonalisation and the accumulation of U and V (stages 3a to 3c) for
-// eight fits at a time, on the matrices in states[n].a.
+// kVecLanes fits at a time, on the matrices in states[n].a.
 void reduceAll(FitState* states, int count) {
-    for (int first = 0; first < count; first += kLanes) {
-        const int lanes = count - first < kLanes ? count - first : kLanes;
+    for (int first = 0; first < count; first += kVecLanes) {
+        const int lanes = count - first < kVecLanes ? count - first : kVecLanes;
         Vec a[3][3];  // lanes past `count` work on a zero matrix
         for (int p = 0; p < 3; ++p)
             for (int q = 0; q < 3; ++q) {
-                a[p][q] = zeros();
+                a[p][q] = zeroes();
                 for (int lane = 0; lane < lanes; ++lane) a[p][q].set(lane, states[first + lane].a[p][q]);
             }
         Vec d[3], e[3];
         Vec v[3][3];
         for (auto& row : v)
-            for (Vec& x : row) x = zeros();
+            for (Vec& x : row) x = zeroes();
         const Vec norm = bidiagonalise(a, d, e);
         accumulateRight(a, e, v);
         accumulateLeft(a, d);
@@ -308,7 +298,7 @@ void reduceAll(FitState* states, int count) {
     }
 }
 
-// The diagonalisation (stage 3d) of a stream of fits in eight lanes. Each lane
+// The diagonalisation (stage 3d) of a stream of fits in kVecLanes lanes. Each lane
 // runs its own fit's sequence of split tests and sweeps, with its own k and
 // sweep count; a lane whose fit is done takes the next fit of the stream.
 // One pass gives every lane that needs one exactly one sweep: before it, the
@@ -319,35 +309,35 @@ public:
     DiagonalisationLanes(FitState* states, int count) : states_(states), count_(count) {
         for (int& fit : fit_) fit = -1;
         for (auto& row : a_)
-            for (Vec& x : row) x = zeros();
+            for (Vec& x : row) x = zeroes();
         for (auto& row : v_)
-            for (Vec& x : row) x = zeros();
-        for (int c = 0; c < 3; ++c) d_[c] = e_[c] = zeros();
-        norm_ = sweeps_ = top_ = zeros();
-        k_ = splat(-1.0);
+            for (Vec& x : row) x = zeroes();
+        for (int c = 0; c < 3; ++c) d_[c] = e_[c] = zeroes();
+        norm_ = sweeps_ = top_ = zeroes();
+        k_ = splatAll(-1.0);
     }
 
     void run() {
         int toTest = 0;
-        for (int lane = 0; lane < kLanes; ++lane)
+        for (int lane = 0; lane < kVecLanes; ++lane)
             if (takeNextFit(lane)) toTest |= 1 << lane;
         while (toTest != 0) {
             const int toSweep = settle(toTest);
             if (toSweep == 0) break;
-            const Vec sweeping = maskOfLanes(toSweep);
+            const Flags sweeping = maskOfLanes(toSweep);
             sweep(sweeping);
-            sweeps_ = select(sweeping, sweeps_ + splat(1.0), sweeps_);
+            sweeps_ = select(sweeping, sweeps_ + splatAll(1.0), sweeps_);
             // The last allowed sweep: k keeps its value and sign, untested.
-            const Vec exhausted = both(sweeping, equal(sweeps_, splat(kMaxSweeps)));
-            k_ = select(exhausted, k_ - splat(1.0), k_);
-            sweeps_ = select(exhausted, zeros(), sweeps_);
+            const Flags exhausted = both(sweeping, equal(sweeps_, splatAll(kMaxSweeps)));
+            k_ = select(exhausted, k_ - splatAll(1.0), k_);
+            sweeps_ = select(exhausted, zeroes(), sweeps_);
             toTest = toSweep;
         }
     }
 
 private:
     // Adding |t| to the norm bound leaves it unchanged.
-    Vec negligible(Vec t) const { return equal(magnitude(t) + norm_, norm_); }
+    Flags negligible(Vec t) const { return equal(magnitude(t) + norm_, norm_); }
 
     // Split tests and convergence for the lanes in `toTest`, repeated for the
     // lanes that move on, until every busy lane needs a sweep. Returns those
@@ -355,20 +345,20 @@ private:
     int settle(int toTest) {
         int toSweep = 0;
         while (toTest != 0) {
-            const Vec testing = maskOfLanes(toTest);
+            const Flags testing = maskOfLanes(toTest);
 
             // For l = k down to 0: stop at l = 0 or a negligible e[l];
             // stop with cancellation at a negligible d[l-1].
-            const Vec k2 = equal(k_, splat(2.0));
-            const Vec k1 = equal(k_, splat(1.0));
-            const Vec e1Small = negligible(e_[1]);
-            const Vec e2Small = negligible(e_[2]);
-            const Vec d0Small = negligible(d_[0]);
-            const Vec d1Small = negligible(d_[1]);
-            const Vec stopAt2 = both(k2, either(e2Small, d1Small));
-            const Vec stopAt1 = both(either(k1, andNot(stopAt2, k2)), either(e1Small, d0Small));
-            const Vec top = select(stopAt2, splat(2.0), select(stopAt1, splat(1.0), zeros()));
-            const Vec cancel = either(both(stopAt2, andNot(e2Small, d1Small)), both(stopAt1, andNot(e1Small, d0Small)));
+            const Flags k2 = equal(k_, splatAll(2.0));
+            const Flags k1 = equal(k_, splatAll(1.0));
+            const Flags e1Small = negligible(e_[1]);
+            const Flags e2Small = negligible(e_[2]);
+            const Flags d0Small = negligible(d_[0]);
+            const Flags d1Small = negligible(d_[1]);
+            const Flags stopAt2 = both(k2, either(e2Small, d1Small));
+            const Flags stopAt1 = both(either(k1, without(k2, stopAt2)), either(e1Small, d0Small));
+            const Vec top = select(stopAt2, splatAll(2.0), select(stopAt1, splatAll(1.0), zeroes()));
+            const Flags cancel = either(both(stopAt2, without(d1Small, e2Small)), both(stopAt1, without(d0Small, e1Small)));
             top_ = select(testing, top, top_);
 
             // Rare (a singular bidiagonal): done one lane at a time.
@@ -376,20 +366,20 @@ private:
                 cancelInLane(__builtin_ctz(static_cast<unsigned>(bits)));
 
             // Converged: make d[k] non-negative and move on to k - 1.
-            const Vec converged = both(testing, equal(top_, k_));
+            const Flags converged = both(testing, equal(top_, k_));
             const Vec z = pick(k_, d_);
-            const Vec flip = both(converged, less(z, zeros()));
+            const Flags flip = both(converged, less(z, zeroes()));
             for (int c = 0; c < 3; ++c) {
-                const Vec flipHere = both(flip, equal(k_, splat(c)));
+                const Flags flipHere = both(flip, equal(k_, splatAll(c)));
                 d_[c] = select(flipHere, -d_[c], d_[c]);
                 for (auto& row : v_) row[c] = select(flipHere, -row[c], row[c]);
             }
-            k_ = select(converged, k_ - splat(1.0), k_);
-            sweeps_ = select(converged, zeros(), sweeps_);
+            k_ = select(converged, k_ - splatAll(1.0), k_);
+            sweeps_ = select(converged, zeroes(), sweeps_);
 
             toSweep |= toTest & ~laneBits(converged);
-            toTest = laneBits(both(converged, greater(k_, splat(-1.0))));
-            for (int bits = laneBits(both(converged, less(k_, zeros()))); bits != 0; bits &= bits - 1) {
+            toTest = laneBits(both(converged, greater(k_, splatAll(-1.0))));
+            for (int bits = laneBits(both(converged, less(k_, zeroes()))); bits != 0; bits &= bits - 1) {
                 const int lane = __builtin_ctz(static_cast<unsigned>(bits));
                 storeFit(lane);
                 if (takeNextFit(lane)) toTest |= 1 << lane;
@@ -400,24 +390,24 @@ private:
 
     // The shift and one QR sweep from l = top_ down to k in the lanes of
     // `sweeping` (where l < k), as in diagonalise() in svd3x3.cpp.
-    void sweep(Vec sweeping) {
+    void sweep(Flags sweeping) {
         const Vec k = k_;
         const Vec l = top_;
-        const Vec km1 = k - splat(1.0);
+        const Vec km1 = k - splatAll(1.0);
         const Vec z = pick(k, d_);
         Vec x = pick(l, d_);
         Vec y = pick(km1, d_);
         Vec g = pick(km1, e_);
         Vec h = pick(k, e_);
-        Vec f = ((y - z) * (y + z) + (g - h) * (g + h)) / (splat(2.0) * h * y);
-        g = hypotenuse(f, splat(1.0));
+        Vec f = ((y - z) * (y + z) + (g - h) * (g + h)) / (splatAll(2.0) * h * y);
+        g = hypotenuse(f, splatAll(1.0));
         f = ((x - z) * (x + z) + h * ((y / (f + signedLike(g, f))) - h)) / x;
 
-        Vec c = splat(1.0);
-        Vec s = splat(1.0);
+        Vec c = splatAll(1.0);
+        Vec s = splatAll(1.0);
         for (int j = 0; j < 2; ++j) {
             // j runs from l to k - 1, and k is at most 2.
-            const Vec on = both(sweeping, j == 0 ? equal(l, zeros()) : equal(k, splat(2.0)));
+            const Flags on = both(sweeping, j == 0 ? equal(l, zeroes()) : equal(k, splatAll(2.0)));
             if (laneBits(on) == 0) continue;
             const int i = j + 1;
             g = e_[i];
@@ -438,8 +428,8 @@ private:
 
             t = hypotenuse(fj, h);
             d_[j] = select(on, t, d_[j]);
-            const Vec nonZero = notEqual(t, zeros());
-            const Vec inv = splat(1.0) / t;
+            const Flags nonZero = notEqual(t, zeroes());
+            const Vec inv = splatAll(1.0) / t;
             cj = select(nonZero, fj * inv, cj);
             sj = select(nonZero, h * inv, sj);
             f = select(on, cj * g + sj * y, f);
@@ -448,7 +438,7 @@ private:
             c = select(on, cj, c);
             s = select(on, sj, s);
         }
-        putAt(l, e_, zeros(), sweeping);
+        putAt(l, e_, zeroes(), sweeping);
         putAt(k, e_, f, sweeping);
         putAt(k, d_, x, sweeping);
     }
@@ -505,7 +495,7 @@ private:
     FitState* states_;
     int count_;
     int next_ = 0;
-    int fit_[kLanes];
+    int fit_[kVecLanes];
     Vec a_[3][3];
     Vec v_[3][3];
     Vec d_[3];
@@ -516,21 +506,21 @@ private:
     Vec top_;     // l of the last split test
 };
 
-// The pseudo-inverse solve (as solveByPseudoInverse) eight fits at a time,
+// The pseudo-inverse solve (as solveByPseudoInverse) kVecLanes fits at a time,
 // then the plane's value at each centre.
 void solveAll(const FitRequest* requests, const FitState* states, int count, double* fitted) {
-    for (int first = 0; first < count; first += kLanes) {
-        const int lanes = count - first < kLanes ? count - first : kLanes;
+    for (int first = 0; first < count; first += kVecLanes) {
+        const int lanes = count - first < kVecLanes ? count - first : kVecLanes;
         Vec u[3][3], v[3][3], d[3], r[3];
         for (int p = 0; p < 3; ++p) {
             for (int q = 0; q < 3; ++q) {
-                u[p][q] = v[p][q] = zeros();
+                u[p][q] = v[p][q] = zeroes();
                 for (int lane = 0; lane < lanes; ++lane) {
                     u[p][q].set(lane, states[first + lane].a[p][q]);
                     v[p][q].set(lane, states[first + lane].v[p][q]);
                 }
             }
-            d[p] = r[p] = zeros();
+            d[p] = r[p] = zeroes();
             for (int lane = 0; lane < lanes; ++lane) {
                 d[p].set(lane, states[first + lane].d[p]);
                 r[p].set(lane, requests[first + lane].eq.r[p]);
@@ -538,18 +528,18 @@ void solveAll(const FitRequest* requests, const FitState* states, int count, dou
         }
         Vec inv[3];
         for (int j = 0; j < 3; ++j) {
-            const Vec kept = either(greater(magnitude(d[j]), splat(kSingularValueFloor)), isNaN(d[j]));
-            inv[j] = select(kept, splat(1.0) / d[j], zeros());
+            const Flags kept = either(greater(magnitude(d[j]), splatAll(kSingularValueFloor)), isNaN(d[j]));
+            inv[j] = select(kept, splatAll(1.0) / d[j], zeroes());
         }
         Vec b[3];
         for (int p = 0; p < 3; ++p) {
             Vec pinv[3];
             for (int q = 0; q < 3; ++q) {
-                Vec sum = zeros();
+                Vec sum = zeroes();
                 for (int j = 0; j < 3; ++j) sum = sum + v[p][j] * (u[q][j] * inv[j]);
                 pinv[q] = sum;
             }
-            Vec sum = zeros();
+            Vec sum = zeroes();
             for (int q = 0; q < 3; ++q) sum = sum + pinv[q] * r[q];
             b[p] = sum;
         }
@@ -569,9 +559,7 @@ void decomposeAll(FitState* states, int count) {
 
 #undef LM_LANEWISE
 
-}  // namespace
-
-void fitBatchValuesAvx2(const FitRequest* requests, int count, double* fitted) {
+void fitValues(const FitRequest* requests, int count, double* fitted) {
     FitState states[kChunk];
     for (int first = 0; first < count; first += kChunk) {
         const int n = count - first < kChunk ? count - first : kChunk;
@@ -583,7 +571,7 @@ void fitBatchValuesAvx2(const FitRequest* requests, int count, double* fitted) {
     }
 }
 
-void decomposeSvd3x3BatchAvx2(Matrix3x3* a, double (*d)[3], Matrix3x3* v, int count) {
+void decompose(Matrix3x3* a, double (*d)[3], Matrix3x3* v, int count) {
     FitState states[kChunk];
     for (int first = 0; first < count; first += kChunk) {
         const int n = count - first < kChunk ? count - first : kChunk;
@@ -602,4 +590,9 @@ void decomposeSvd3x3BatchAvx2(Matrix3x3* a, double (*d)[3], Matrix3x3* v, int co
     }
 }
 
-}  // namespace lisselmark
+}  // namespace
+
+extern const FitKernels fitKernels;
+const FitKernels fitKernels = {&fitValues, &decompose};
+
+}  // namespace lisselmark::LISSELMARK_LEVEL
