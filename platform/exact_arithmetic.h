@@ -15,7 +15,9 @@
 // rounding. Neither g++ nor clang tells the preprocessor which -ffp-contract
 // mode is in force (their predefined macros are the same under off, on and
 // fast), so the build passes -ffp-contract=off and this macro in one option
-// (CMakeLists.txt), and a build that did not pass it stops here.
+// (CMakeLists.txt), and a build that did not pass it stops here. A test
+// (tests/scripts/exact_compile_flags.cmake) checks that no option given later
+// on a target or file undoes it.
 #if !defined(LISSELMARK_FP_CONTRACT_OFF)
 #error "built without -ffp-contract=off: build with the project's CMake files, which pass it"
 #endif
