@@ -56,15 +56,29 @@ public:
         if (inCount && (!ppReader_ || ppCount)) {
             filterCounted(*inCount, ppCount, cap);
         } else {
-            const int threads = options_.threads > 0 ? options_.threads : core_.defaultThreads();
-            filterInChunks(chunkFrames > 0 ? chunkFrames : defaultChunkFrames(input_.header().frameBytes(), threads),
-                           cap);
+            filterInChunks(
+                chunkFrames > 0 ? chunkFrames : defaultChunkFrames(input_.header().frameBytes(), threads()), cap);
         }
         progress_.finish();
         return written_;
     }
 
 private:
+    // A feed serves while a chunk's frames are pulled, and stops before it
+    // is read from again.
+    class Serving {
+    public:
+        Serving(FrameFeed& feed, long long end, long long ahead) : feed_(feed) { feed_.startServing(end, ahead); }
+        ~Serving() { feed_.stopServing(); }
+        Serving(const Serving&) = delete;
+        Serving& operator=(const Serving&) = delete;
+
+    private:
+        FrameFeed& feed_;
+    };
+
+    int threads() const { return options_.threads > 0 ? options_.threads : core_.defaultThreads(); }
+
     // Both streams can seek and were counted: one clip of the whole length,
     // read as the filter asks for frames.
     void filterCounted(const y4m::Reader::FrameCount& inCount, const std::optional<y4m::Reader::FrameCount>& ppCount,
@@ -133,6 +147,12 @@ private:
         const host::Clip ppclip = ppFeed_ ? sourceClip(*ppFeed_, start, ppLength) : host::Clip();
         const host::Clip filtered = createFilter(clip, ppclip);
         writer();
+        // Frames are read and made ahead of the workers, as many as they can
+        // have started beyond the one being written, and one more.
+        const long long ahead = 2 * static_cast<long long>(threads()) + 1;
+        const Serving input(inFeed_, start + length, ahead);
+        std::optional<Serving> pre;
+        if (ppFeed_) pre.emplace(*ppFeed_, start + ppLength, ahead);
         try {
             core_.forEachFrame(
                 filtered, 0, static_cast<int>(length),

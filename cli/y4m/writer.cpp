@@ -16,23 +16,23 @@ Writer::Writer(std::ostream& out, StreamHeader header) : out_(out), header_(std:
 }
 
 void Writer::writeFrame(const std::string& params, const PlaneRows* planes) {
-    out_ << "FRAME" << params << '\n';
-    const bool swap = header_.bytesPerSample() == 2 && !kNativeIsLittleEndian;
+    // The frame is put together in one buffer and written with one call:
+    // a write per row costs a system call per row.
+    const std::string line = "FRAME" + params + "\n";
+    frameBuffer_.resize(line.size() + header_.frameBytes());
+    std::memcpy(frameBuffer_.data(), line.data(), line.size());
+    std::uint8_t* out = frameBuffer_.data() + line.size();
     for (int p = 0; p < header_.numPlanes(); ++p) {
         const std::size_t rowBytes =
             static_cast<std::size_t>(header_.planeWidth(p)) * static_cast<std::size_t>(header_.bytesPerSample());
         const int height = header_.planeHeight(p);
         const std::uint8_t* row = planes[p].data;
-        for (int y = 0; y < height; ++y, row += planes[p].stride) {
-            if (swap) {
-                rowBuffer_.assign(row, row + rowBytes);
-                swapSampleBytes(rowBuffer_.data(), rowBytes / 2);
-                out_.write(reinterpret_cast<const char*>(rowBuffer_.data()), static_cast<std::streamsize>(rowBytes));
-            } else {
-                out_.write(reinterpret_cast<const char*>(row), static_cast<std::streamsize>(rowBytes));
-            }
-        }
+        for (int y = 0; y < height; ++y, row += planes[p].stride, out += rowBytes) std::memcpy(out, row, rowBytes);
     }
+    if (header_.bytesPerSample() == 2 && !kNativeIsLittleEndian) {
+        swapSampleBytes(frameBuffer_.data() + line.size(), header_.frameBytes() / 2);
+    }
+    out_.write(reinterpret_cast<const char*>(frameBuffer_.data()), static_cast<std::streamsize>(frameBuffer_.size()));
     out_.flush();
     check("frame " + std::to_string(framesWritten_));
     ++framesWritten_;

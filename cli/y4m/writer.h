@@ -39,7 +39,7 @@ private:
 
     std::ostream& out_;
     StreamHeader header_;
-    std::vector<std::uint8_t> rowBuffer_;
+    std::vector<std::uint8_t> frameBuffer_;  // one frame as written, reused
     long long framesWritten_ = 0;
 };
 
