@@ -1,5 +1,6 @@
 #include "denoise.h"
 
+#include "background_writer.h"
 #include "filter_arguments.h"
 #include "frame_feed.h"
 #include "host_frames.h"
@@ -59,6 +60,7 @@ public:
             filterInChunks(
                 chunkFrames > 0 ? chunkFrames : defaultChunkFrames(input_.header().frameBytes(), threads()), cap);
         }
+        if (background_) background_->finish();
         progress_.finish();
         return written_;
     }
@@ -180,11 +182,10 @@ private:
     void writeFrame(long long number, const host::Frame& frame) {
         const std::string params = inFeed_.params(number);
         const auto planes = planeRows(frame);
-        try {
-            writer().writeFrame(params, planes.data());
-        } catch (const y4m::Y4mError& e) {
-            throw OutputError(e.what());
-        }
+        writer();
+        std::vector<std::uint8_t> bytes = background_->buffer();
+        writer_->formatFrame(params, planes.data(), bytes);
+        background_->push(std::move(bytes));
         ++written_;
         inFeed_.dropBefore(number + 1);
         if (ppFeed_) ppFeed_->dropBefore(number + 1);
@@ -200,16 +201,16 @@ private:
         }
     }
 
-    y4m::Writer& writer() {
-        if (!writer_) {
-            std::ostream& out = streams_.openOutput();
-            try {
-                writer_.emplace(out, input_.header());
-            } catch (const y4m::Y4mError& e) {
-                throw OutputError(e.what());
-            }
+    // Opens the output and writes the header, once.
+    void writer() {
+        if (writer_) return;
+        std::ostream& out = streams_.openOutput();
+        try {
+            writer_.emplace(out, input_.header());
+        } catch (const y4m::Y4mError& e) {
+            throw OutputError(e.what());
         }
-        return *writer_;
+        background_.emplace(*writer_);
     }
 
     host::Core& core_;
@@ -221,6 +222,8 @@ private:
     std::optional<y4m::Reader> ppReader_;
     std::optional<FrameFeed> ppFeed_;
     std::optional<y4m::Writer> writer_;
+    // Frames go out on a thread of their own while the next ones are filtered.
+    std::optional<BackgroundWriter> background_;
     long long written_ = 0;
 };
 

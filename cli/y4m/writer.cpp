@@ -16,12 +16,17 @@ Writer::Writer(std::ostream& out, StreamHeader header) : out_(out), header_(std:
 }
 
 void Writer::writeFrame(const std::string& params, const PlaneRows* planes) {
-    // The frame is put together in one buffer and written with one call:
-    // a write per row costs a system call per row.
+    formatFrame(params, planes, frameBuffer_);
+    writeFormatted(frameBuffer_);
+}
+
+void Writer::formatFrame(const std::string& params, const PlaneRows* planes, std::vector<std::uint8_t>& bytes) const {
+    // One buffer written with one call: a write per row costs a system call
+    // per row.
     const std::string line = "FRAME" + params + "\n";
-    frameBuffer_.resize(line.size() + header_.frameBytes());
-    std::memcpy(frameBuffer_.data(), line.data(), line.size());
-    std::uint8_t* out = frameBuffer_.data() + line.size();
+    bytes.resize(line.size() + header_.frameBytes());
+    std::memcpy(bytes.data(), line.data(), line.size());
+    std::uint8_t* out = bytes.data() + line.size();
     for (int p = 0; p < header_.numPlanes(); ++p) {
         const std::size_t rowBytes =
             static_cast<std::size_t>(header_.planeWidth(p)) * static_cast<std::size_t>(header_.bytesPerSample());
@@ -30,9 +35,12 @@ void Writer::writeFrame(const std::string& params, const PlaneRows* planes) {
         for (int y = 0; y < height; ++y, row += planes[p].stride, out += rowBytes) std::memcpy(out, row, rowBytes);
     }
     if (header_.bytesPerSample() == 2 && !kNativeIsLittleEndian) {
-        swapSampleBytes(frameBuffer_.data() + line.size(), header_.frameBytes() / 2);
+        swapSampleBytes(bytes.data() + line.size(), header_.frameBytes() / 2);
     }
-    out_.write(reinterpret_cast<const char*>(frameBuffer_.data()), static_cast<std::streamsize>(frameBuffer_.size()));
+}
+
+void Writer::writeFormatted(const std::vector<std::uint8_t>& bytes) {
+    out_.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
     out_.flush();
     check("frame " + std::to_string(framesWritten_));
     ++framesWritten_;

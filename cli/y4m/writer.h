@@ -32,6 +32,13 @@ public:
     void writeFrame(const std::string& params, const PlaneRows* planes);
     void writeFrame(const Frame& frame);
 
+    // The two halves of writeFrame, for a caller that writes on another
+    // thread than it formats: the bytes of one frame as the stream holds
+    // them, put together in `bytes` (whose memory is reused); and writing
+    // such bytes, then flushing. formatFrame changes nothing of the writer.
+    void formatFrame(const std::string& params, const PlaneRows* planes, std::vector<std::uint8_t>& bytes) const;
+    void writeFormatted(const std::vector<std::uint8_t>& bytes);
+
     long long framesWritten() const { return framesWritten_; }
 
 private:
