@@ -7,7 +7,9 @@
 #include "y4m/y4m_error.h"
 
 #include "lisselmark/host/host.h"
+#include "platform/executable_path.h"
 #include "platform/standard_input.h"
+#include "platform/standard_streams.h"
 
 #include <cerrno>
 #include <cstring>
@@ -18,7 +20,6 @@
 #include <new>
 #include <optional>
 #include <thread>
-#include <unistd.h>
 
 #ifdef __GLIBC__
 #include <malloc.h>
@@ -78,7 +79,7 @@ private:
 
 host::Core loadedCore(int threads) {
     const std::string plugin = findPlugin(pluginCandidates(executablePath(), LISSELMARK_PLUGIN_PATH));
-    if (plugin.empty()) throw host::HostError("cannot find the filter library liblisselmark.so");
+    if (plugin.empty()) throw host::HostError("cannot find the filter library " + pluginFileName());
     host::CoreOptions coreOptions;
     coreOptions.threads = threads;
     host::Core core(coreOptions);
@@ -104,7 +105,7 @@ int run(const Options& options) {
     OutputFile output(options.output);
 
     host::Core core = loadedCore(options.threads);
-    const bool showProgress = !options.quiet && (options.progress || isatty(STDERR_FILENO));
+    const bool showProgress = !options.quiet && (options.progress || standardErrorIsTerminal());
     ProgressLine progress(std::cerr, showProgress, std::nullopt);
     DenoiseStreams streams{input.stream(), label("input", options.input),
                            ppclip ? &ppclip->stream() : nullptr,
@@ -164,5 +165,6 @@ int main(int argc, char** argv) {
     // to flush it either: the writer alone decides when frames go out.
     std::cin.tie(nullptr);
     std::cerr.tie(nullptr);
+    lisselmark::setBinaryStandardStreams();
     return lisselmark::cli::runAndReport(std::vector<std::string>(argv + 1, argv + argc));
 }

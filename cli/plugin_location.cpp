@@ -3,20 +3,18 @@
 #include <filesystem>
 #include <system_error>
 
+#include "platform/dynamic_library.h"
+
 namespace lisselmark::cli {
 
 namespace fs = std::filesystem;
-
-namespace {
-constexpr const char kLibraryName[] = "liblisselmark.so";
-}
 
 std::vector<std::string> pluginCandidates(const std::string& executablePath, const std::string& builtInPath) {
     std::vector<std::string> candidates;
     if (!executablePath.empty()) {
         const fs::path folder = fs::path(executablePath).parent_path();
-        candidates.push_back((folder.parent_path() / "lib" / kLibraryName).string());
-        candidates.push_back((folder / kLibraryName).string());
+        candidates.push_back((folder.parent_path() / "lib" / pluginFileName()).string());
+        candidates.push_back((folder / pluginFileName()).string());
     }
     if (!builtInPath.empty()) candidates.push_back(builtInPath);
     return candidates;
@@ -30,10 +28,6 @@ std::string findPlugin(const std::vector<std::string>& candidates) {
     return {};
 }
 
-std::string executablePath() {
-    std::error_code error;
-    const fs::path path = fs::read_symlink("/proc/self/exe", error);
-    return error ? std::string() : path.string();
-}
+std::string pluginFileName() { return sharedLibraryFileName("lisselmark"); }
 
 }  // namespace lisselmark::cli

@@ -13,7 +13,7 @@ std::vector<std::string> pluginCandidates(const std::string& executablePath, con
 // The first candidate that exists; empty when none does.
 std::string findPlugin(const std::vector<std::string>& candidates);
 
-// The running executable's path, from the system; empty when unknown.
-std::string executablePath();
+// The filter library's file name on this system (liblisselmark.so, lisselmark.dll).
+std::string pluginFileName();
 
 }  // namespace lisselmark::cli

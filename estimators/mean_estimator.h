@@ -6,6 +6,7 @@
 #include "estimators/float_samples.h"
 #include "estimators/output_limits.h"
 #include "estimators/plane_job.h"
+#include "platform/fused_multiply_add.h"
 
 namespace lisselmark {
 
@@ -39,7 +40,7 @@ public:
     }
     template <class Value>
     void add(int, int, Value n, double w) {
-        acc_ = std::fma(w, static_cast<double>(n), acc_);
+        acc_ = fusedMultiplyAdd(w, static_cast<double>(n), acc_);
     }
     bool finish(double weightSum, int& result) const { return roundHalfUpToInt32(acc_ / weightSum, result); }
     bool finish(double weightSum, float& result) const { return roundToFiniteFloat(acc_ / weightSum, result); }

@@ -8,11 +8,8 @@ namespace lisselmark {
 
 AlignedTable allocateAlignedTable(std::size_t count) {
     constexpr std::size_t kAlignment = 64;
-    if (count > (std::numeric_limits<std::size_t>::max() - kAlignment) / sizeof(double))
-        throw std::bad_alloc();
-    // aligned_alloc wants a size that is a multiple of the alignment.
-    const std::size_t bytes = (count * sizeof(double) + kAlignment - 1) / kAlignment * kAlignment;
-    void* p = std::aligned_alloc(kAlignment, bytes == 0 ? kAlignment : bytes);
+    if (count > std::numeric_limits<std::size_t>::max() / sizeof(double)) throw std::bad_alloc();
+    void* p = allocateAligned(kAlignment, count * sizeof(double));
     if (p == nullptr) throw std::bad_alloc();
     return AlignedTable(static_cast<double*>(p));
 }

@@ -2,13 +2,14 @@
 #define LISSELMARK_WEIGHTS_ALIGNED_TABLE_H
 
 #include <cstddef>
-#include <cstdlib>
 #include <memory>
+
+#include "platform/aligned_memory.h"
 
 namespace lisselmark {
 
 struct AlignedFree {
-    void operator()(double* p) const noexcept { std::free(p); }
+    void operator()(double* p) const noexcept { freeAligned(p); }
 };
 
 // A table of doubles on a cache-line boundary (at least 16-byte aligned).

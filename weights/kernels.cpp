@@ -2,6 +2,8 @@
 
 #include <cmath>
 
+#include "platform/fused_multiply_add.h"
+
 namespace lisselmark {
 
 namespace {
@@ -20,7 +22,7 @@ double kernelValue(int kernel, double x, double g) {
     case 3:  // flat 1/g up to g, then 1/x
         return g >= x ? 1.0 / g : 1.0 / x;
     case 4:  // Cauchy-like, no cut-off; the denominator is one fused multiply-add
-        return 2.0 / std::fma(g, g + g, x * x);
+        return 2.0 / fusedMultiplyAdd(g, g + g, x * x);
     case 5: {  // biweight-like, cut off at g
         if (x > g) return 0.0;
         const double t = 1.0 - (x * x) / (g * g);

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <sstream>
 
 namespace lisselmark::cli {
@@ -39,9 +40,10 @@ TEST(ProgressLine, DrawsOverItselfAndEndsTheLineOnce) {
 }
 
 TEST(PluginLocation, LooksBesideTheExecutableThenAtTheBuiltPath) {
-    EXPECT_EQ(pluginCandidates("/opt/lm/bin/lisselmark", "/build/lib/liblisselmark.so"),
-              (std::vector<std::string>{"/opt/lm/lib/liblisselmark.so", "/opt/lm/bin/liblisselmark.so",
-                                        "/build/lib/liblisselmark.so"}));
+    const std::filesystem::path prefix = std::filesystem::path("/opt") / "lm";
+    EXPECT_EQ(pluginCandidates((prefix / "bin" / "lisselmark").string(), "/build/lib/lisselmark-built"),
+              (std::vector<std::string>{(prefix / "lib" / pluginFileName()).string(),
+                                        (prefix / "bin" / pluginFileName()).string(), "/build/lib/lisselmark-built"}));
     EXPECT_EQ(pluginCandidates("", ""), std::vector<std::string>{});
 
     test::TempDir dir;

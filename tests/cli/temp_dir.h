@@ -1,13 +1,13 @@
 // A scratch folder for a test, and reading and writing its files.
 #pragma once
 
-#include <stdlib.h>
-
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <stdexcept>
 #include <string>
+
+#include "platform/temporary_folder.h"
 
 namespace lisselmark::cli::test {
 
@@ -16,30 +16,20 @@ namespace fs = std::filesystem;
 // A fresh folder, removed with everything in it.
 class TempDir {
 public:
-    TempDir() {
-        std::string pattern = (fs::temp_directory_path() / "lisselmark-cli-XXXXXX").string();
-        if (!mkdtemp(pattern.data())) throw std::runtime_error("mkdtemp failed");
-        path_ = pattern;
-    }
-    ~TempDir() {
-        std::error_code ignored;
-        fs::remove_all(path_, ignored);
-    }
-    TempDir(const TempDir&) = delete;
-    TempDir& operator=(const TempDir&) = delete;
+    TempDir() : folder_("lisselmark-cli") {}
 
-    std::string file(const std::string& name) const { return (path_ / name).string(); }
+    std::string file(const std::string& name) const { return (folder_.path() / name).string(); }
 
 private:
-    fs::path path_;
+    TemporaryFolder folder_;
 };
 
 inline void writeFile(const std::string& path, const std::string& bytes) {
     std::ofstream(path, std::ios::binary) << bytes;
 }
 
-inline std::string readFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
+inline std::string readFile(const std::string& path, std::ios::openmode mode = std::ios::binary) {
+    std::ifstream in(path, mode);
     std::ostringstream bytes;
     bytes << in.rdbuf();
     return bytes.str();

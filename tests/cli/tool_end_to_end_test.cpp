@@ -328,16 +328,24 @@ TEST_F(ToolTest, HelpAndUsageErrors) {
 TEST_F(ToolTest, StreamsOfAnotherWriterGoThroughAndBack) {
     // Only where ffmpeg is installed: streams as a widespread writer makes
     // them, and its reading of what the tool writes.
-    if (std::system("command -v ffmpeg > /dev/null 2>&1") != 0) GTEST_SKIP() << "ffmpeg is not installed";
+    const auto ffmpeg = [this](std::vector<std::string> args) {
+        args.insert(args.begin(), {"ffmpeg", "-loglevel", "error"});
+        ChildStreams streams;
+        streams.output = dir.file("ffmpeg.out");
+        streams.error = dir.file("ffmpeg.err");
+        return runChildProcess(args, streams);
+    };
+    if (ffmpeg({"-version"}) != 0) GTEST_SKIP() << "ffmpeg is not installed";
     const char* formats[] = {"gray",    "gray10le",    "gray16le",    "yuv420p",     "yuvj420p",    "yuv420p10le",
                              "yuv420p16le", "yuv422p", "yuv422p12le", "yuv444p", "yuv444p9le", "yuv444p16le"};
     for (const char* format : formats) {
         SCOPED_TRACE(format);
         const std::string in = dir.file("in.y4m");
         const std::string out = dir.file("out.y4m");
-        const std::string make = "ffmpeg -loglevel error -y -f lavfi -i testsrc2=size=32x24 -frames 2 -pix_fmt " +
-                                 std::string(format) + " -strict -1 " + shellQuote(in);
-        ASSERT_EQ(std::system(make.c_str()), 0);
+        ASSERT_EQ(ffmpeg({"-y", "-f", "lavfi", "-i", "testsrc2=size=32x24", "-frames", "2", "-pix_fmt", format,
+                          "-strict", "-1", in}),
+                  0)
+            << readFile(dir.file("ffmpeg.err"));
         const ToolResult result = runTool(dir, {in, out});
         ASSERT_EQ(result.status, 0) << result.err;
         const Stream source = parse(readFile(in));
@@ -346,8 +354,7 @@ TEST_F(ToolTest, StreamsOfAnotherWriterGoThroughAndBack) {
         const std::vector<y4m::Frame> expected = direct.run(source, host::Map());
         ASSERT_EQ(filtered.frames.size(), expected.size());
         for (std::size_t n = 0; n < expected.size(); ++n) EXPECT_EQ(filtered.frames[n].data, expected[n].data);
-        const std::string readBack = "ffmpeg -loglevel error -i " + shellQuote(out) + " -f null -";
-        EXPECT_EQ(std::system(readBack.c_str()), 0);
+        EXPECT_EQ(ffmpeg({"-i", out, "-f", "null", "-"}), 0) << readFile(dir.file("ffmpeg.err"));
     }
 }
 

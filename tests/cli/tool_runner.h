@@ -3,19 +3,13 @@
 
 #include "temp_dir.h"
 
-#include <sys/wait.h>
-
-#include <cstdlib>
+#include <algorithm>
 #include <string>
 #include <vector>
 
-namespace lisselmark::cli::test {
+#include "platform/child_process.h"
 
-inline std::string shellQuote(const std::string& text) {
-    std::string quoted = "'";
-    for (char c : text) quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
-    return quoted + "'";
-}
+namespace lisselmark::cli::test {
 
 struct ToolResult {
     int status = -1;
@@ -25,23 +19,37 @@ struct ToolResult {
 
 // What the tool's standard input is.
 enum class StandardInput {
-    Nothing,   // /dev/null
+    Nothing,   // the null device
     Pipe,      // the bytes through a pipe, so that it cannot seek
     Redirect,  // a file of the bytes, as "< file" gives it: seekable
 };
 
+// The words that start the tool: the emulator of a cross build, if the tool
+// needs one ('|'-separated in LISSELMARK_TOOL_LAUNCHER), then the tool itself.
+inline std::vector<std::string> toolCommand() {
+    std::vector<std::string> command;
+    const std::string launcher = LISSELMARK_TOOL_LAUNCHER;
+    for (std::size_t start = 0; start < launcher.size();) {
+        const std::size_t end = std::min(launcher.find('|', start), launcher.size());
+        if (end > start) command.push_back(launcher.substr(start, end - start));
+        start = end + 1;
+    }
+    command.push_back(LISSELMARK_TOOL_PATH);
+    return command;
+}
+
 namespace detail {
 
-inline ToolResult runShell(const TempDir& dir, const std::vector<std::string>& args, const std::string& before,
-                           const std::string& after) {
-    std::string command = before + shellQuote(LISSELMARK_TOOL_PATH);
-    for (const std::string& arg : args) command += " " + shellQuote(arg);
-    command += " > " + shellQuote(dir.file("stdout")) + " 2> " + shellQuote(dir.file("stderr")) + after;
-    const int wait = std::system(command.c_str());
+inline ToolResult run(const TempDir& dir, const std::vector<std::string>& args, ChildStreams streams) {
+    std::vector<std::string> command = toolCommand();
+    command.insert(command.end(), args.begin(), args.end());
+    streams.output = dir.file("stdout");
+    streams.error = dir.file("stderr");
     ToolResult result;
-    result.status = WIFEXITED(wait) ? WEXITSTATUS(wait) : -1;
+    result.status = runChildProcess(command, streams);
     result.out = readFile(dir.file("stdout"));
-    result.err = readFile(dir.file("stderr"));
+    // Messages are text, with the system's line ends (CR LF on Windows).
+    result.err = readFile(dir.file("stderr"), std::ios::in);
     return result;
 }
 
@@ -49,15 +57,19 @@ inline ToolResult runShell(const TempDir& dir, const std::vector<std::string>& a
 
 // Runs the tool with `args`, its standard input redirected from `path`.
 inline ToolResult runToolFrom(const TempDir& dir, const std::vector<std::string>& args, const std::string& path) {
-    return detail::runShell(dir, args, "", " < " + shellQuote(path));
+    ChildStreams streams;
+    streams.input = path;
+    return detail::run(dir, args, streams);
 }
 
 inline ToolResult runTool(const TempDir& dir, const std::vector<std::string>& args, StandardInput input,
                           const std::string& bytes = {}) {
-    if (input == StandardInput::Nothing) return runToolFrom(dir, args, "/dev/null");
+    if (input == StandardInput::Nothing) return detail::run(dir, args, ChildStreams());
     writeFile(dir.file("stdin"), bytes);
-    if (input == StandardInput::Redirect) return runToolFrom(dir, args, dir.file("stdin"));
-    return detail::runShell(dir, args, "cat " + shellQuote(dir.file("stdin")) + " | ", "");
+    ChildStreams streams;
+    streams.input = dir.file("stdin");
+    streams.inputThroughPipe = input == StandardInput::Pipe;
+    return detail::run(dir, args, streams);
 }
 
 // Runs the tool with `args`. With `pipedInput`, those bytes reach its

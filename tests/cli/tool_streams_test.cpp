@@ -124,12 +124,12 @@ TEST_F(ToolStreamsTest, AFolderIsRefusedAsInput) {
     writeFile(dir.file("in.y4m"), clip(0));
     struct Case {
         std::vector<std::string> args;
-        std::string standardInput;
+        std::string standardInput;  // empty: none
         std::string message;
     };
     const Case cases[] = {
-        {{folder, "-"}, "/dev/null", "cannot read the input '" + folder + "': is a folder"},
-        {{"--ppclip", folder, dir.file("in.y4m"), "-"}, "/dev/null",
+        {{folder, "-"}, "", "cannot read the input '" + folder + "': is a folder"},
+        {{"--ppclip", folder, dir.file("in.y4m"), "-"}, "",
          "cannot read the ppclip '" + folder + "': is a folder"},
         {{"-", "-"}, folder, "cannot read the input (standard input): is a folder"},
         {{"--ppclip", "-", dir.file("in.y4m"), "-"}, folder, "cannot read the ppclip (standard input): is a folder"},

@@ -88,7 +88,7 @@ TEST_F(Api3Map, SetErrorCopiesTheTextAndDropsTheEntries) {
 using Api3MapDeathTest = Api3Map;
 
 TEST_F(Api3MapDeathTest, ReadingAMissingValueWithoutAnErrorPointer) {
-    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    GTEST_FLAG_SET(death_test_style, LISSELMARK_DEATH_TEST_STYLE);
     api()->propSetInt(map, "x", 1, paReplace);
     EXPECT_DEATH(api()->propGetInt(map, "absent", 0, nullptr),
                  "host contract violation: propGetInt: key 'absent' is absent and no error pointer was given");
@@ -97,7 +97,7 @@ TEST_F(Api3MapDeathTest, ReadingAMissingValueWithoutAnErrorPointer) {
 }
 
 TEST(Api3MapDeath, FreeingAMapOfTheHost) {
-    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    GTEST_FLAG_SET(death_test_style, LISSELMARK_DEATH_TEST_STYLE);
     lisselmark::host::Core core;
     lisselmark::host::Frame frame =
         core.newFrame(core.format(lisselmark::host::ColorFamily::Gray, lisselmark::host::SampleType::Integer, 8), 4, 4);

@@ -69,7 +69,7 @@ TEST_F(Api4Map, DataKeepsItsSizeAndBytesWhateverTheHint) {
 using Api4MapDeathTest = Api4Map;
 
 TEST_F(Api4MapDeathTest, RefusesWhatApi4DoesNotHave) {
-    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    GTEST_FLAG_SET(death_test_style, LISSELMARK_DEATH_TEST_STYLE);
     api()->mapSetInt(map, "x", 1, maReplace);
     EXPECT_DEATH(api()->mapGetInt(map, "absent", 0, nullptr),
                  "host contract violation: mapGetInt: key 'absent' is absent and no error pointer was given");

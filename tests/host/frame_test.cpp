@@ -92,7 +92,7 @@ TEST_F(HostTest, ClipsCheckTheirFramesUnlessDeclaredVariable) {
 using HostDeathTest = HostTest;
 
 TEST_F(HostDeathTest, WritingAFrameOfAClip) {
-    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    GTEST_FLAG_SET(death_test_style, LISSELMARK_DEATH_TEST_STYLE);
     lh::Clip clip = patternClip(gray8(), 4, 4, 1);
     lh::Frame f = clip.getFrame(0);
     EXPECT_DEATH(f.writePtr(0), "host contract violation: Frame::writePtr: the frame is read-only");

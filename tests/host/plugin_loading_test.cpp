@@ -30,7 +30,7 @@ TEST_P(PluginLoading, RecordsTheIdentityAndTheFunctions) {
 
 TEST_P(PluginLoading, RefusesLibrariesItCannotUse) {
     EXPECT_THROW(core.loadPlugin("/nonexistent/libnothing.so", GetParam()), lh::HostError);
-    EXPECT_THROW(core.loadPlugin("libm.so.6", GetParam()), lh::HostError);  // no entry point
+    EXPECT_THROW(core.loadPlugin(LM_HOST_TEST_LIBRARY_WITHOUT_ENTRY_POINT, GetParam()), lh::HostError);  // no entry point
     for (lh::PluginApi api : {lh::PluginApi::Auto, lh::PluginApi::Api3, lh::PluginApi::Api4})
         EXPECT_THROW(core.loadPlugin(LM_HOST_TEST_PLUGIN, api), lh::HostError);  // namespace taken
     EXPECT_THROW(core.invoke("nothere", "Invert", lh::Map()), lh::HostError);
@@ -45,16 +45,17 @@ TEST(PluginApiChoice, AutoTakesTheNewestEntryPointTheLibraryHas) {
     lh::Core onlyApi3;
     EXPECT_EQ(onlyApi3.loadPlugin(LM_HOST_TEST_PLUGIN_API3_ONLY).api, lh::PluginApi::Api3);
     EXPECT_THROW(onlyApi3.loadPlugin(LM_HOST_TEST_PLUGIN_API3_ONLY, lh::PluginApi::Api4), lh::HostError);
-    EXPECT_THROW(lh::Core().loadPlugin("libm.so.6"), lh::HostError);
+    EXPECT_THROW(lh::Core().loadPlugin(LM_HOST_TEST_LIBRARY_WITHOUT_ENTRY_POINT), lh::HostError);
 }
 
 // The library of test_plugin/api4/bad_registration.cpp built for `fault`.
 std::string registrationFault(const char *fault) {
-    return std::string(LM_HOST_TEST_REGISTRATION_FAULTS) + "/liblm_host_test_registration_" + fault + ".so";
+    return std::string(LM_HOST_TEST_REGISTRATION_FAULTS) + "/" LM_HOST_TEST_MODULE_PREFIX "lm_host_test_registration_" + fault +
+           LM_HOST_TEST_MODULE_SUFFIX;
 }
 
 TEST(Api4RegistrationDeathTest, EachBrokenRuleIsCaught) {
-    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    GTEST_FLAG_SET(death_test_style, LISSELMARK_DEATH_TEST_STYLE);
     const struct {
         const char *fault;
         const char *message;

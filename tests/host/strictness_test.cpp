@@ -25,7 +25,7 @@ protected:
 };
 
 TEST_P(Strictness, IsCaughtWithAMessageNamingIt) {
-    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    GTEST_FLAG_SET(death_test_style, LISSELMARK_DEATH_TEST_STYLE);
     const Violation &v = GetParam();
     EXPECT_DEATH(
         {

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "estimators/plane_view.h"
+#include "platform/fused_multiply_add.h"
 
 namespace lisselmark::reference {
 
@@ -102,7 +103,7 @@ void referencePlane(const PlaneView<Sample>& src, const PlaneView<Sample>& pp, c
 // acc = w * n + acc as one fused multiply-add; acc / wsum + 0.5 truncated.
 inline std::optional<int> referenceMean(const Window& win) {
     double acc = 0.0;
-    for (const WindowSample& s : win.samples) acc = std::fma(s.w, static_cast<double>(s.n), acc);
+    for (const WindowSample& s : win.samples) acc = fusedMultiplyAdd(s.w, static_cast<double>(s.n), acc);
     const double q = acc / win.weightSum + 0.5;
     if (!std::isfinite(q) || q >= 2147483648.0 || q <= -2147483649.0) return std::nullopt;
     return static_cast<int>(q);

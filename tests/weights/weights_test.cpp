@@ -5,6 +5,7 @@
 #include <cstring>
 #include <limits>
 
+#include "platform/fused_multiply_add.h"
 #include "weights/kernels.h"
 #include "weights/weight_tables.h"
 
@@ -102,7 +103,7 @@ TEST(KernelValue, KernelFourUsesOneFusedMultiplyAdd) {
     for (int t = 1; t < 2000; ++t) {
         const double x = t / 7.0;
         const double g = 1.3;
-        const double fused = 2.0 / std::fma(g, g + g, x * x);
+        const double fused = 2.0 / fusedMultiplyAdd(g, g + g, x * x);
         EXPECT_EQ(kernelValue(4, x, g), fused);
         volatile double product = g * (g + g);
         if (2.0 / (product + x * x) != fused) ++differences;

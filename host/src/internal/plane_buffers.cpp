@@ -30,7 +30,7 @@ AlignedBuffer PlaneBuffers::take(size_t bytes) {
             return buffer;
         }
     }
-    void *memory = std::aligned_alloc(kPlaneAlignment, bytes);
+    void *memory = allocateAligned(kPlaneAlignment, bytes);
     if (!memory)
         throw std::bad_alloc();
     return AlignedBuffer(static_cast<uint8_t *>(memory));

@@ -7,20 +7,21 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <cstdlib>
 #include <memory>
 #include <mutex>
 #include <utility>
 #include <vector>
 
+#include "platform/aligned_memory.h"
+
 namespace lisselmark::host::detail {
 
 constexpr int kPlaneAlignment = 64;
 
-struct FreeDeleter {
-    void operator()(uint8_t *p) const noexcept { std::free(p); }
+struct AlignedFree {
+    void operator()(uint8_t *p) const noexcept { freeAligned(p); }
 };
-using AlignedBuffer = std::unique_ptr<uint8_t[], FreeDeleter>;
+using AlignedBuffer = std::unique_ptr<uint8_t[], AlignedFree>;
 
 class PlaneBuffers {
 public:

@@ -1,29 +1,24 @@
 #include "internal/plugin_registry.h"
 
-#include <dlfcn.h>
-
 #include <algorithm>
 
 #include "lisselmark/host/errors.h"
 
 namespace lisselmark::host::detail {
 
-PluginLibrary::PluginLibrary(const std::string &path) {
-    dlerror();
-    handle_ = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
-    if (!handle_) {
-        const char *why = dlerror();
-        throw HostError("cannot load plugin " + path + ": " + (why ? why : "unknown error"));
+namespace {
+
+DynamicLibrary openLibrary(const std::string &path) {
+    try {
+        return DynamicLibrary(path);
+    } catch (const LibraryLoadError &e) {
+        throw HostError("cannot load plugin " + path + ": " + e.what());
     }
 }
 
-PluginLibrary::~PluginLibrary() {
-    dlclose(handle_);
-}
+}  // namespace
 
-void *PluginLibrary::symbol(const char *name) const {
-    return dlsym(handle_, name);
-}
+PluginLibrary::PluginLibrary(const std::string &path) : library_(openLibrary(path)) {}
 
 const FunctionRecord *PluginRecord::findFunction(std::string_view name) const {
     for (const auto &f : functions)

@@ -12,22 +12,20 @@
 #include "internal/arg_signature.h"
 #include "internal/map_data.h"
 #include "lisselmark/host/core.h"
+#include "platform/dynamic_library.h"
 
 namespace lisselmark::host::detail {
 
-// A dlopen()ed library, closed on destruction.
+// A loaded plugin library, closed on destruction.
 class PluginLibrary {
 public:
     // Throws HostError with the loader's message when it cannot be opened.
     explicit PluginLibrary(const std::string &path);
-    ~PluginLibrary();
-    PluginLibrary(const PluginLibrary &) = delete;
-    PluginLibrary &operator=(const PluginLibrary &) = delete;
 
-    void *symbol(const char *name) const;
+    void *symbol(const char *name) const { return library_.symbol(name); }
 
 private:
-    void *handle_;
+    DynamicLibrary library_;
 };
 
 struct FunctionRecord {

@@ -82,7 +82,7 @@ public:
     Core(const Core &) = delete;
     Core &operator=(const Core &) = delete;
 
-    // dlopens the library and runs its entry point for `api` (Auto: the API 4
+    // Loads the library and runs its entry point for `api` (Auto: the API 4
     // entry point when the library has one, else the API 3 one). Throws
     // HostError when the library cannot be opened, lacks that entry point or
     // its namespace is taken.
