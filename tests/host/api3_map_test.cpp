@@ -106,7 +106,7 @@ TEST(Api3MapDeath, FreeingAMapOfTheHost) {
 }
 
 TEST(Api3TableDeathTest, EveryMemberIsAnOperationOrAbortsNamingItself) {
-    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    GTEST_FLAG_SET(death_test_style, LISSELMARK_DEATH_TEST_STYLE);
     EXPECT_TRUE(hosttest::everyMemberFilled(*api()));
     EXPECT_DEATH(api()->createCore(), "built-in host: API 3 VSAPI member createCore was called; this host does not provide it");
     EXPECT_DEATH(api()->getOutputIndex(), "API 3 VSAPI member getOutputIndex was called");

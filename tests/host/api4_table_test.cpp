@@ -120,7 +120,7 @@ TEST(Api4Formats, AreValuesThatFindTheHostFormat) {
 }
 
 TEST(Api4TableDeathTest, EveryMemberIsAnOperationOrAbortsNamingItself) {
-    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    GTEST_FLAG_SET(death_test_style, LISSELMARK_DEATH_TEST_STYLE);
     EXPECT_TRUE(hosttest::everyMemberFilled(*api()));
     EXPECT_TRUE(hosttest::everyMemberFilled(*lh::api4::pluginTable()));
     EXPECT_DEATH(api()->getAudioInfo(), "built-in host: API 4 VSAPI member getAudioInfo was called; this host does not provide it");

@@ -15,6 +15,7 @@
 
 #include "dense_regression_fit.h"
 #include "estimators/plane_view.h"
+#include "platform/fused_multiply_add.h"
 #include "reference_walk.h"
 
 namespace lisselmark::reference {
@@ -92,7 +93,7 @@ void referenceFloatPlane(const PlaneView<float>& src, const PlaneView<float>& pp
 
 inline std::optional<double> referenceFloatMean(const FloatWindow& win) {
     double acc = 0.0;
-    for (const FloatWindowSample& s : win.samples) acc = std::fma(s.w, static_cast<double>(s.n), acc);
+    for (const FloatWindowSample& s : win.samples) acc = fusedMultiplyAdd(s.w, static_cast<double>(s.n), acc);
     return acc / win.weightSum;
 }
 

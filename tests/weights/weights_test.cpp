@@ -37,7 +37,21 @@ struct KernelCase {
     double g;
     double expected;  // NaN means "expect NaN"
     int ulps;         // 0: to the bit
+    // Where a C runtime may be far less accurate than that (sin and cos at
+    // their zeros, which the Windows runtime reduces with a 66-bit pi), the
+    // definition evaluated with this runtime's function; null elsewhere.
+    double (*withThisRuntime)() = nullptr;
 };
+
+// Arguments hidden from the compiler, so that the runtime's functions run.
+double runtimeSin(double x) {
+    volatile double v = x;
+    return std::sin(v);
+}
+double runtimeCos(double x) {
+    volatile double v = x;
+    return std::cos(v);
+}
 
 class KernelValues : public ::testing::TestWithParam<KernelCase> {};
 
@@ -49,7 +63,11 @@ TEST_P(KernelValues, MatchesDefinition) {
     } else if (c.ulps == 0) {
         EXPECT_EQ(v, c.expected);
     } else {
-        EXPECT_LE(ulpsApart(v, c.expected), static_cast<std::uint64_t>(c.ulps)) << v << " vs " << c.expected;
+        const double expected =
+            c.withThisRuntime && ulpsApart(c.withThisRuntime(), c.expected) > static_cast<std::uint64_t>(c.ulps)
+                ? c.withThisRuntime()
+                : c.expected;
+        EXPECT_LE(ulpsApart(v, expected), static_cast<std::uint64_t>(c.ulps)) << v << " vs " << expected;
     }
 }
 
@@ -59,7 +77,8 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         // 2 / pi; at x = g the sine of the double nearest pi is 1.2246467991473532e-16.
         KernelCase{0, 0.0, 2.0, 0.0, 0}, KernelCase{0, 1.0, 2.0, 0.6366197723675814, 2},
-        KernelCase{0, 2.0, 2.0, 7.796343665038751e-17, 2}, KernelCase{0, 2.5, 2.0, 0.0, 0},
+        KernelCase{0, 2.0, 2.0, 7.796343665038751e-17, 2,
+                   [] { return runtimeSin(3.141592653589793 * 2.0 / 2.0) * 2.0 / 3.141592653589793; }}, KernelCase{0, 2.5, 2.0, 0.0, 0},
         // 1 / sqrt(2) as 1 / 1.4142135623730951, one below the double nearest 2^-0.5.
         KernelCase{1, 0.0, 2.0, 1.0, 0}, KernelCase{1, 2.0, 2.0, 0.7071067811865475, 0},
         KernelCase{1, 50.0, 2.0, 0.039968038348871575, 0},  // 1 / sqrt(626)
@@ -71,7 +90,8 @@ INSTANTIATE_TEST_SUITE_P(
         KernelCase{6, 0.0, 4.0, 1.0, 0}, KernelCase{6, 1.0, 4.0, 0.75, 0}, KernelCase{6, 4.0, 4.0, 0.0, 0},
         KernelCase{6, 5.0, 4.0, 0.0, 0},
         // cos of the double nearest pi / 2.
-        KernelCase{7, 0.0, 2.0, 1.0, 0}, KernelCase{7, 2.0, 2.0, 6.123233995736766e-17, 1},
+        KernelCase{7, 0.0, 2.0, 1.0, 0}, KernelCase{7, 2.0, 2.0, 6.123233995736766e-17, 1,
+                   [] { return runtimeCos(3.141592653589793 * 2.0 / (2.0 * 2.0)); }},
         KernelCase{7, 3.0, 2.0, 0.0, 0},
         KernelCase{8, 0.0, 2.0, 0.5, 0}, KernelCase{8, 2.0, 2.0, 0.5, 0}, KernelCase{8, 2.000001, 2.0, 0.0, 0},
         KernelCase{9, 0.0, 2.0, 1.0, 0}, KernelCase{9, 0.5, 2.0, 2.0, 0}, KernelCase{9, 2.0, 2.0, 0.5, 0},
