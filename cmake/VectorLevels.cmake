@@ -15,8 +15,9 @@ set(LISSELMARK_SKIP_LEVELS "" CACHE STRING
     "Vector levels to leave out of the build (a list of avx2, avx512, neon)")
 
 set(LISSELMARK_LEVELS "")
+# A level whose vector layer is not written yet is left out as well.
 foreach(level IN LISTS _lisselmark_candidate_levels)
-  if(NOT level IN_LIST LISSELMARK_SKIP_LEVELS)
+  if(NOT level IN_LIST LISSELMARK_SKIP_LEVELS AND EXISTS "${PROJECT_SOURCE_DIR}/platform/vector_${level}.h")
     list(APPEND LISSELMARK_LEVELS ${level})
   endif()
 endforeach()

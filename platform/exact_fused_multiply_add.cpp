@@ -1,5 +1,7 @@
 #include "platform/fused_multiply_add.h"
 
+#include "platform/exact_arithmetic.h"
+
 #include <cstdint>
 #include <cstring>
 

@@ -22,8 +22,11 @@ TEST(IsaLevel, BestLevelRunsAndScalarAlwaysDoes) {
     EXPECT_EQ(isaLevelRuns(IsaLevel::Avx512), isaLevelBuilt(IsaLevel::Avx512) && cpu.avx512 && cpu.avx2 && cpu.fma);
     EXPECT_EQ(isaLevelRuns(IsaLevel::Neon), isaLevelBuilt(IsaLevel::Neon) && cpu.neon);
     // Nothing faster is left unused.
-    for (IsaLevel level : runnable)
-        if (level != IsaLevel::Scalar) EXPECT_NE(bestIsaLevel(), IsaLevel::Scalar);
+    for (IsaLevel level : runnable) {
+        if (level != IsaLevel::Scalar) {
+            EXPECT_NE(bestIsaLevel(), IsaLevel::Scalar);
+        }
+    }
 }
 
 TEST(IsaLevel, ForcedValuesAreChosenOrRefused) {

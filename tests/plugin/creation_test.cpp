@@ -7,6 +7,7 @@
 #include <ostream>
 #include <string>
 
+#include "platform/environment.h"
 #include "platform/isa_level.h"
 #include "plugin_fixture.h"
 
@@ -245,15 +246,12 @@ class ForcedIsa {
 public:
     explicit ForcedIsa(const char* value) {
         if (const char* old = std::getenv("LISSELMARK_ISA")) saved_ = old;
-        setenv("LISSELMARK_ISA", value, 1);
+        setEnvironmentVariable("LISSELMARK_ISA", value);
     }
     ForcedIsa(const ForcedIsa&) = delete;
     ForcedIsa& operator=(const ForcedIsa&) = delete;
     ~ForcedIsa() {
-        if (saved_)
-            setenv("LISSELMARK_ISA", saved_->c_str(), 1);
-        else
-            unsetenv("LISSELMARK_ISA");
+        setEnvironmentVariable("LISSELMARK_ISA", saved_);
     }
 
 private:
