@@ -119,14 +119,6 @@ LM_VECTOR_OP Ints select(Mask m, Ints ifSet, Ints ifClear) {
     const __m128i m32 = _mm_castps_si128(_mm_shuffle_ps(low, high, _MM_SHUFFLE(2, 0, 2, 0)));
     return {_mm_blendv_epi8(ifClear.v, ifSet.v, m32)};
 }
-// table[index] per lane; the indices may be negative.
-LM_VECTOR_OP Doubles lookup(const double* table, Ints index) {
-    // The masked form with an explicit source: the plain one leaves its
-    // source register formally uninitialised.
-    const __m256d all = _mm256_castsi256_pd(_mm256_set1_epi64x(-1));
-    return {_mm256_mask_i32gather_pd(_mm256_setzero_pd(), table, index.v, all, 8)};
-}
-
 // tables[n][index[n]] in lane n, from one scalar load per lane.
 LM_VECTOR_OP Doubles lookupEach(const double* const* tables, const unsigned* index) {
     const __m128d low = _mm_loadh_pd(_mm_load_sd(tables[0] + index[0]), tables[1] + index[1]);

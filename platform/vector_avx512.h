@@ -107,11 +107,6 @@ LM_VECTOR_OP Ints truncateToInts(Doubles a) { return {_mm512_maskz_cvttpd_epi32(
 LM_VECTOR_OP Ints select(Mask m, Ints ifSet, Ints ifClear) {
     return {_mm256_mask_blend_epi32(m.v, ifClear.v, ifSet.v)};
 }
-// table[index] per lane; the indices may be negative.
-LM_VECTOR_OP Doubles lookup(const double* table, Ints index) {
-    return {_mm512_mask_i32gather_pd(_mm512_setzero_pd(), 0xFF, index.v, table, 8)};
-}
-
 // tables[n][index[n]] in lane n, from one scalar load per lane.
 LM_VECTOR_OP Doubles lookupEach(const double* const* tables, const unsigned* index) {
     const __m128d q0 = _mm_loadh_pd(_mm_load_sd(tables[0] + index[0]), tables[1] + index[1]);
