@@ -6,6 +6,7 @@
 #include <string>
 
 #include "plugin/messages.h"
+#include "weights/kernels.h"
 
 namespace lisselmark {
 
@@ -72,9 +73,9 @@ const char* readScalarArguments(const Map& in, Record& args) {
     std::int64_t v;
     args.d2 = in.getInt("d2", 0, v) && v != 0;  // tested on the 64-bit value
     args.kernS = in.getInt("kerns", 0, v) ? saturateToInt32(v) : defaults::kKernS;
-    if (args.kernS < 0 || args.kernS > 9) return messages::kKerns;
+    if (args.kernS < 0 || args.kernS >= kKernelCount) return messages::kKerns;
     args.kernI = in.getInt("kerni", 0, v) ? saturateToInt32(v) : defaults::kKernI;
-    if (args.kernI < 0 || args.kernI > 9) return messages::kKerni;
+    if (args.kernI < 0 || args.kernI >= kKernelCount) return messages::kKerni;
     args.resType = in.getInt("restype", 0, v) ? saturateToInt32(v) : defaults::kResType;
     if (args.resType < 0 || args.resType > 3) return messages::kRestype;
     return nullptr;
