@@ -16,18 +16,21 @@ inline constexpr double kFloatScale = 65535.0;
 template <class Sample>
 inline constexpr bool kFloatSample = std::is_floating_point_v<Sample>;
 
-// The table index of a difference `delta` between float samples (in the
-// combination the integer walk uses): delta * 65535 limited to
-// -halfRange..halfRange and rounded to nearest, ties away from zero. `delta`
-// is finite. Limiting first keeps the conversion in range; the limits are
-// integers, so rounding cannot leave them.
-inline int floatTableIndex(double delta, int halfRange) {
-    const double limit = static_cast<double>(halfRange);
-    const double scaled = std::min(std::max(delta * kFloatScale, -limit), limit);
-    const int towardZero = static_cast<int>(scaled);
-    const double fraction = scaled - static_cast<double>(towardZero);  // exact
-    // Without branches: half the samples of a noisy plane round each way.
-    return towardZero + static_cast<int>(fraction >= 0.5) - static_cast<int>(fraction <= -0.5);
+// The distance from the intensity table's centre of the entry for a
+// difference `delta` between float samples (in the combination the integer
+// walk uses): |delta| * 65535 limited to halfRange and rounded to nearest,
+// ties away from zero. The table is symmetric about its centre (as the
+// table builders make it), so that entry's value is the one of the signed
+// index. `delta` is finite.
+//
+// Rounding half up is adding 0.5 and truncating, which is exact from 1 on
+// (the sum needs no rounding there) and right from 0.5 on; below 0.5 the sum
+// can round up to 1, so the result is 0 there. No branches: half the samples
+// of a noisy plane round each way.
+inline int floatTableDistance(double delta, int halfRange) {
+    const double scaled = std::min(std::fabs(delta * kFloatScale), static_cast<double>(halfRange));
+    const int roundedUp = static_cast<int>(scaled + 0.5);
+    return scaled >= 0.5 ? roundedUp : 0;
 }
 
 // A result computed in double, rounded once to float. False when the float is

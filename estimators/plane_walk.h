@@ -74,7 +74,7 @@ struct DefersStore<Estimator, std::void_t<decltype(Estimator::kDeferredStore)>>
 // stored as it is. A window sample that is not finite (or, for d2 on interior
 // samples, whose mirrored partner is not) has weight 0 and is not handed
 // over; a centre that is not finite keeps the source sample without asking
-// the estimator. Differences are looked up as floatTableIndex says.
+// the estimator. Differences are looked up as floatTableDistance says.
 //
 // An estimator that declares `static constexpr bool kDeferredStore = true`
 // may store its results later, so that it can work on several samples at
@@ -183,7 +183,7 @@ private:
                     } else {
                         delta = 2.0 * (static_cast<double>(c) - static_cast<double>(n));
                     }
-                    k = floatTableIndex(delta, halfRange_);
+                    k = floatTableDistance(delta, halfRange_);
                 } else {
                     k = intensityIndex<D2, Interior>(c, n, [&] { return readSample(mirrorRow[2 * x - xx], peak); });
                 }

@@ -245,25 +245,40 @@ TEST(FloatWalk, ResultsStayFiniteAndInsideTheWindow) {
     }
 }
 
-// The index a difference scales to, at the points where rounding and the
-// table's ends decide.
+// The distance from the table's centre that a difference scales to, at the
+// points where rounding and the table's ends decide.
 TEST(FloatWalk, DifferencesScaleToTheNearestIndexWithinTheTable) {
     const struct {
         double delta;
         int halfRange;
-        int index;
+        int distance;
     } cases[] = {
         {0.0, 65535, 0},
+        {-0.0, 65535, 0},
         {0.5 / 65535 * 0.999, 65535, 0},
-        {0.5, 65535, 32768},  // 32767.5: ties go away from zero
-        {-0.5, 65535, -32768},
+        {std::nextafter(0.5, 0.0), 65535, 32767},  // 32767.49999999999...
+        {0.5, 65535, 32768},                       // 32767.5: ties go away from zero
+        {-0.5, 65535, 32768},
         {1.5, 131070, 98303},
         {2.0, 65535, 65535},  // beyond the end
-        {-1e300, 131070, -131070},
+        {-1e300, 131070, 131070},
         {1e-300, 65535, 0},
         {1.0 / 65535, 65535, 1},
+        {-1.0 / 65535, 65535, 1},
+        {0.5 / 65535, 65535, 1},
     };
-    for (const auto& c : cases) EXPECT_EQ(floatTableIndex(c.delta, c.halfRange), c.index) << c.delta;
+    for (const auto& c : cases)
+        EXPECT_EQ(floatTableDistance(c.delta, c.halfRange), c.distance) << std::hexfloat << c.delta;
+    // Every scaled value just below, at and above each half step from 0 to
+    // 4, against rounding by the book.
+    for (int twice = 0; twice <= 8; ++twice) {
+        const double half = twice * 0.5;
+        for (double scaled : {std::nextafter(half, 0.0), half, std::nextafter(half, 9.0)}) {
+            const double delta = scaled / 65535;
+            EXPECT_EQ(floatTableDistance(delta, 65535), static_cast<int>(std::round(std::fabs(delta * 65535))))
+                << std::hexfloat << delta;
+        }
+    }
 }
 
 }  // namespace
