@@ -3,27 +3,28 @@
 
 #include "estimators/mean_plane.h"
 
-#include "estimators/mean_plane_float_avx2.h"
-
 namespace lisselmark {
 
+// Each level's integer kernels (mean_middle_columns.cpp) and float kernels
+// (mean_float_middle_columns.cpp).
 namespace avx2 {
 extern const MeanKernels meanKernels;
+extern const MeanKernels::Kernel<float> floatMeanMiddle[2];
 }
 namespace avx512 {
 extern const MeanKernels meanKernels;
+extern const MeanKernels::Kernel<float> floatMeanMiddle[2];
 }
 namespace neon {
 extern const MeanKernels meanKernels;
+extern const MeanKernels::Kernel<float> floatMeanMiddle[2];
 }
 
 namespace {
 
-// Float planes have an AVX2 kernel of their own, which AVX-512 processors
-// run too.
-[[maybe_unused]] MeanKernels withAvx2FloatKernels(MeanKernels kernels) {
-    kernels.floatMiddle[0] = &avx2::meanFloatMiddleColumns<false>;
-    kernels.floatMiddle[1] = &avx2::meanFloatMiddleColumns<true>;
+[[maybe_unused]] MeanKernels withFloatKernels(MeanKernels kernels, const MeanKernels::Kernel<float> (&floats)[2]) {
+    kernels.floatMiddle[0] = floats[0];
+    kernels.floatMiddle[1] = floats[1];
     return kernels;
 }
 
@@ -34,23 +35,21 @@ const MeanKernels& meanKernelsFor(IsaLevel level) {
     switch (level) {
 #if LISSELMARK_BUILT_AVX2
     case IsaLevel::Avx2: {
-        static const MeanKernels kernels = withAvx2FloatKernels(avx2::meanKernels);
+        static const MeanKernels kernels = withFloatKernels(avx2::meanKernels, avx2::floatMeanMiddle);
         return kernels;
     }
 #endif
 #if LISSELMARK_BUILT_AVX512
     case IsaLevel::Avx512: {
-#if LISSELMARK_BUILT_AVX2
-        static const MeanKernels kernels = withAvx2FloatKernels(avx512::meanKernels);
+        static const MeanKernels kernels = withFloatKernels(avx512::meanKernels, avx512::floatMeanMiddle);
         return kernels;
-#else
-        return avx512::meanKernels;
-#endif
     }
 #endif
 #if LISSELMARK_BUILT_NEON
-    case IsaLevel::Neon:
-        return neon::meanKernels;
+    case IsaLevel::Neon: {
+        static const MeanKernels kernels = withFloatKernels(neon::meanKernels, neon::floatMeanMiddle);
+        return kernels;
+    }
 #endif
     default:
         return none;

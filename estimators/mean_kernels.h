@@ -25,8 +25,8 @@ struct MeanKernels {
     Kernel<std::uint8_t> plain8[2] = {};      // [d2]
     Kernel<std::uint16_t> plain16[2] = {};    // [d2]
     Kernel<std::uint16_t> clamped16[2] = {};  // [d2]
-    // Float planes: only the middle column stretch, at least 4 wide; the
-    // caller walks the border columns. Null where the level has none.
+    // Float planes: only the middle column stretch, at least `lanes` wide;
+    // the caller walks the border columns. Null where the level has none.
     Kernel<float> floatMiddle[2] = {};        // [d2]
 };
 

@@ -23,16 +23,15 @@ bool anySampleAbove(const PlaneView<std::uint16_t>& plane, int peak) {
     return false;
 }
 
-// The floats' kernel computes the middle stretch only, four samples a vector.
-constexpr int kFloatLanes = 4;
-
+// The floats' kernels compute the middle stretch only, `lanes` samples a
+// vector.
 template <bool D2>
 bool filterFloatPlane(const PlaneJob<float>& job, const MeanKernels& kernels) {
     MeanEstimator estimator(EstimatorSettings{0, job.peak});
     PlaneWalk<float, D2, MeanEstimator> walk(job, estimator);
     const int r = job.weights.diameter / 2;
     const int width = job.source.width;
-    if (kernels.floatMiddle[D2] == nullptr || width - 2 * r < kFloatLanes) {
+    if (kernels.floatMiddle[D2] == nullptr || width - 2 * r < kernels.lanes) {
         walk.run();
         return false;
     }

@@ -80,6 +80,12 @@ LM_VECTOR_OP Mask maskOfLanes(unsigned bits) {
     return {_mm256_castsi256_pd(_mm256_cmpeq_epi64(chosen, laneBit))};
 }
 
+// --- float samples ---------------------------------------------------------
+// kLanes consecutive floats, each widened to double exactly.
+LM_VECTOR_OP Doubles loadFloats(const float* p) { return {_mm256_cvtps_pd(_mm_loadu_ps(p))}; }
+// Each lane rounded once to float, stored to kLanes consecutive floats.
+LM_VECTOR_OP void storeFloats(float* p, Doubles x) { _mm_storeu_ps(p, _mm256_cvtpd_ps(x.v)); }
+
 // --- 32-bit integers and samples ------------------------------------------
 LM_VECTOR_OP Ints splatInt(int x) { return {_mm_set1_epi32(x)}; }
 // kLanes consecutive samples, widened without sign.

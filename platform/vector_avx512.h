@@ -80,6 +80,12 @@ LM_VECTOR_OP Doubles select(Mask m, Doubles ifSet, Doubles ifClear) {
 LM_VECTOR_OP unsigned laneBits(Mask m) { return m.v; }
 LM_VECTOR_OP Mask maskOfLanes(unsigned bits) { return {static_cast<__mmask8>(bits)}; }
 
+// --- float samples ---------------------------------------------------------
+// kLanes consecutive floats, each widened to double exactly.
+LM_VECTOR_OP Doubles loadFloats(const float* p) { return {_mm512_cvtps_pd(_mm256_loadu_ps(p))}; }
+// Each lane rounded once to float, stored to kLanes consecutive floats.
+LM_VECTOR_OP void storeFloats(float* p, Doubles x) { _mm256_storeu_ps(p, _mm512_cvtpd_ps(x.v)); }
+
 // --- 32-bit integers and samples ------------------------------------------
 LM_VECTOR_OP Ints splatInt(int x) { return {_mm256_set1_epi32(x)}; }
 // kLanes consecutive samples, widened without sign.

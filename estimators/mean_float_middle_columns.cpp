@@ -1,0 +1,219 @@
+// The weighted mean of a float plane's middle column stretch, compiled once
+// per vector level, kLanes output samples per vector; the caller walks the
+// border columns.
+//
+// Each lane runs the scalar walk's sequence for its own output sample: the
+// same taps in the same order; the difference formed in double in the same
+// order, scaled by 65535, limited to the table and rounded half away from
+// zero (as a distance from the symmetric table's centre, as the walk does);
+// the weight as the same product; one fused multiply-add per tap; the weight
+// sum in visiting order; then the same division, rounding to float, floor
+// test and fallback. A tap whose sample (or mirrored partner) is not finite
+// must leave both sums exactly as they were: its weight becomes +0 and its
+// sample -0, and fma(+0, -0, a) is a for every a, -0 included. The output is
+// therefore bit-identical to the walk.
+//
+// Everything here lives in the level's namespace or has internal linkage,
+// and no inline function of a shared header is called without being always
+// inlined.
+
+#include <cstddef>
+#include <cstdint>
+
+#include "estimators/mean_kernels.h"
+#include "estimators/output_limits.h"
+#include "platform/vector.h"
+
+namespace lisselmark::LISSELMARK_LEVEL {
+
+namespace {
+
+constexpr double kScale = 65535.0;  // a float sample v stands for v * 65535
+// From here on a double rounds to an infinite float: FLT_MAX plus half its
+// last step, 2^128 - 2^103.
+constexpr double kFloatOverflow = 340282356779733661637539395458142568448.0;
+
+enum class IndexForm {
+    Plain,     // c - n
+    Doubled,   // 2 (c - n): d2 on a border sample
+    Mirrored,  // (2c - n) - m: d2 on an interior sample
+};
+
+struct Plane {
+    const float* src;
+    std::ptrdiff_t srcStride;
+    const float* ref;
+    std::ptrdiff_t refStride;
+    float* dst;
+    std::ptrdiff_t dstStride;
+    int width;
+    int height;
+    const double* spatial;
+    const double* diffCentre;
+    int diameter;
+    double limit;  // the table's half range: peak, or 2 * peak with d2
+};
+
+[[gnu::always_inline]] inline Mask finite(Doubles v) { return less(magnitude(v), splat(__builtin_inf())); }
+
+// The distance from the table's centre of each lane's (finite) difference:
+// |delta| * 65535 limited to the table, plus 0.5 and truncated, and 0 below
+// 0.5, where that sum can round up to 1.
+[[gnu::always_inline]] inline Ints tableDistance(Doubles delta, Doubles limit) {
+    Doubles scaled = magnitude(delta * splat(kScale));
+    scaled = select(greater(scaled, limit), limit, scaled);
+    return select(less(scaled, splat(0.5)), splatInt(0), truncateToInts(scaled + splat(0.5)));
+}
+
+// Output samples x to x + kLanes - 1 of row y, whose windows span all d
+// columns and the window rows iBegin to iEnd - 1. Without `CheckFinite` the
+// caller knows that every sample is finite.
+template <IndexForm Form, int FixedD, bool CheckFinite>
+void meanGroup(const Plane& p, int x, int y, int iBegin, int iEnd) {
+    const int d = FixedD ? FixedD : p.diameter;
+    const int r = d / 2;
+    const Doubles limit = splat(p.limit);
+    const Doubles c = loadFloats(p.ref + y * p.refStride + x);
+    const Doubles twiceC = c + c;  // exact
+    const Mask centreFinite = finite(c);
+
+    Doubles acc = zeros(), weightSum = zeros();
+    const float* windowRow = p.src + (y - r + iBegin) * p.srcStride + (x - r);
+    const float* mirrorRow = p.src + (y + r - iBegin) * p.srcStride + (x + r);
+    const double* spatialRow = p.spatial + static_cast<std::ptrdiff_t>(iBegin) * d;
+    for (int i = iBegin; i < iEnd; ++i) {
+        for (int j = 0; j < d; ++j) {
+            const Doubles n = loadFloats(windowRow + j);
+            Doubles delta;
+            Mask usable = centreFinite;
+            if constexpr (Form == IndexForm::Plain) {
+                delta = c - n;
+            } else if constexpr (Form == IndexForm::Doubled) {
+                const Doubles difference = c - n;
+                delta = difference + difference;
+            } else {
+                const Doubles m = loadFloats(mirrorRow - j);
+                delta = (twiceC - n) - m;
+                if constexpr (CheckFinite) usable = both(usable, finite(m));
+            }
+            if constexpr (CheckFinite) {
+                usable = both(usable, finite(n));
+                delta = select(usable, delta, zeros());  // a safe index; the weight is dropped
+            }
+            Doubles w = splat(spatialRow[j]) * lookup(p.diffCentre, tableDistance(delta, limit));
+            if constexpr (CheckFinite) {
+                w = select(usable, w, zeros());
+                acc = mulAdd(w, select(usable, n, splat(-0.0)), acc);
+            } else {
+                acc = mulAdd(w, n, acc);
+            }
+            weightSum = weightSum + w;
+        }
+        windowRow += p.srcStride;
+        mirrorRow -= p.srcStride;
+        spatialRow += d;
+    }
+
+    // The quotient rounded to float where the weight sum reaches the floor,
+    // the centre is finite and the rounded quotient is too; the source
+    // sample, its bits unchanged, elsewhere.
+    const Doubles quotient = acc / weightSum;
+    const Mask keep = both(both(greaterEqual(weightSum, splat(kWeightSumFloor)), centreFinite),
+                           less(magnitude(quotient), splat(kFloatOverflow)));
+    float* out = p.dst + y * p.dstStride + x;
+    storeFloats(out, quotient);
+    const unsigned kept = laneBits(keep);
+    if (kept != (1u << kLanes) - 1) {
+        const float* source = p.src + y * p.srcStride + x;
+        for (int l = 0; l < kLanes; ++l)
+            if (!(kept >> l & 1u)) out[l] = source[l];
+    }
+}
+
+// The middle column stretch of row y; the last group overlaps the one before
+// it instead of leaving a remainder (no output depends on another).
+template <IndexForm Form, int FixedD, bool CheckFinite>
+void meanMiddleColumnsOf(const Plane& p, int y, int iBegin, int iEnd) {
+    const int r = p.diameter / 2;
+    const int xEnd = p.width - r;
+    int x = r;
+    for (; x + kLanes <= xEnd; x += kLanes) meanGroup<Form, FixedD, CheckFinite>(p, x, y, iBegin, iEnd);
+    if (x < xEnd) meanGroup<Form, FixedD, CheckFinite>(p, xEnd - kLanes, y, iBegin, iEnd);
+}
+
+// The common diameters get a window whose size the compiler knows.
+template <IndexForm Form, bool CheckFinite>
+void meanMiddleColumns(const Plane& p, int y, int iBegin, int iEnd) {
+    switch (p.diameter) {
+    case 3:
+        return meanMiddleColumnsOf<Form, 3, CheckFinite>(p, y, iBegin, iEnd);
+    case 5:
+        return meanMiddleColumnsOf<Form, 5, CheckFinite>(p, y, iBegin, iEnd);
+    case 7:
+        return meanMiddleColumnsOf<Form, 7, CheckFinite>(p, y, iBegin, iEnd);
+    case 9:
+        return meanMiddleColumnsOf<Form, 9, CheckFinite>(p, y, iBegin, iEnd);
+    default:
+        return meanMiddleColumnsOf<Form, 0, CheckFinite>(p, y, iBegin, iEnd);
+    }
+}
+
+// Whether every sample of a plane is finite.
+bool allFinite(const float* data, std::ptrdiff_t stride, int width, int height) {
+    for (int y = 0; y < height; ++y) {
+        const float* row = data + y * stride;
+        int x = 0;
+        unsigned special = 0;
+        for (; x + kLanes <= width; x += kLanes) special |= ~laneBits(finite(loadFloats(row + x)));
+        special &= (1u << kLanes) - 1;
+        for (; x < width; ++x) special |= !(row[x] - row[x] == 0.0f);  // inf - inf and NaN are NaN
+        if (special) return false;
+    }
+    return true;
+}
+
+template <bool D2, bool CheckFinite>
+void meanRows(const Plane& p) {
+    const int d = p.diameter;
+    const int r = d / 2;
+    for (int y = 0; y < p.height; ++y) {
+        // Window rows that fall outside the plane at its top and bottom.
+        const int iBegin = y < r ? r - y : 0;
+        const int iEnd = y + r > p.height - 1 ? d - (y + r - (p.height - 1)) : d;
+        if (!D2)
+            meanMiddleColumns<IndexForm::Plain, CheckFinite>(p, y, iBegin, iEnd);
+        else if (iBegin == 0 && iEnd == d)
+            meanMiddleColumns<IndexForm::Mirrored, CheckFinite>(p, y, iBegin, iEnd);
+        else
+            meanMiddleColumns<IndexForm::Doubled, CheckFinite>(p, y, iBegin, iEnd);
+    }
+}
+
+template <bool D2>
+void meanFloatMiddle(const PlaneJob<float>& job) {
+    const Plane p{job.source.data,
+                  job.source.stride,
+                  job.reference.data,
+                  job.reference.stride,
+                  job.destination.data,
+                  job.destination.stride,
+                  job.source.width,
+                  job.source.height,
+                  job.weights.spatial,
+                  job.weights.diffCentre,
+                  job.weights.diameter,
+                  static_cast<double>(D2 ? 2 * job.peak : job.peak)};
+    // Samples that are not finite need a mask per tap, which most planes
+    // can do without.
+    if (allFinite(p.src, p.srcStride, p.width, p.height) && allFinite(p.ref, p.refStride, p.width, p.height))
+        meanRows<D2, false>(p);
+    else
+        meanRows<D2, true>(p);
+}
+
+}  // namespace
+
+extern const MeanKernels::Kernel<float> floatMeanMiddle[2];
+const MeanKernels::Kernel<float> floatMeanMiddle[2] = {&meanFloatMiddle<false>, &meanFloatMiddle<true>};
+
+}  // namespace lisselmark::LISSELMARK_LEVEL
