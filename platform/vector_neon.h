@@ -84,6 +84,12 @@ LM_VECTOR_OP Mask maskOfLanes(unsigned bits) {
     return {vtstq_u64(vdupq_n_u64(bits), laneBit)};
 }
 
+// --- float samples ---------------------------------------------------------
+// kLanes consecutive floats, each widened to double exactly.
+LM_VECTOR_OP Doubles loadFloats(const float* p) { return {vcvt_f64_f32(vld1_f32(p))}; }
+// Each lane rounded once to float, stored to kLanes consecutive floats.
+LM_VECTOR_OP void storeFloats(float* p, Doubles x) { vst1_f32(p, vcvt_f32_f64(x.v)); }
+
 // --- 32-bit integers and samples ------------------------------------------
 LM_VECTOR_OP Ints splatInt(int x) { return {vdup_n_s32(x)}; }
 // kLanes consecutive samples, widened without sign.
@@ -113,6 +119,11 @@ LM_VECTOR_OP Doubles toDoubles(Ints a) { return {vcvtq_f64_s64(vmovl_s32(a.v))};
 // Truncation toward zero; lanes outside the int32 range give an unspecified value.
 LM_VECTOR_OP Ints truncateToInts(Doubles a) { return {vmovn_s64(vcvtq_s64_f64(a.v))}; }
 LM_VECTOR_OP Ints select(Mask m, Ints ifSet, Ints ifClear) { return {vbsl_s32(vmovn_u64(m.v), ifSet.v, ifClear.v)}; }
+// table[index] per lane, from one scalar load per lane; the indices may be
+// negative.
+LM_VECTOR_OP Doubles lookup(const double* table, Ints index) {
+    return {vcombine_f64(vld1_f64(table + vget_lane_s32(index.v, 0)), vld1_f64(table + vget_lane_s32(index.v, 1)))};
+}
 // tables[n][index[n]] in lane n, from one scalar load per lane.
 LM_VECTOR_OP Doubles lookupEach(const double* const* tables, const unsigned* index) {
     return {vcombine_f64(vld1_f64(tables[0] + index[0]), vld1_f64(tables[1] + index[1]))};
