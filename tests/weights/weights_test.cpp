@@ -52,6 +52,10 @@ double runtimeCos(double x) {
     volatile double v = x;
     return std::cos(v);
 }
+double runtimeExp(double x) {
+    volatile double v = x;
+    return std::exp(v);
+}
 
 class KernelValues : public ::testing::TestWithParam<KernelCase> {};
 
@@ -108,12 +112,13 @@ INSTANTIATE_TEST_SUITE_P(
 // on an argument formed in the stated order; the arguments are the doubles
 // that order gives, worked out once outside this code.
 TEST(KernelValue, GaussianAndCosineArgumentsRoundAsStated) {
-    EXPECT_EQ(kernelValue(2, 3.0, 7.0), std::exp(-0.09183673469387756));  // (-9) / (7 * 14)
+    // Called at run time: the kernels use the C runtime's functions, not the compiler's constants.
+    EXPECT_EQ(kernelValue(2, 3.0, 7.0), runtimeExp(-0.09183673469387756));  // (-9) / (7 * 14)
     // (-sqrt(2) * sqrt(2)) / (1.4 * 2.8): the worked example's corner.
-    EXPECT_EQ(kernelValue(2, std::sqrt(2.0), 1.4), std::exp(-0.5102040816326533));
-    EXPECT_EQ(kernelValue(2, 1.0, 1.4), std::exp(-0.2551020408163266));
-    EXPECT_EQ(kernelValue(7, 2.0, 2.0), std::cos(1.5707963267948966));  // (2 * pi) / (2 + 2)
-    EXPECT_EQ(kernelValue(7, 1.0, 3.0), std::cos(0.5235987755982988));  // (1 * pi) / (3 + 3)
+    EXPECT_EQ(kernelValue(2, std::sqrt(2.0), 1.4), runtimeExp(-0.5102040816326533));
+    EXPECT_EQ(kernelValue(2, 1.0, 1.4), runtimeExp(-0.2551020408163266));
+    EXPECT_EQ(kernelValue(7, 2.0, 2.0), runtimeCos(1.5707963267948966));  // (2 * pi) / (2 + 2)
+    EXPECT_EQ(kernelValue(7, 1.0, 3.0), runtimeCos(0.5235987755982988));  // (1 * pi) / (3 + 3)
 }
 
 TEST(KernelValue, KernelFourUsesOneFusedMultiplyAdd) {
