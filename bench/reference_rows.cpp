@@ -8,7 +8,7 @@
 #include "dense_fit_estimator.h"
 #include "estimators/median_plane.h"
 #include "estimators/plane_filter.h"
-#include "estimators/regression_estimator.h"
+#include "estimators/regression_plane.h"
 #include "frame_timing.h"
 #include "reference_median.h"
 #include "reference_walk.h"
@@ -72,7 +72,7 @@ void registerReferenceRows(const BenchFrames& frames) {
     registerCropRow<MedianPlanes>(rowName("median", 16, false, 5, "crop"), frames.bits16, 1, 5);
     for (int d : {5, 9}) {
         registerCropRow<DenseFitEstimator>(rowName("reference/densefit", 8, false, d, "crop"), frames.bits8, 3, d);
-        registerCropRow<RegressionEstimator>(rowName("regression", 8, false, d, "crop"), frames.bits8, 3, d);
+        registerCropRow<RegressionPlanes>(rowName("regression", 8, false, d, "crop"), frames.bits8, 3, d);
     }
 }
 

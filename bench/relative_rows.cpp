@@ -11,7 +11,9 @@
 #include "estimators/median_plane.h"
 #include "estimators/plane_filter.h"
 #include "estimators/regression_estimator.h"
+#include "estimators/regression_plane.h"
 #include "frame_timing.h"
+#include "regression/fit_kernels.h"
 
 namespace lisselmark::bench {
 
@@ -33,13 +35,14 @@ double bestSeconds(int rounds, F&& f) {
 // One frame through `Estimator`, one estimator object per frame.
 template <class Estimator, class Sample, bool D2>
 void filterWith(const BenchFrame<Sample>& frame, BenchFrame<Sample>& out, const BenchTables& tables, int resType) {
-    Estimator estimator(EstimatorSettings{resType, tables.peak});
+    Estimator estimator(EstimatorSettings{resType, tables.peak, &fitKernelsFor(bestIsaLevel())});
     filterFrame(frame, out, tables, [&](const PlaneJob<Sample>& job) { filterPlaneWith<Sample, D2>(job, estimator); });
 }
 
 template <class Sample, bool D2>
 void relativeRow(benchmark::State& state, const BenchFrame<Sample>& frame, int d) {
     using Median = std::conditional_t<std::is_floating_point_v<Sample>, FloatMedianEstimator, MedianPlanes>;
+    using Regression = std::conditional_t<std::is_floating_point_v<Sample>, RegressionEstimator, RegressionPlanes>;
     const BenchTables tables(d, frame.bits, D2);
     BenchFrame<Sample> out = makeOutputFrame(frame);
     constexpr int kRounds = 3;
@@ -52,7 +55,7 @@ void relativeRow(benchmark::State& state, const BenchFrame<Sample>& frame, int d
         });
         median = bestSeconds(kRounds, [&] { filterWith<Median, Sample, D2>(frame, out, tables, 1); });
         cwmedian = bestSeconds(kRounds, [&] { filterWith<Median, Sample, D2>(frame, out, tables, 2); });
-        regression = bestSeconds(kRounds, [&] { filterWith<RegressionEstimator, Sample, D2>(frame, out, tables, 3); });
+        regression = bestSeconds(kRounds, [&] { filterWith<Regression, Sample, D2>(frame, out, tables, 3); });
     }
     const double samples = static_cast<double>(frame.sampleCount());
     state.counters["mean_ns_per_sample"] = mean * 1e9 / samples;

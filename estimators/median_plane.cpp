@@ -21,50 +21,13 @@
 #include <type_traits>
 #include <vector>
 
+#include "estimators/lane_walk.h"
 #include "estimators/plane_walk.h"
 #include "estimators/value_ranks.h"
 
 namespace lisselmark {
 
 namespace {
-
-constexpr int kLanes = 4;
-
-// The weights of `Lanes` neighbouring outputs (x, y) to (x + Lanes - 1, y),
-// lane l at weights[position * Lanes + l] by window position i * d + j, and
-// each output's weight sum, added in visiting order. With more than one lane
-// the window's columns must lie inside the plane for every lane.
-template <class Sample, bool D2, bool Interior, int Lanes>
-void windowWeights(const PlaneJob<Sample>& job, int x, int y, const int* centres, double* weights, double* sums) {
-    const PlaneView<Sample>& src = job.source;
-    const int d = job.weights.diameter;
-    const int r = d / 2;
-    const int peak = job.peak;
-    const double* diff = job.weights.diffCentre;
-    const int y0 = std::max(0, y - r), y1 = std::min(src.height - 1, y + r);
-    const int x0 = std::max(0, x - r), x1 = std::min(src.width - 1, x + r);
-    double sum[Lanes];
-    for (int l = 0; l < Lanes; ++l) sum[l] = 0.0;
-    for (int yy = y0; yy <= y1; ++yy) {
-        const int i = yy - y + r;
-        const Sample* row = src.row(yy);
-        const Sample* mirrorRow = src.row(Interior ? 2 * y - yy : yy);
-        const double* spatialRow = job.weights.spatial + static_cast<std::ptrdiff_t>(i) * d;
-        for (int xx = x0; xx <= x1; ++xx) {
-            const int j = xx - x + r;
-            double* out = weights + static_cast<std::ptrdiff_t>(i * d + j) * Lanes;
-            for (int l = 0; l < Lanes; ++l) {
-                const int n = readSample(row[xx + l], peak);
-                const int k = intensityIndex<D2, Interior>(
-                    centres[l], n, [&] { return readSample(mirrorRow[2 * x - xx + l], peak); });
-                const double w = spatialRow[j] * diff[k];
-                out[l] = w;
-                sum[l] = sum[l] + w;
-            }
-        }
-    }
-    for (int l = 0; l < Lanes; ++l) sums[l] = sum[l];
-}
 
 template <class Sample, bool D2>
 class MedianRows {
@@ -82,39 +45,15 @@ public:
           ranks_(kRanked ? job.peak : 0, kRanked ? binCount_ : 0),
           rankGrid_(kRanked ? static_cast<std::size_t>(unionWidth_) * d_ : 0) {}
 
-    void run() {
-        for (int y = 0; y < job_.source.height; ++y) row(y);
-    }
+    void run() { walkLaneGroups(job_.source.width, job_.source.height, r_, *this); }
 
-private:
-    void row(int y) {
-        const int width = job_.source.width;
-        const int height = job_.source.height;
-        y0_ = std::max(0, y - r_);
-        rows_ = std::min(height - 1, y + r_) - y0_ + 1;
-        firstRow_ = y0_ - (y - r_);
-        const bool middleRow = y >= r_ && y <= height - r_ - 1;
-        int x = 0;
-        while (x < width) {
-            const bool middleColumn = x >= r_ && x <= width - r_ - 1;
-            if (middleColumn && x + kLanes <= width - r_) {
-                if (middleRow)
-                    outputs<true, kLanes>(x, y);
-                else
-                    outputs<false, kLanes>(x, y);
-                x += kLanes;
-            } else {
-                if (middleRow && middleColumn)
-                    outputs<true, 1>(x, y);
-                else
-                    outputs<false, 1>(x, y);
-                ++x;
-            }
-        }
-    }
+    // The lane walk's calls.
+    void beginRow(const RowSpan& span) { span_ = span; }
+    void endRow(const RowSpan&) {}
 
     template <bool Interior, int Lanes>
-    void outputs(int x, int y) {
+    void outputs(int x, const RowSpan& span) {
+        const int y = span.y;
         int centres[Lanes];
         for (int l = 0; l < Lanes; ++l) centres[l] = readSample(job_.reference.row(y)[x + l], job_.peak);
         double sums[Lanes];
@@ -136,20 +75,21 @@ private:
         }
     }
 
+private:
     // Ranks the distinct values of the window columns x0 to x1 (all lanes'
     // windows) and of the centres; rankGrid_ then holds the rank of every
     // window sample, row by row from column x0.
     template <int Lanes>
     void rankValues(int x0, int x1, const int* centres) {
         const int peak = job_.peak;
-        for (int k = 0; k < rows_; ++k) {
-            const Sample* row = job_.source.row(y0_ + k);
+        for (int k = 0; k < span_.rows; ++k) {
+            const Sample* row = job_.source.row(span_.firstY + k);
             for (int xx = x0; xx <= x1; ++xx) ranks_.mark(readSample(row[xx], peak));
         }
         for (int l = 0; l < Lanes; ++l) ranks_.mark(centres[l]);
         ranks_.number();
-        for (int k = 0; k < rows_; ++k) {
-            const Sample* row = job_.source.row(y0_ + k);
+        for (int k = 0; k < span_.rows; ++k) {
+            const Sample* row = job_.source.row(span_.firstY + k);
             std::uint32_t* ranks = rankGrid_.data() + static_cast<std::ptrdiff_t>(k) * unionWidth_;
             for (int xx = x0; xx <= x1; ++xx) ranks[xx - x0] = ranks_.rankOf(readSample(row[xx], peak));
         }
@@ -176,10 +116,10 @@ private:
             bins[l] = bins_.data() + static_cast<std::ptrdiff_t>(l) * binCount_;
             lowest[l] = highest[l] = centreBins[l];
         }
-        for (int k = 0; k < rows_; ++k) {
+        for (int k = 0; k < span_.rows; ++k) {
             const double* rowWeights =
-                weights_.data() + static_cast<std::ptrdiff_t>((firstRow_ + k) * d_ + x0 - x + r_) * Lanes;
-            const Sample* row = job_.source.row(y0_ + k) + x0;
+                weights_.data() + static_cast<std::ptrdiff_t>((span_.firstRow + k) * d_ + x0 - x + r_) * Lanes;
+            const Sample* row = job_.source.row(span_.firstY + k) + x0;
             const std::uint32_t* rankRow = kRanked ? rankGrid_.data() + static_cast<std::ptrdiff_t>(k) * unionWidth_ : nullptr;
             for (int c = 0; c <= x1 - x0; ++c) {
                 const double* w = rowWeights + static_cast<std::ptrdiff_t>(c) * Lanes;
@@ -241,9 +181,7 @@ private:
     std::vector<double> bins_;     // lane l's bins from l * binCount_
     ValueRanks ranks_;
     std::vector<std::uint32_t> rankGrid_;  // ranks of the lanes' window samples, unionWidth_ per row
-    int y0_ = 0;                           // first plane row of the current row's windows
-    int rows_ = 0;                         // how many of its rows lie inside the plane
-    int firstRow_ = 0;                     // window row of plane row y0_
+    RowSpan span_;                         // the current output row's
 };
 
 }  // namespace

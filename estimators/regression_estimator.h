@@ -63,8 +63,16 @@ public:
 
     template <class Sample>
     void finishDeferred(double, Sample* out, Sample source) {
-        requests_[pending_] = FitRequest{sums_.equations(), static_cast<double>(radius_ - firstRow_),
-                                         static_cast<double>(radius_ - firstCol_)};
+        deferFit(sums_.equations(), firstRow_, firstCol_, out, source);
+    }
+
+    // Queues the fit of a window summed elsewhere (as add() sums it) whose
+    // valid block starts at window row `firstRow` and column `firstCol`; its
+    // result goes to `out` at the next flush. beginPlane must have run.
+    template <class Sample>
+    void deferFit(const NormalEquations& equations, int firstRow, int firstCol, Sample* out, Sample source) {
+        requests_[pending_] = FitRequest{equations, static_cast<double>(radius_ - firstRow),
+                                         static_cast<double>(radius_ - firstCol)};
         if constexpr (kFloatSample<Sample>) {
             outputs_[pending_] = FloatOutput{out, source};
         } else {

@@ -10,6 +10,7 @@
 #include "estimators/median_plane.h"
 #include "estimators/plane_filter.h"
 #include "estimators/regression_estimator.h"
+#include "estimators/regression_plane.h"
 #include "plugin/arguments.h"
 #include "plugin/filter_instance.h"
 
@@ -115,7 +116,8 @@ using MeanPlanesFor = MeanPlanes;
 template <class Sample>
 using MedianPlanesFor = EstimatorPlanes<std::conditional_t<kFloatSample<Sample>, FloatMedianEstimator, MedianPlanes>>;
 template <class Sample>
-using RegressionPlanesFor = EstimatorPlanes<RegressionEstimator>;
+using RegressionPlanesFor =
+    EstimatorPlanes<std::conditional_t<kFloatSample<Sample>, RegressionEstimator, RegressionPlanes>>;
 
 template <class Face, class Sample, template <class> class PlanesFor>
 ProcessFrameFn<Face> routineFor(bool d2) {

@@ -10,6 +10,7 @@
 #include "dense_regression_fit.h"
 #include "estimators/plane_walk.h"
 #include "estimators/regression_estimator.h"
+#include "estimators/regression_plane.h"
 #include "regression/fit_kernels.h"
 #include "reference_walk.h"
 #include "test_planes.h"
@@ -28,6 +29,32 @@ void walkWith(RegressionEstimator& estimator, const PlaneJob<Sample>& job, bool 
     else
         walkPlane<Sample, false>(job, estimator);
 }
+
+// The estimator with a level's fit kernels in both of the filter's forms: on
+// the plane walk and through the plane routine that works on four outputs at
+// a time.
+class RegressionForms {
+public:
+    RegressionForms(int peak, IsaLevel level, bool lanes)
+        : walk_(EstimatorSettings{3, peak, &fitKernelsFor(level)}),
+          lanes_(EstimatorSettings{3, peak, &fitKernelsFor(level)}),
+          useLanes_(lanes) {}
+
+    template <class Sample>
+    void filter(const PlaneJob<Sample>& job, bool d2) {
+        if (!useLanes_)
+            walkWith(walk_, job, d2);
+        else if (d2)
+            lanes_.filterPlane<Sample, true>(job);
+        else
+            lanes_.filterPlane<Sample, false>(job);
+    }
+
+private:
+    RegressionEstimator walk_;
+    RegressionPlanes lanes_;
+    bool useLanes_;
+};
 
 // The window laid into zeroed d x d buffers by window position and fitted
 // the long way.
@@ -50,66 +77,73 @@ TEST(RegressionWalk, KeepsARampUnchanged) {
         for (int y = 0; y < 16; ++y)
             for (int x = 0; x < 20; ++x) src.at(x, y) = static_cast<std::uint8_t>(10 + 5 * x + 3 * y);
         TestTables t(2, 2, 5, 1.4, 60.0, 1.0, 255, d2);
-        RegressionEstimator regression(EstimatorSettings{3, 255});
-        walkWith(regression, makeJob(src, src, dst, t), d2);
-        EXPECT_TRUE(dst.samePixels(src)) << "d2 " << d2;
+        for (bool lanes : {false, true}) {
+            RegressionForms regression(255, IsaLevel::Scalar, lanes);
+            regression.filter(makeJob(src, src, dst, t), d2);
+            EXPECT_TRUE(dst.samePixels(src)) << "d2 " << d2 << ", lanes " << lanes;
+        }
     }
 }
 
-// Planes d + 1 wide whose rows mix samples whose weights all vanish (the
-// walk keeps the source sample itself) with samples that are fitted: every
-// other sample, none, or all of them. The deferred results must land on
-// their own samples and leave the kept ones alone, at every level.
+// Planes whose rows mix samples whose weights all vanish (the source sample
+// is kept as it is) with samples that are fitted: every other sample, none,
+// or all of them. The deferred results must land on their own samples and
+// leave the kept ones alone, at every level and in both forms.
 TEST(RegressionWalk, DeferredResultsLandBetweenKeptSamples) {
     constexpr int kPeak = 255;
     constexpr int kReach = 20;  // intensity weight 1 within this of the centre, 0 beyond
     std::vector<double> diff(2 * kPeak + 1);
     for (int k = -kPeak; k <= kPeak; ++k) diff[kPeak + k] = std::abs(k) <= kReach ? 1.0 : 0.0;
     for (int d : {3, 5, 7, 9, 11}) {
-        const int width = d + 1;
-        const int height = d + 4;
-        const std::vector<double> spatial(static_cast<std::size_t>(d) * d, 1.0);
-        const PlaneWeights weights({spatial.data(), d}, {diff.data(), kPeak});
+        // d + 1 wide: single outputs only; d + 10 wide: four at a time in the middle.
+        for (int width : {d + 1, d + 10}) {
+            const int height = d + 4;
+            const std::vector<double> spatial(static_cast<std::size_t>(d) * d, 1.0);
+            const PlaneWeights weights({spatial.data(), d}, {diff.data(), kPeak});
 
-        std::mt19937 rng(d);
-        TestPlane<std::uint8_t> src(width, height), pp(width, height);
-        src.fillRandom(rng, 2 * kReach);
-        auto kept = [](int x, int y) {  // the centre lies beyond the reach of every sample
-            switch (y % 3) {
-            case 0: return (x + y) % 2 == 1;
-            case 1: return true;
-            default: return false;
-            }
-        };
-        for (int y = 0; y < height; ++y)
-            for (int x = 0; x < width; ++x) pp.at(x, y) = kept(x, y) ? kPeak : kReach;
-
-        TestPlane<std::uint8_t> expected(width, height);
-        const reference::Tables rt{spatial.data(), diff.data() + kPeak, d, kPeak, false};
-        reference::referencePlane(src.view(), pp.view(), expected.mutableView(), rt,
-                                  [&](const reference::Window& win) { return referenceRegression(win, d, kPeak); });
-
-        for (IsaLevel level : runnableIsaLevels()) {
-            TestPlane<std::uint8_t> dst(width, height);
-            PlaneJob<std::uint8_t> job;
-            job.source = src.view();
-            job.reference = pp.view();
-            job.destination = dst.mutableView();
-            job.weights = weights;
-            job.peak = kPeak;
-            RegressionEstimator regression(EstimatorSettings{3, kPeak, &fitKernelsFor(level)});
-            walkPlane<std::uint8_t, false>(job, regression);
-            int changed = 0;
-            for (int y = 0; y < height; ++y)
-                for (int x = 0; x < width; ++x) {
-                    ASSERT_EQ(dst.at(x, y), expected.at(x, y))
-                        << "d " << d << " at " << x << "," << y << ", level " << isaLevelName(level);
-                    if (kept(x, y))
-                        ASSERT_EQ(dst.at(x, y), src.at(x, y));
-                    else if (dst.at(x, y) != src.at(x, y))
-                        ++changed;
+            std::mt19937 rng(d);
+            TestPlane<std::uint8_t> src(width, height), pp(width, height);
+            src.fillRandom(rng, 2 * kReach);
+            auto kept = [](int x, int y) {  // the centre lies beyond the reach of every sample
+                switch (y % 3) {
+                case 0: return (x + y) % 2 == 1;
+                case 1: return true;
+                default: return false;
                 }
-            EXPECT_GT(changed, width) << "the fitted samples should mostly differ from the noisy source";
+            };
+            for (int y = 0; y < height; ++y)
+                for (int x = 0; x < width; ++x) pp.at(x, y) = kept(x, y) ? kPeak : kReach;
+
+            TestPlane<std::uint8_t> expected(width, height);
+            const reference::Tables rt{spatial.data(), diff.data() + kPeak, d, kPeak, false};
+            reference::referencePlane(src.view(), pp.view(), expected.mutableView(), rt,
+                                      [&](const reference::Window& win) { return referenceRegression(win, d, kPeak); });
+
+            for (IsaLevel level : runnableIsaLevels()) {
+                for (bool lanes : {false, true}) {
+                    TestPlane<std::uint8_t> dst(width, height);
+                    PlaneJob<std::uint8_t> job;
+                    job.source = src.view();
+                    job.reference = pp.view();
+                    job.destination = dst.mutableView();
+                    job.weights = weights;
+                    job.peak = kPeak;
+                    RegressionForms regression(kPeak, level, lanes);
+                    regression.filter(job, false);
+                    int changed = 0;
+                    for (int y = 0; y < height; ++y)
+                        for (int x = 0; x < width; ++x) {
+                            ASSERT_EQ(dst.at(x, y), expected.at(x, y))
+                                << "d " << d << " at " << x << "," << y << ", level " << isaLevelName(level) << ", lanes "
+                                << lanes;
+                            if (kept(x, y))
+                                ASSERT_EQ(dst.at(x, y), src.at(x, y));
+                            else if (dst.at(x, y) != src.at(x, y))
+                                ++changed;
+                        }
+                    EXPECT_GT(changed, width) << "the fitted samples should mostly differ from the noisy source";
+                }
+            }
         }
     }
 }
@@ -157,16 +191,18 @@ void compareWithReference(const RandomCase& c, unsigned seed) {
     // At each level one estimator serves two planes of different diameters,
     // the larger second, as in a frame call; each plane is compared on its own.
     for (IsaLevel level : runnableIsaLevels()) {
-        RegressionEstimator regression(EstimatorSettings{3, peak, &fitKernelsFor(level)});
-        for (int n = 0; n < 2; ++n) {
-            TestTables t(c.kernS, c.kernI, diameters[n], c.sDev, c.iDev * peak / 255.0, c.cs, peak, c.d2);
-            TestPlane<Sample> dst(c.width, c.height);
-            walkWith(regression, makeJob(src, centre, dst, t), c.d2);
-            for (int y = 0; y < c.height; ++y)
-                for (int x = 0; x < c.width; ++x)
-                    ASSERT_EQ(dst.at(x, y), expected[n].at(x, y))
-                        << "at " << x << "," << y << ", d " << diameters[n] << ", seed " << seed << ", level "
-                        << isaLevelName(level);
+        for (bool lanes : {false, true}) {
+            RegressionForms regression(peak, level, lanes);
+            for (int n = 0; n < 2; ++n) {
+                TestTables t(c.kernS, c.kernI, diameters[n], c.sDev, c.iDev * peak / 255.0, c.cs, peak, c.d2);
+                TestPlane<Sample> dst(c.width, c.height);
+                regression.filter(makeJob(src, centre, dst, t), c.d2);
+                for (int y = 0; y < c.height; ++y)
+                    for (int x = 0; x < c.width; ++x)
+                        ASSERT_EQ(dst.at(x, y), expected[n].at(x, y))
+                            << "at " << x << "," << y << ", d " << diameters[n] << ", seed " << seed << ", level "
+                            << isaLevelName(level) << ", lanes " << lanes;
+            }
         }
     }
 }
