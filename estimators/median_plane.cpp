@@ -43,6 +43,7 @@ public:
           binCount_(kRanked ? unionWidth_ * d_ + kLanes : 256),
           bins_(static_cast<std::size_t>(binCount_) * kLanes, 0.0),
           ranks_(kRanked ? job.peak : 0, kRanked ? binCount_ : 0),
+          counted_(kRanked ? kCountedAtMost + kCountStep : 0, 0),
           rankGrid_(kRanked ? static_cast<std::size_t>(unionWidth_) * d_ : 0) {}
 
     void run() { walkLaneGroups(job_.source.width, job_.source.height, r_, *this); }
@@ -76,24 +77,65 @@ public:
     }
 
 private:
-    // Ranks the distinct values of the window columns x0 to x1 (all lanes'
-    // windows) and of the centres; rankGrid_ then holds the rank of every
-    // window sample, row by row from column x0.
+    // Ranks the values of the window columns x0 to x1 (all lanes' windows)
+    // and of the centres. Bins rise with the values and equal values share
+    // one; a few values are ranked by counting, for each, the smaller ones
+    // (no branches), more through ValueRanks. rankGrid_ then holds the bin
+    // of every window sample, row by row from column x0, centreBins the
+    // centres' bins, and valueAt_ each bin's value.
     template <int Lanes>
-    void rankValues(int x0, int x1, const int* centres) {
+    void rankValues(int x0, int x1, const int* centres, int* centreBins) {
         const int peak = job_.peak;
-        for (int k = 0; k < span_.rows; ++k) {
-            const Sample* row = job_.source.row(span_.firstY + k);
-            for (int xx = x0; xx <= x1; ++xx) ranks_.mark(readSample(row[xx], peak));
+        const int width = x1 - x0 + 1;
+        const int count = span_.rows * width + Lanes;
+        if (count > kCountedAtMost) {
+            for (int k = 0; k < span_.rows; ++k) {
+                const Sample* row = job_.source.row(span_.firstY + k);
+                for (int xx = x0; xx <= x1; ++xx) ranks_.mark(readSample(row[xx], peak));
+            }
+            for (int l = 0; l < Lanes; ++l) ranks_.mark(centres[l]);
+            ranks_.number();
+            for (int k = 0; k < span_.rows; ++k) {
+                const Sample* row = job_.source.row(span_.firstY + k);
+                std::uint32_t* bins = rankGrid_.data() + static_cast<std::ptrdiff_t>(k) * unionWidth_;
+                for (int xx = x0; xx <= x1; ++xx) bins[xx - x0] = ranks_.rankOf(readSample(row[xx], peak));
+            }
+            for (int l = 0; l < Lanes; ++l) centreBins[l] = static_cast<int>(ranks_.rankOf(centres[l]));
+            return;
         }
-        for (int l = 0; l < Lanes; ++l) ranks_.mark(centres[l]);
-        ranks_.number();
+        std::uint16_t* values = counted_.data();
+        int at = 0;
         for (int k = 0; k < span_.rows; ++k) {
             const Sample* row = job_.source.row(span_.firstY + k);
-            std::uint32_t* ranks = rankGrid_.data() + static_cast<std::ptrdiff_t>(k) * unionWidth_;
-            for (int xx = x0; xx <= x1; ++xx) ranks[xx - x0] = ranks_.rankOf(readSample(row[xx], peak));
+            for (int xx = x0; xx <= x1; ++xx) values[at++] = static_cast<std::uint16_t>(readSample(row[xx], peak));
+        }
+        for (int l = 0; l < Lanes; ++l) values[at++] = static_cast<std::uint16_t>(centres[l]);
+        std::uint16_t smaller[kCountedAtMost + kCountStep] = {};
+        countSmaller(values, count, smaller);
+        for (int k = 0; k < span_.rows; ++k) {
+            std::uint32_t* bins = rankGrid_.data() + static_cast<std::ptrdiff_t>(k) * unionWidth_;
+            for (int c = 0; c < width; ++c) bins[c] = smaller[k * width + c];
+        }
+        for (int l = 0; l < Lanes; ++l) centreBins[l] = smaller[span_.rows * width + l];
+        for (int a = 0; a < count; ++a) ranks_.setValueAt(smaller[a], values[a]);
+    }
+
+    // smaller[a] = how many of values[0 .. count - 1] are less than
+    // values[a], in steps of whole vectors (both arrays have room past count).
+    static void countSmaller(const std::uint16_t* values, int count, std::uint16_t* smaller) {
+        for (int first = 0; first < count; first += kCountStep) {
+            std::uint16_t counts[kCountStep] = {};
+            const std::uint16_t* step = values + first;
+            for (int b = 0; b < count; ++b) {
+                const std::uint16_t v = values[b];
+                for (int a = 0; a < kCountStep; ++a) counts[a] = static_cast<std::uint16_t>(counts[a] + (v < step[a]));
+            }
+            for (int a = 0; a < kCountStep; ++a) smaller[first + a] = counts[a];
         }
     }
+
+    static constexpr int kCountedAtMost = 64;  // values ranked by counting; more go through ValueRanks
+    static constexpr int kCountStep = 16;      // values counted side by side
 
     // The medians of outputs x to x + Lanes - 1, through one histogram per
     // lane, filled in visiting order and searched from its window's lowest
@@ -105,8 +147,7 @@ private:
         const int x0 = std::max(0, x - r_), x1 = std::min(job_.source.width - 1, x + r_);
         int centreBins[Lanes];
         if constexpr (kRanked) {
-            rankValues<Lanes>(x0, x1 + Lanes - 1, centres);
-            for (int l = 0; l < Lanes; ++l) centreBins[l] = static_cast<int>(ranks_.rankOf(centres[l]));
+            rankValues<Lanes>(x0, x1 + Lanes - 1, centres, centreBins);
         } else {
             for (int l = 0; l < Lanes; ++l) centreBins[l] = centres[l];
         }
@@ -180,6 +221,7 @@ private:
     const int binCount_;           // bins per lane
     std::vector<double> bins_;     // lane l's bins from l * binCount_
     ValueRanks ranks_;
+    std::vector<std::uint16_t> counted_;  // the values ranked by counting
     std::vector<std::uint32_t> rankGrid_;  // ranks of the lanes' window samples, unionWidth_ per row
     RowSpan span_;                         // the current output row's
 };

@@ -45,6 +45,9 @@ public:
         return static_cast<int>(count);
     }
 
+    // Gives rank `rank` the value `value`, for ranks found by other means.
+    void setValueAt(std::uint32_t rank, int value) { valueAt_[rank] = value; }
+
     // For values marked before the last numbering, and ranks it gave.
     std::uint32_t rankOf(int value) const { return rankOf_[static_cast<std::size_t>(value)]; }
     int valueAt(std::uint32_t rank) const { return valueAt_[rank]; }
