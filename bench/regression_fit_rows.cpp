@@ -1,5 +1,5 @@
 // The regression fit on its own: one call of the literal dense fit and of
-// weightedRegressionFit, and fits in batches on each decomposition path, on
+// weightedRegressionFit, and the batched fit at each level, on
 // windows the walk hands over from the 8-bit luma plane (edges included);
 // (the frame at each level is among the walk rows).
 #include <chrono>
@@ -96,26 +96,27 @@ void registerCallRow(const std::string& name, const BenchFrame<std::uint8_t>& fr
     });
 }
 
-// Normal equations formed from the buffers, then decomposed kBatch at a time.
+// The fits alone, kBatch at a time, on normal equations formed beforehand
+// from the buffers.
 void registerBatchRow(const std::string& name, const BenchFrame<std::uint8_t>& frame, int d, IsaLevel level) {
     benchmark::RegisterBenchmark(name.c_str(), [&frame, d, level](benchmark::State& state) {
         const FitKernels& kernels = fitKernelsFor(level);
         const BenchTables tables(d, frame.bits, false);
         const std::vector<FitCall> calls = recordCalls(frame, tables);
         const int batches = static_cast<int>(calls.size()) / kBatch;
-        std::vector<FitRequest> requests(kBatch);
+        std::vector<FitRequest> requests;
+        for (std::size_t n = 0; n < static_cast<std::size_t>(batches) * kBatch; ++n) {
+            const FitCall& c = calls[n];
+            const WindowGeometry& g = c.geometry;
+            requests.push_back(FitRequest{formNormalEquations(c.values.data(), c.weights.data(), g.validCols,
+                                                              g.validRows, g.firstCol, g.firstRow, d),
+                                          static_cast<double>(d / 2 - g.firstRow),
+                                          static_cast<double>(d / 2 - g.firstCol)});
+        }
         std::vector<int32_t> results(kBatch);
         int next = 0;
         timeFits(state, kBatch, [&] {
-            for (int n = 0; n < kBatch; ++n) {
-                const FitCall& c = calls[static_cast<std::size_t>(next) * kBatch + n];
-                const WindowGeometry& g = c.geometry;
-                requests[n] = FitRequest{formNormalEquations(c.values.data(), c.weights.data(), g.validCols,
-                                                             g.validRows, g.firstCol, g.firstRow, d),
-                                         static_cast<double>(d / 2 - g.firstRow),
-                                         static_cast<double>(d / 2 - g.firstCol)};
-            }
-            fitBatch(kernels, requests.data(), kBatch, tables.peak, results.data());
+            fitBatch(kernels, &requests[static_cast<std::size_t>(next) * kBatch], kBatch, tables.peak, results.data());
             benchmark::DoNotOptimize(results.data());
             next = next + 1 == batches ? 0 : next + 1;
         });

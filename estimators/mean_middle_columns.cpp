@@ -17,6 +17,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <type_traits>
 
 #include "estimators/mean_estimator.h"
 #include "estimators/mean_kernels.h"
@@ -64,6 +65,27 @@ template <bool Clamp, class Sample>
         return value < peak ? value : peak;
     else
         return value;
+}
+
+// kLanes consecutive samples as the walk reads them, one per lane, taken
+// from whole words with shifts: table lookups already keep the load units
+// busy, so the samples are not loaded one by one.
+template <bool Clamp, class Sample>
+[[gnu::always_inline]] inline void readLaneSamples(const Sample* p, unsigned peak, unsigned (&out)[kLanes]) {
+    constexpr int kBytes = kLanes * static_cast<int>(sizeof(Sample));
+    constexpr int kWordBytes = kBytes < 8 ? kBytes : 8;
+    using Word = std::conditional_t<kWordBytes == 8, std::uint64_t,
+                                    std::conditional_t<kWordBytes == 4, std::uint32_t, std::uint16_t>>;
+    constexpr int kPerWord = kWordBytes / static_cast<int>(sizeof(Sample));
+    constexpr unsigned kSampleMask = sizeof(Sample) == 1 ? 0xFFu : 0xFFFFu;
+    for (int w = 0; w < kLanes / kPerWord; ++w) {
+        Word word;
+        __builtin_memcpy(&word, p + w * kPerWord, sizeof word);
+        for (int l = 0; l < kPerWord; ++l) {
+            const unsigned value = static_cast<unsigned>(word >> (8 * sizeof(Sample) * l)) & kSampleMask;
+            out[w * kPerWord + l] = Clamp && value > peak ? peak : value;
+        }
+    }
 }
 
 // kLanes samples as the walk reads them: above peak as peak, unless the
@@ -126,14 +148,13 @@ void meanGroup(const Plane<Sample>& p, int x, int y, int iBegin, int iEnd) {
                 const Doubles s = splat(spatialRow[j]);
                 for (int v = 0; v < Vectors; ++v) {
                     unsigned index[kLanes];
-                    for (int l = 0; l < kLanes; ++l) {
-                        const unsigned nl = readSample<Clamp>(n + kLanes * v + l, peakBound);
-                        if constexpr (Form == IndexForm::Plain)
-                            index[l] = nl;
-                        else if constexpr (Form == IndexForm::Doubled)
-                            index[l] = nl + nl;
-                        else
-                            index[l] = nl + readSample<Clamp>(m + kLanes * v + l, peakBound);
+                    readLaneSamples<Clamp>(n + kLanes * v, peakBound, index);
+                    if constexpr (Form == IndexForm::Doubled) {
+                        for (int l = 0; l < kLanes; ++l) index[l] += index[l];
+                    } else if constexpr (Form == IndexForm::Mirrored) {
+                        unsigned partner[kLanes];
+                        readLaneSamples<Clamp>(m + kLanes * v, peakBound, partner);
+                        for (int l = 0; l < kLanes; ++l) index[l] += partner[l];
                     }
                     w[v] = s * lookupEach(base[v], index);
                     if (Form == IndexForm::Mirrored && tap < kKept) kept[tap][v] = w[v];

@@ -13,9 +13,10 @@ double exactFusedMultiplyAdd(double a, double b, double c) noexcept;
 // std::fma where the C runtime's is correctly rounded (glibc's, and the
 // instruction itself on aarch64); the MinGW runtime's is not, so Windows
 // builds take the integer one. The choice depends on the target alone, never
-// on per-file instruction flags, so every copy of this inline function is
-// the same.
-inline double fusedMultiplyAdd(double a, double b, double c) noexcept {
+// on per-file instruction flags. Always inlined: a copy emitted in a file
+// built for a vector level would hold that level's instructions (FMA), and
+// the linker could hand it to baseline callers.
+[[gnu::always_inline]] inline double fusedMultiplyAdd(double a, double b, double c) noexcept {
 #if defined(_WIN32)
     return exactFusedMultiplyAdd(a, b, c);
 #else

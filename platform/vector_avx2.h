@@ -49,10 +49,15 @@ LM_VECTOR_OP Doubles signedLike(Doubles x, Doubles y) {
 }
 // Lane n of x, and x with lane n replaced (slow; for moving data in and
 // out of lanes).
-LM_VECTOR_OP double laneOf(Doubles x, int n) { return x.v[n]; }
+// Both stay in registers (a lane index that varies would otherwise send x
+// through memory).
+LM_VECTOR_OP double laneOf(Doubles x, int n) {
+    const __m256i pick = _mm256_setr_epi32(2 * n, 2 * n + 1, 0, 0, 0, 0, 0, 0);
+    return _mm256_cvtsd_f64(_mm256_castps_pd(_mm256_permutevar8x32_ps(_mm256_castpd_ps(x.v), pick)));
+}
 LM_VECTOR_OP Doubles withLane(Doubles x, int n, double value) {
-    x.v[n] = value;
-    return x;
+    const __m256i lane = _mm256_cmpeq_epi64(_mm256_set1_epi64x(n), _mm256_setr_epi64x(0, 1, 2, 3));
+    return {_mm256_blendv_pd(x.v, _mm256_set1_pd(value), _mm256_castsi256_pd(lane))};
 }
 
 // --- comparisons and masks -------------------------------------------------

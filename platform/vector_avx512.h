@@ -53,10 +53,13 @@ LM_VECTOR_OP Doubles signedLike(Doubles x, Doubles y) {
 }
 // Lane n of x, and x with lane n replaced (slow; for moving data in and
 // out of lanes).
-LM_VECTOR_OP double laneOf(Doubles x, int n) { return x.v[n]; }
+// Both stay in registers (a lane index that varies would otherwise send x
+// through memory).
+LM_VECTOR_OP double laneOf(Doubles x, int n) {
+    return _mm512_cvtsd_f64(_mm512_permutexvar_pd(_mm512_set1_epi64(n), x.v));
+}
 LM_VECTOR_OP Doubles withLane(Doubles x, int n, double value) {
-    x.v[n] = value;
-    return x;
+    return {_mm512_mask_broadcastsd_pd(x.v, static_cast<__mmask8>(1u << n), _mm_set_sd(value))};
 }
 
 // --- comparisons and masks -------------------------------------------------

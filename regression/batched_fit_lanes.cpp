@@ -25,8 +25,10 @@ namespace {
 
 // A value per fit lane. Each value spans kRegisters vector registers; the
 // registers hold unrelated fits, so their chains of divisions and square
-// roots overlap in the processor instead of waiting on each other.
-constexpr int kRegisters = kLanes >= 8 ? 1 : 8 / kLanes;
+// roots overlap in the processor instead of waiting on each other. Two
+// registers at least; eight lanes at least (measured: more gains nothing on
+// AVX2, two eight-lane registers beat one on AVX-512).
+constexpr int kRegisters = kLanes >= 4 ? 2 : 8 / kLanes;
 constexpr int kVecLanes = kLanes * kRegisters;
 constexpr int kMaxSweeps = 30;
 constexpr int kChunk = 128;  // fits whose working state is kept at a time
