@@ -96,9 +96,26 @@ void checkNotOverwritten(const std::string& output, const std::optional<std::str
     }
 }
 
+// Both streams are read at once, each on its own thread: from one pipe they
+// would take each other's bytes. (Both "-" is refused with the options.)
+void checkNotOnePipe(const std::string& input, const std::optional<std::string>& ppclip) {
+    if (!ppclip || input == "-" || *ppclip == "-") return;
+    namespace fs = std::filesystem;
+    std::error_code error;
+    if (fs::is_regular_file(input, error) || error) return;
+    // equivalent() gives no answer for FIFOs and devices: compare the paths.
+    const fs::path inputPath = fs::canonical(input, error);
+    if (error) return;
+    const fs::path ppclipPath = fs::canonical(*ppclip, error);
+    if (!error && inputPath == ppclipPath) {
+        throw UsageError("the input and --ppclip cannot both read '" + input + "', which is not a regular file");
+    }
+}
+
 int run(const Options& options) {
     checkNotOverwritten(options.output, options.input, "input");
     checkNotOverwritten(options.output, options.ppclip, "ppclip");
+    checkNotOnePipe(options.input, options.ppclip);
     InputFile input(options.input, "input");
     std::optional<InputFile> ppclip;
     if (options.ppclip) ppclip.emplace(*options.ppclip, "ppclip");

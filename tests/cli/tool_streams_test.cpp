@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <optional>
 
 namespace lisselmark::cli::test {
@@ -118,10 +120,13 @@ TEST_F(ToolStreamsTest, EveryInputOutputAndThreadCountWritesTheSameBytes) {
     }
 }
 
-TEST_F(ToolStreamsTest, AFolderIsRefusedAsInput) {
+TEST_F(ToolStreamsTest, AFolderIsRefusedAsInputAndOnePipeAsBothStreams) {
     fs::create_directory(dir.file("folder"));
     const std::string folder = dir.file("folder");
     writeFile(dir.file("in.y4m"), clip(0));
+    // The tool must refuse it unopened: opening a FIFO waits for a writer.
+    const std::string fifo = dir.file("fifo");
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
     struct Case {
         std::vector<std::string> args;
         std::string standardInput;  // empty: none
@@ -133,6 +138,8 @@ TEST_F(ToolStreamsTest, AFolderIsRefusedAsInput) {
          "cannot read the ppclip '" + folder + "': is a folder"},
         {{"-", "-"}, folder, "cannot read the input (standard input): is a folder"},
         {{"--ppclip", "-", dir.file("in.y4m"), "-"}, folder, "cannot read the ppclip (standard input): is a folder"},
+        {{"--ppclip", fifo, fifo, "-"}, "/dev/null",
+         "the input and --ppclip cannot both read '" + fifo + "', which is not a regular file"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.message);
