@@ -16,6 +16,7 @@
 #include "reference_median.h"
 #include "reference_walk.h"
 #include "sparse_median.h"
+#include "median_outputs.h"
 #include "test_planes.h"
 
 namespace lisselmark {
@@ -23,6 +24,8 @@ namespace {
 
 using test::TestPlane;
 using test::TestTables;
+using test::expectMatchesLiteral;
+using test::runMedian;
 
 // Tables made by hand: intensity entry k is weight(k) for k in -span..span
 // (span = peak, or 2 * peak for the half-step index); spatial entries as given.
@@ -53,20 +56,6 @@ template <class Sample>
 PlaneJob<Sample> handJob(const TestPlane<Sample>& src, const TestPlane<Sample>& pp, TestPlane<Sample>& dst,
                          const PlaneWeights& weights, int peak) {
     return {src.view(), pp.view(), dst.mutableView(), weights, peak};
-}
-
-template <class Estimator, class Sample>
-void runEstimator(const PlaneJob<Sample>& job, int resType, bool d2) {
-    Estimator estimator(EstimatorSettings{resType, job.peak});
-    if (d2)
-        filterPlaneWith<Sample, true>(job, estimator);
-    else
-        filterPlaneWith<Sample, false>(job, estimator);
-}
-
-template <class Sample>
-void runMedian(const PlaneJob<Sample>& job, int resType, bool d2) {
-    runEstimator<MedianPlanes>(job, resType, d2);
 }
 
 TEST(MedianHandCases, EqualWeightTieTakesUpperMiddle) {
@@ -223,102 +212,6 @@ TEST(MedianWalk, InfiniteOrNaNWeightsKeepSource) {
         }
     }
 }
-
-// Runs the median, the sparse-histogram reference and the literal reference
-// walk and requires them to agree on every sample; with `literalWalk`, also
-// the literal procedure on the production walk (the benchmark's baseline).
-// Returns how many of the reference's searches went through an exact half.
-template <class Sample>
-int expectMatchesLiteral(const TestPlane<Sample>& src, const TestPlane<Sample>& centre, const PlaneWeights& weights,
-                         int peak, bool d2, int resType, bool literalWalk) {
-    const int W = src.width(), H = src.height();
-    TestPlane<Sample> fast(W, H), sparse(W, H), literal(W, H), ref(W, H);
-    auto job = [&](TestPlane<Sample>& out) { return PlaneJob<Sample>{src.view(), centre.view(), out.mutableView(), weights, peak}; };
-    runMedian(job(fast), resType, d2);
-    runEstimator<reference::SparseMedianEstimator>(job(sparse), resType, d2);
-    if (literalWalk) runEstimator<reference::LiteralMedianEstimator>(job(literal), resType, d2);
-    const reference::Tables rt{weights.spatial, weights.diffCentre, weights.diameter, peak, d2};
-    reference::ReferenceMedian median(rt, resType);
-    reference::referencePlane(src.view(), centre.view(), ref.mutableView(), rt, std::ref(median));
-    for (int y = 0; y < H; ++y) {
-        for (int x = 0; x < W; ++x) {
-            if (literalWalk) {
-                EXPECT_EQ(literal.at(x, y), ref.at(x, y)) << "literal walk at " << x << "," << y;
-            }
-            if (fast.at(x, y) != ref.at(x, y) || sparse.at(x, y) != ref.at(x, y)) {
-                ADD_FAILURE() << "at " << x << "," << y << ": sorted " << fast.at(x, y) << ", sparse "
-                              << sparse.at(x, y) << ", literal " << ref.at(x, y);
-                return median.histogram.exactHalves;
-            }
-        }
-    }
-    return median.histogram.exactHalves;
-}
-
-struct RandomCase {
-    int bits;
-    int width, height;
-    int diameter;
-    bool d2;
-    bool withPp;
-    int kernS, kernI;
-    double sDev, iDev, cs;
-    int patch;  // flat patches of patch x patch samples
-};
-
-void PrintTo(const RandomCase& c, std::ostream* os) {
-    *os << c.bits << "-bit " << c.width << "x" << c.height << " d " << c.diameter << " d2 " << c.d2 << " pp "
-        << c.withPp << " kerns " << c.kernS << " kerni " << c.kernI << " patch " << c.patch;
-}
-
-class MedianAgainstLiteral : public ::testing::TestWithParam<RandomCase> {};
-
-template <class Sample>
-void compareRandom(const RandomCase& c, unsigned seed) {
-    const int peak = (1 << c.bits) - 1;
-    std::mt19937 rng(seed);
-    TestPlane<Sample> src(c.width, c.height), pp(c.width, c.height);
-    // 9- to 15-bit planes also hold samples past peak.
-    const int maxValue = c.bits < 16 && c.bits > 8 ? std::min(65535, peak + peak / 8) : peak;
-    src.fillRandom(rng, maxValue, c.patch);
-    pp.fillRandom(rng, maxValue, c.patch);
-    const TestTables t(c.kernS, c.kernI, c.diameter, c.sDev, c.iDev * peak / 255.0, c.cs, peak, c.d2);
-    for (int resType : {1, 2}) {
-        SCOPED_TRACE(::testing::Message() << "seed " << seed << " restype " << resType);
-        expectMatchesLiteral(src, c.withPp ? pp : src, t.weights(), peak, c.d2, resType, true);
-    }
-}
-
-TEST_P(MedianAgainstLiteral, BitIdentical) {
-    const RandomCase& c = GetParam();
-    for (unsigned seed = 1; seed <= 3; ++seed) {
-        if (c.bits == 8)
-            compareRandom<std::uint8_t>(c, seed);
-        else
-            compareRandom<std::uint16_t>(c, seed);
-    }
-}
-
-INSTANTIATE_TEST_SUITE_P(
-    Planes, MedianAgainstLiteral,
-    ::testing::Values(RandomCase{8, 32, 24, 5, false, false, 2, 2, 1.4, 7.0, 1.0, 1},
-                      RandomCase{8, 32, 24, 5, true, true, 2, 1, 1.4, 30.0, 1.0, 3},
-                      RandomCase{8, 6, 6, 5, true, true, 2, 3, 1.4, 20.0, 4.0, 1},  // d + 1 wide
-                      RandomCase{8, 40, 17, 9, false, true, 7, 4, 3.0, 40.0, 2.0, 4},
-                      RandomCase{10, 23, 19, 5, false, true, 2, 1, 1.4, 25.0, 1.0, 2},
-                      RandomCase{10, 23, 19, 7, true, false, 1, 6, 2.5, 300.0, 1.0, 1},
-                      RandomCase{12, 16, 12, 3, true, true, 9, 2, 2.0, 50.0, 3.0, 2},
-                      RandomCase{16, 21, 13, 5, false, true, 2, 1, 1.4, 20.0, 1.0, 1},
-                      RandomCase{16, 21, 13, 5, true, false, 2, 2, 1.4, 7.0, 1.0, 3},
-                      RandomCase{16, 12, 12, 11, true, true, 8, 4, 4.0, 3000.0, 1.0, 1},
-                      // No spatial weight at the centre and a narrow cut-off intensity kernel:
-                      // neighbouring outputs fall on either side of the weight-sum floor.
-                      RandomCase{8, 29, 14, 5, true, true, 0, 6, 1.4, 3.0, 1.0, 2},
-                      RandomCase{16, 29, 14, 5, false, true, 0, 6, 1.4, 3.0, 1.0, 1},
-                      // d = 15: 225 window entries
-                      RandomCase{8, 20, 18, 15, false, true, 2, 1, 4.0, 60.0, 2.0, 2},
-                      RandomCase{10, 20, 18, 15, true, true, 2, 2, 4.0, 40.0, 1.0, 3},
-                      RandomCase{16, 19, 17, 15, false, false, 1, 1, 5.0, 5000.0, 1.0, 1}));
 
 // Weights that are powers of two, and few distinct values, so that the
 // running sum often lands exactly on half the total: every sum is exact in

@@ -13,6 +13,7 @@
 #include "estimators/regression_plane.h"
 #include "regression/fit_kernels.h"
 #include "reference_walk.h"
+#include "regression_forms.h"
 #include "test_planes.h"
 
 namespace lisselmark {
@@ -20,54 +21,9 @@ namespace {
 
 using test::TestPlane;
 using test::TestTables;
+using test::RegressionForms;
+using test::referenceRegression;
 
-
-template <class Sample>
-void walkWith(RegressionEstimator& estimator, const PlaneJob<Sample>& job, bool d2) {
-    if (d2)
-        walkPlane<Sample, true>(job, estimator);
-    else
-        walkPlane<Sample, false>(job, estimator);
-}
-
-// The estimator with a level's fit kernels in both of the filter's forms: on
-// the plane walk and through the plane routine that works on four outputs at
-// a time.
-class RegressionForms {
-public:
-    RegressionForms(int peak, IsaLevel level, bool lanes)
-        : walk_(EstimatorSettings{3, peak, &fitKernelsFor(level)}),
-          lanes_(EstimatorSettings{3, peak, &fitKernelsFor(level)}),
-          useLanes_(lanes) {}
-
-    template <class Sample>
-    void filter(const PlaneJob<Sample>& job, bool d2) {
-        if (!useLanes_)
-            walkWith(walk_, job, d2);
-        else if (d2)
-            lanes_.filterPlane<Sample, true>(job);
-        else
-            lanes_.filterPlane<Sample, false>(job);
-    }
-
-private:
-    RegressionEstimator walk_;
-    RegressionPlanes lanes_;
-    bool useLanes_;
-};
-
-// The window laid into zeroed d x d buffers by window position and fitted
-// the long way.
-std::optional<int> referenceRegression(const reference::Window& win, int diameter, int peak) {
-    const std::size_t count = static_cast<std::size_t>(diameter) * diameter;
-    std::vector<double> values(count, 0.0), weights(count, 0.0);
-    for (const reference::WindowSample& s : win.samples) {
-        values[s.i * diameter + s.j] = static_cast<double>(s.n);
-        weights[s.i * diameter + s.j] = s.w;
-    }
-    return reference::denseRegressionFit(values.data(), weights.data(), win.validCols, win.validRows,
-                                         win.firstCol, win.firstRow, diameter / 2, diameter, peak);
-}
 
 // Samples on a ramp lie on a plane in every window, clipped or not, so the
 // fit gives every sample back, at the edges and corners too.
@@ -147,92 +103,6 @@ TEST(RegressionWalk, DeferredResultsLandBetweenKeptSamples) {
         }
     }
 }
-
-struct RandomCase {
-    int bits;
-    int width, height;
-    int diameter;
-    bool d2;
-    bool withPp;
-    int kernS, kernI;
-    double sDev, iDev, cs;
-};
-
-void PrintTo(const RandomCase& c, std::ostream* os) {
-    *os << c.bits << " bits, " << c.width << "x" << c.height << ", d " << c.diameter << (c.d2 ? ", d2" : "")
-        << (c.withPp ? ", ppclip" : "") << ", kernels " << c.kernS << "/" << c.kernI;
-}
-
-class RegressionAgainstReference : public ::testing::TestWithParam<RandomCase> {};
-
-template <class Sample>
-void compareWithReference(const RandomCase& c, unsigned seed) {
-    const int peak = (1 << c.bits) - 1;
-    std::mt19937 rng(seed);
-    TestPlane<Sample> src(c.width, c.height), pp(c.width, c.height);
-    // 9- to 15-bit planes also hold samples past peak.
-    const int maxValue = c.bits < 16 && c.bits > 8 ? std::min(65535, peak + peak / 8) : peak;
-    src.fillRandom(rng, maxValue, seed % 3 == 0 ? 2 : 1);
-    pp.fillRandom(rng, maxValue);
-    const TestPlane<Sample>& centre = c.withPp ? pp : src;
-
-    const int diameters[] = {3, c.diameter};
-    std::vector<TestPlane<Sample>> expected;
-    for (int diameter : diameters) {
-        TestTables t(c.kernS, c.kernI, diameter, c.sDev, c.iDev * peak / 255.0, c.cs, peak, c.d2);
-        expected.emplace_back(c.width, c.height);
-        const reference::Tables rt{t.spatial.get(), t.weights().diffCentre, diameter, peak, c.d2};
-        reference::referencePlane(src.view(), centre.view(), expected.back().mutableView(), rt,
-                                  [&](const reference::Window& win) {
-                                      return referenceRegression(win, diameter, peak);
-                                  });
-    }
-
-    // At each level one estimator serves two planes of different diameters,
-    // the larger second, as in a frame call; each plane is compared on its own.
-    for (IsaLevel level : runnableIsaLevels()) {
-        for (bool lanes : {false, true}) {
-            RegressionForms regression(peak, level, lanes);
-            for (int n = 0; n < 2; ++n) {
-                TestTables t(c.kernS, c.kernI, diameters[n], c.sDev, c.iDev * peak / 255.0, c.cs, peak, c.d2);
-                TestPlane<Sample> dst(c.width, c.height);
-                regression.filter(makeJob(src, centre, dst, t), c.d2);
-                for (int y = 0; y < c.height; ++y)
-                    for (int x = 0; x < c.width; ++x)
-                        ASSERT_EQ(dst.at(x, y), expected[n].at(x, y))
-                            << "at " << x << "," << y << ", d " << diameters[n] << ", seed " << seed << ", level "
-                            << isaLevelName(level) << ", lanes " << lanes;
-            }
-        }
-    }
-}
-
-TEST_P(RegressionAgainstReference, BitIdentical) {
-    const RandomCase& c = GetParam();
-    for (unsigned seed = 1; seed <= 3; ++seed) {
-        if (c.bits == 8)
-            compareWithReference<std::uint8_t>(c, seed);
-        else
-            compareWithReference<std::uint16_t>(c, seed);
-    }
-}
-
-INSTANTIATE_TEST_SUITE_P(
-    Planes, RegressionAgainstReference,
-    ::testing::Values(RandomCase{8, 32, 24, 5, false, false, 2, 2, 1.4, 7.0, 1.0},
-                      RandomCase{8, 32, 24, 5, true, false, 2, 2, 1.4, 7.0, 1.0},
-                      RandomCase{8, 6, 6, 5, true, true, 2, 2, 1.4, 30.0, 1.0},  // d + 1 wide
-                      RandomCase{8, 4, 2, 7, false, true, 2, 2, 1.4, 30.0, 1.0},  // narrower than the window
-                      RandomCase{8, 13, 9, 3, false, true, 4, 1, 2.0, 12.0, 2.0},
-                      RandomCase{8, 30, 17, 9, true, false, 7, 5, 3.0, 40.0, 0.5},
-                      RandomCase{10, 23, 19, 5, false, true, 2, 2, 1.4, 7.0, 1.0},
-                      RandomCase{10, 23, 19, 7, true, true, 1, 3, 2.5, 20.0, 1.0},
-                      RandomCase{12, 16, 12, 3, true, false, 9, 6, 2.0, 50.0, 1.0},
-                      RandomCase{16, 21, 13, 5, false, false, 2, 2, 1.4, 7.0, 1.0},
-                      RandomCase{16, 21, 13, 5, true, true, 0, 4, 2.0, 9.0, 1.0},
-                      RandomCase{16, 12, 12, 11, true, false, 8, 8, 4.0, 3000.0, 1.0},
-                      // rows longer than the estimator's batch
-                      RandomCase{8, 700, 6, 5, false, true, 2, 2, 1.4, 7.0, 1.0}));
 
 }  // namespace
 }  // namespace lisselmark
