@@ -21,6 +21,10 @@ std::string rowName(const std::string& estimator, int bits, bool d2, int d, IsaL
 // LISSELMARK_ISA names (none when it names one that cannot run).
 std::vector<IsaLevel> benchLevels();
 
+// The level a filter created now runs at: the one LISSELMARK_ISA names, or
+// the best (for rows that go through the plugin, which chooses by itself).
+IsaLevel filterLevel();
+
 // Weighted mean, scalar path beside the fastest this processor runs.
 void registerMeanRows(const BenchFrames& frames);
 // Weighted and centre-weighted median on the plane walk.

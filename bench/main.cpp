@@ -1,26 +1,32 @@
 // lisselmark_bench: the filter's speed on one 1080p 4:2:0 frame.
 //
-//   lisselmark_bench [--quick] [--plugin=PATH] [google benchmark flags]
+//   lisselmark_bench [--quick] [--isa=LEVEL] [--plugin=PATH] [google benchmark flags]
 //
-// Rows are named "<estimator>/<bits>bit/d2=<0|1>/d=<d>[/<variant>]"; pick
-// some with --benchmark_filter, e.g. --benchmark_filter='^mean/8bit/d2=0/d=5/'.
+// Rows are named "<estimator>/<bits>bit/d2=<0|1>/d=<d>/<level>[/<variant>]",
+// with rows for each level this machine runs (scalar, avx2, avx512, neon);
+// --isa=LEVEL (or LISSELMARK_ISA=LEVEL) keeps only that level, for the rows
+// through the plugin too. Pick rows with --benchmark_filter, e.g.
+// --benchmark_filter='^mean/8bit/d2=0/d=5/avx2$'.
 // --quick runs a few representative rows (a filter of its own). The scaling
 // rows load the plugin from --plugin (default: the one built with this
 // program); the tool rows run the lisselmark program built with it.
 #include <benchmark/benchmark.h>
 
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <vector>
 
 #include "bench_rows.h"
+#include "platform/isa_level.h"
 
 namespace {
 
 // The default mean on both paths, its 16-bit and d2 forms, the other
 // estimators at the default diameter, and two thread counts.
 constexpr const char* kQuickRows =
-    "^(mean/(8|16)bit/d2=0/d=5/|mean/8bit/d2=1/d=5/|(median|regression)/8bit/d2=0/d=5$|host/.*threads=(1|4)/)";
+    "^(mean/(8|16)bit/d2=0/d=5/|mean/8bit/d2=1/d=5/|(median|regression)/8bit/d2=0/d=5/[a-z0-9]+$|host/.*threads=(1|4)/)";
 
 }  // namespace
 
@@ -36,6 +42,8 @@ int main(int argc, char** argv) {
     for (int i = 0; i < argc; ++i) {
         if (std::strncmp(argv[i], "--plugin=", 9) == 0)
             pluginPath = argv[i] + 9;
+        else if (std::strncmp(argv[i], "--isa=", 6) == 0)
+            setenv("LISSELMARK_ISA", argv[i] + 6, 1);  // the rows' levels and the plugin's, as for a user
         else if (std::strcmp(argv[i], "--quick") == 0)
             args.push_back(quickFilter.data());
         else
@@ -44,6 +52,13 @@ int main(int argc, char** argv) {
     int count = static_cast<int>(args.size());
     benchmark::Initialize(&count, args.data());
     if (benchmark::ReportUnrecognizedArguments(count, args.data())) return 1;
+
+    const lisselmark::IsaChoice isa = lisselmark::chooseIsaLevelFromEnvironment();
+    if (isa.outcome != lisselmark::IsaChoice::Outcome::Chosen) {
+        std::fprintf(stderr, "lisselmark_bench: level %s %s\n", isa.requested.c_str(),
+                     isa.outcome == lisselmark::IsaChoice::Outcome::Unknown ? "is not a level" : "cannot run here");
+        return 1;
+    }
 
     const BenchFrames frames;
     registerMeanRows(frames);

@@ -28,7 +28,7 @@ constexpr int kReferenceMeanDiameter = 5;
 
 template <class Sample>
 void registerReferenceMean(const BenchFrame<Sample>& frame, bool d2) {
-    const std::string name = rowName("reference/mean", frame.bits, d2, kReferenceMeanDiameter);
+    const std::string name = rowName("reference/mean", frame.bits, d2, kReferenceMeanDiameter, IsaLevel::Scalar);
     withExtremes(benchmark::RegisterBenchmark(name.c_str(), [&frame, d2](benchmark::State& state) {
         const BenchTables tables(kReferenceMeanDiameter, frame.bits, d2);
         BenchFrame<Sample> out = makeOutputFrame(frame);
@@ -43,8 +43,9 @@ void registerReferenceMean(const BenchFrame<Sample>& frame, bool d2) {
 
 // `Estimator` on the top-left crop of the luma plane.
 template <class Estimator, class Sample>
-void registerCropRow(const std::string& name, const BenchFrame<Sample>& frame, int resType, int d) {
-    withExtremes(benchmark::RegisterBenchmark(name.c_str(), [&frame, resType, d](benchmark::State& state) {
+void registerCropRow(const std::string& name, const BenchFrame<Sample>& frame, int resType, int d,
+                     IsaLevel level = IsaLevel::Scalar) {
+    withExtremes(benchmark::RegisterBenchmark(name.c_str(), [&frame, resType, d, level](benchmark::State& state) {
         const BenchTables tables(d, frame.bits, false);
         BenchFrame<Sample> out = makeOutputFrame(frame);
         PlaneJob<Sample> job = planeJob(frame, out, 0, tables);
@@ -53,7 +54,7 @@ void registerCropRow(const std::string& name, const BenchFrame<Sample>& frame, i
         job.destination.width = kCropWidth;
         job.destination.height = kCropHeight;
         timeFrames(state, std::int64_t{kCropWidth} * kCropHeight, frame.sampleCount(), [&] {
-            Estimator estimator(EstimatorSettings{resType, tables.peak});
+            Estimator estimator(EstimatorSettings{resType, tables.peak, &fitKernelsFor(level)});
             filterPlaneWith<Sample, false>(job, estimator);
             benchmark::DoNotOptimize(out.planes[0].samples.data());
         });
@@ -67,12 +68,17 @@ void registerReferenceRows(const BenchFrames& frames) {
     registerReferenceMean(frames.bits8, true);
     registerReferenceMean(frames.bits16, false);
 
-    registerCropRow<reference::LiteralMedianEstimator>(rowName("reference/median", 16, false, 5, "crop"),
+    const IsaLevel scalar = IsaLevel::Scalar;
+    registerCropRow<reference::LiteralMedianEstimator>(rowName("reference/median", 16, false, 5, scalar, "crop"),
                                                        frames.bits16, 1, 5);
-    registerCropRow<MedianPlanes>(rowName("median", 16, false, 5, "crop"), frames.bits16, 1, 5);
+    for (IsaLevel level : benchLevels())
+        registerCropRow<MedianPlanes>(rowName("median", 16, false, 5, level, "crop"), frames.bits16, 1, 5, level);
     for (int d : {5, 9}) {
-        registerCropRow<DenseFitEstimator>(rowName("reference/densefit", 8, false, d, "crop"), frames.bits8, 3, d);
-        registerCropRow<RegressionPlanes>(rowName("regression", 8, false, d, "crop"), frames.bits8, 3, d);
+        registerCropRow<DenseFitEstimator>(rowName("reference/densefit", 8, false, d, scalar, "crop"), frames.bits8,
+                                           3, d);
+        for (IsaLevel level : benchLevels())
+            registerCropRow<RegressionPlanes>(rowName("regression", 8, false, d, level, "crop"), frames.bits8, 3, d,
+                                              level);
     }
 }
 

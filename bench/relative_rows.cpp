@@ -35,7 +35,7 @@ double bestSeconds(int rounds, F&& f) {
 // One frame through `Estimator`, one estimator object per frame.
 template <class Estimator, class Sample, bool D2>
 void filterWith(const BenchFrame<Sample>& frame, BenchFrame<Sample>& out, const BenchTables& tables, int resType) {
-    Estimator estimator(EstimatorSettings{resType, tables.peak, &fitKernelsFor(bestIsaLevel())});
+    Estimator estimator(EstimatorSettings{resType, tables.peak, &fitKernelsFor(filterLevel())});
     filterFrame(frame, out, tables, [&](const PlaneJob<Sample>& job) { filterPlaneWith<Sample, D2>(job, estimator); });
 }
 
@@ -47,7 +47,7 @@ void relativeRow(benchmark::State& state, const BenchFrame<Sample>& frame, int d
     BenchFrame<Sample> out = makeOutputFrame(frame);
     constexpr int kRounds = 3;
     double mean = 0.0, median = 0.0, cwmedian = 0.0, regression = 0.0;
-    const MeanKernels& bestKernels = meanKernelsFor(bestIsaLevel());
+    const MeanKernels& bestKernels = meanKernelsFor(filterLevel());
     for (auto _ : state) {
         mean = bestSeconds(kRounds, [&] {
             filterFrame(frame, out, tables,
@@ -68,7 +68,7 @@ template <class Sample>
 void registerRelativeRowsFor(const BenchFrame<Sample>& frame) {
     for (bool d2 : {false, true}) {
         for (int d : kDiameters) {
-            const std::string name = rowName("relative", frame.bits, d2, d);
+            const std::string name = rowName("relative", frame.bits, d2, d, filterLevel());
             benchmark::RegisterBenchmark(name.c_str(), [&frame, d, d2](benchmark::State& state) {
                 withD2(d2, [&](auto d2Form) { relativeRow<Sample, decltype(d2Form)::value>(state, frame, d); });
             })->Unit(benchmark::kMillisecond)->Iterations(1);

@@ -14,6 +14,11 @@ std::string rowName(const std::string& estimator, int bits, bool d2, int d, IsaL
     return rowName(estimator, bits, d2, d, variant.empty() ? isaLevelName(level) : isaLevelName(level) + ("/" + variant));
 }
 
+IsaLevel filterLevel() {
+    const IsaChoice choice = chooseIsaLevelFromEnvironment();
+    return choice.outcome == IsaChoice::Outcome::Chosen ? choice.level : bestIsaLevel();
+}
+
 std::vector<IsaLevel> benchLevels() {
     const IsaChoice forced = chooseIsaLevelFromEnvironment();
     if (forced.requested.empty()) return runnableIsaLevels();

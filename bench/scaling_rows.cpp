@@ -46,7 +46,7 @@ lh::Clip benchClip(lh::Core& core, const BenchFrame<std::uint8_t>& picture) {
 
 void registerScalingRows(const std::string& pluginPath) {
     for (int threads : {1, 2, 4, 8}) {
-        const std::string name = "host/mean/8bit/d2=0/d=5/threads=" + std::to_string(threads);
+        const std::string name = rowName("host/mean", 8, false, 5, filterLevel(), "threads=" + std::to_string(threads));
         withExtremes(benchmark::RegisterBenchmark(name.c_str(), [pluginPath, threads](benchmark::State& state) {
             lh::Core core;
             core.loadPlugin(pluginPath);

@@ -100,14 +100,14 @@ void registerToolRow(const std::string& name, const std::string& tool, int width
 void registerToolRows(const std::string& toolPath) {
     const int cores = std::max(1, static_cast<int>(std::thread::hardware_concurrency()));
     for (int frames : {100, 2000}) {
-        registerToolRow("tool/memory/8bit/320x240/frames=" + std::to_string(frames) + "/threads=" +
+        registerToolRow("tool/memory/8bit/320x240/" + std::string(isaLevelName(filterLevel())) + "/frames=" + std::to_string(frames) + "/threads=" +
                             std::to_string(cores),
                         toolPath, 320, 240, frames, cores);
     }
     std::vector<int> threadCounts = {1, 2, 4, 8};
     if (cores > 8) threadCounts.push_back(cores);
     for (int threads : threadCounts) {
-        registerToolRow("tool/mean/8bit/1080p/frames=60/threads=" + std::to_string(threads), toolPath, 1920, 1080,
+        registerToolRow("tool/mean/8bit/1080p/" + std::string(isaLevelName(filterLevel())) + "/frames=60/threads=" + std::to_string(threads), toolPath, 1920, 1080,
                         60, threads);
     }
 }
