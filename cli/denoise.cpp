@@ -149,9 +149,11 @@ private:
         const host::Clip ppclip = ppFeed_ ? sourceClip(*ppFeed_, start, ppLength) : host::Clip();
         const host::Clip filtered = createFilter(clip, ppclip);
         writer();
-        // Frames are read and made ahead of the workers, as many as they can
-        // have started beyond the one being written, and one more.
-        const long long ahead = 2 * static_cast<long long>(threads()) + 1;
+        // Frames are read and made ahead of the workers: one for each and one
+        // more beyond the frame being written (the feed goes further when a
+        // worker asks). More only held memory: every frame made ahead is a
+        // frame buffer in use.
+        const long long ahead = static_cast<long long>(threads()) + 1;
         const Serving input(inFeed_, start + length, ahead);
         std::optional<Serving> pre;
         if (ppFeed_) pre.emplace(*ppFeed_, start + ppLength, ahead);
