@@ -49,8 +49,8 @@ public:
         sorted_.clear();
         const auto window = static_cast<std::size_t>(d_) * static_cast<std::size_t>(d_);
         sorted_.reserve(window);
-        merged_.reserve(window);
         entering_.reserve(window);
+        ranked_.reserve(window);
         slides_ = d_ <= kMaxRows;
         previousY_ = -1;
     }
@@ -80,10 +80,11 @@ public:
         const int column = leftColumn_ + j;
         const std::size_t cell = cellAt(i, column);
         weight_[cell] = w;
-        value_[cell] = n;
         stamp_[cell] = stamp0_;
         if (!listed_[cell]) {
+            // A cell's sample stays the same while it is listed.
             listed_[cell] = 1;
+            value_[cell] = n;
             entering_.push_back(key(n, i, column));
         }
     }
@@ -144,6 +145,7 @@ public:
 
 private:
     static constexpr int kColumnBits = 20;
+    static constexpr std::size_t kRankedAtMost = 32;
     static constexpr int kMaxRows = (1 << (32 - kColumnBits)) - 1;
 
     // Orders finite floats as their values, with -0 and +0 as one value.
@@ -181,33 +183,41 @@ private:
     // The samples that entered, sorted, merged into the carried order.
     void mergeEntering() {
         if (entering_.empty()) return;
-        for (std::size_t a = 1; a < entering_.size(); ++a) {
-            const std::uint64_t k = entering_[a];
-            std::size_t b = a;
-            for (; b > 0 && entering_[b - 1] > k; --b) entering_[b] = entering_[b - 1];
-            entering_[b] = k;
+        // A column's few keys each go to their rank among them, without
+        // branches (the keys are distinct: they carry their positions); a
+        // whole window at the start of a row is sorted.
+        const std::size_t count = entering_.size();
+        if (count > kRankedAtMost) {
+            std::sort(entering_.begin(), entering_.end());
+        } else {
+            ranked_.resize(count);
+            for (std::size_t a = 0; a < count; ++a) {
+                std::size_t rank = 0;
+                for (std::size_t b = 0; b < count; ++b) rank += entering_[b] < entering_[a];
+                ranked_[rank] = entering_[a];
+            }
+            entering_.swap(ranked_);
         }
         if (sorted_.empty()) {
             sorted_.swap(entering_);
             return;
         }
-        // A merge without branches on the comparison.
+        // Merged from the back, in place and without branches on the
+        // comparison: the carried keys below the smallest entering one stay
+        // where they are.
         const std::size_t na = sorted_.size(), nb = entering_.size();
-        merged_.resize(na + nb);
-        const std::uint64_t* a = sorted_.data();
+        sorted_.resize(na + nb);
+        std::uint64_t* a = sorted_.data();
         const std::uint64_t* b = entering_.data();
-        std::uint64_t* out = merged_.data();
-        std::size_t ia = 0, ib = 0;
-        while (ia < na && ib < nb) {
-            const std::uint64_t ka = a[ia], kb = b[ib];
-            const bool fromB = kb < ka;
-            *out++ = fromB ? kb : ka;
-            ib += fromB;
-            ia += !fromB;
+        std::ptrdiff_t ia = static_cast<std::ptrdiff_t>(na) - 1, ib = static_cast<std::ptrdiff_t>(nb) - 1;
+        for (std::ptrdiff_t out = static_cast<std::ptrdiff_t>(na + nb) - 1; ib >= 0; --out) {
+            const std::uint64_t kb = b[ib];
+            const std::uint64_t ka = ia >= 0 ? a[ia] : 0;
+            const bool fromA = ia >= 0 && ka > kb;
+            a[out] = fromA ? ka : kb;
+            ia -= fromA;
+            ib -= !fromA;
         }
-        out = std::copy(a + ia, a + na, out);
-        std::copy(b + ib, b + nb, out);
-        sorted_.swap(merged_);
         entering_.clear();
     }
 
@@ -229,8 +239,8 @@ private:
     std::vector<std::uint32_t> stamp_;  // stamp0_ of the output that handed the sample over
     std::vector<std::uint8_t> listed_;  // the sample is in sorted_
     std::vector<std::uint64_t> sorted_;
-    std::vector<std::uint64_t> merged_;
     std::vector<std::uint64_t> entering_;
+    std::vector<std::uint64_t> ranked_;
 };
 
 }  // namespace lisselmark

@@ -62,7 +62,8 @@ struct Plane {
 [[gnu::always_inline]] inline Ints tableDistance(Doubles delta, Doubles limit) {
     Doubles scaled = magnitude(delta * splat(kScale));
     scaled = select(greater(scaled, limit), limit, scaled);
-    return select(less(scaled, splat(0.5)), splatInt(0), truncateToInts(scaled + splat(0.5)));
+    // The choice among doubles: cheaper than among integers on some levels.
+    return truncateToInts(select(less(scaled, splat(0.5)), zeros(), scaled + splat(0.5)));
 }
 
 // Output samples x to x + kLanes - 1 of row y, whose windows span all d
