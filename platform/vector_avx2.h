@@ -47,18 +47,10 @@ LM_VECTOR_OP Doubles signedLike(Doubles x, Doubles y) {
     const __m256d sign = _mm256_set1_pd(-0.0);
     return {_mm256_or_pd(_mm256_andnot_pd(sign, x.v), _mm256_and_pd(sign, y.v))};
 }
-// Lane n of x, and x with lane n replaced (slow; for moving data in and
-// out of lanes).
-// Both stay in registers (a lane index that varies would otherwise send x
-// through memory).
-LM_VECTOR_OP double laneOf(Doubles x, int n) {
-    const __m256i pick = _mm256_setr_epi32(2 * n, 2 * n + 1, 0, 0, 0, 0, 0, 0);
-    return _mm256_cvtsd_f64(_mm256_castps_pd(_mm256_permutevar8x32_ps(_mm256_castpd_ps(x.v), pick)));
-}
-LM_VECTOR_OP Doubles withLane(Doubles x, int n, double value) {
-    const __m256i lane = _mm256_cmpeq_epi64(_mm256_set1_epi64x(n), _mm256_setr_epi64x(0, 1, 2, 3));
-    return {_mm256_blendv_pd(x.v, _mm256_set1_pd(value), _mm256_castsi256_pd(lane))};
-}
+// Lane n of x, read or written in place (slow; for moving data in and out
+// of lanes one at a time).
+LM_VECTOR_OP double laneOf(const Doubles& x, int n) { return x.v[n]; }
+LM_VECTOR_OP void setLane(Doubles& x, int n, double value) { x.v[n] = value; }
 
 // --- comparisons and masks -------------------------------------------------
 // As the scalar operators: false on NaN, except notEqual, which is true.

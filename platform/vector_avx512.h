@@ -41,7 +41,7 @@ LM_VECTOR_OP Doubles operator+(Doubles a, Doubles b) { return {_mm512_add_pd(a.v
 LM_VECTOR_OP Doubles operator-(Doubles a, Doubles b) { return {_mm512_sub_pd(a.v, b.v)}; }
 LM_VECTOR_OP Doubles operator*(Doubles a, Doubles b) { return {_mm512_mul_pd(a.v, b.v)}; }
 LM_VECTOR_OP Doubles operator/(Doubles a, Doubles b) { return {_mm512_div_pd(a.v, b.v)}; }
-LM_VECTOR_OP Doubles squareRoot(Doubles a) { return {_mm512_sqrt_pd(a.v)}; }
+LM_VECTOR_OP Doubles squareRoot(Doubles a) { return {_mm512_maskz_sqrt_pd(0xFF, a.v)}; }
 // a * b + c with a single rounding (a real fused multiply-add).
 LM_VECTOR_OP Doubles mulAdd(Doubles a, Doubles b, Doubles c) { return {_mm512_fmadd_pd(a.v, b.v, c.v)}; }
 // The sign bit flipped, cleared, or taken from y (|x| signed like y).
@@ -51,16 +51,10 @@ LM_VECTOR_OP Doubles signedLike(Doubles x, Doubles y) {
     const __m512d sign = _mm512_set1_pd(-0.0);
     return {_mm512_or_pd(_mm512_andnot_pd(sign, x.v), _mm512_and_pd(sign, y.v))};
 }
-// Lane n of x, and x with lane n replaced (slow; for moving data in and
-// out of lanes).
-// Both stay in registers (a lane index that varies would otherwise send x
-// through memory).
-LM_VECTOR_OP double laneOf(Doubles x, int n) {
-    return _mm512_cvtsd_f64(_mm512_permutexvar_pd(_mm512_set1_epi64(n), x.v));
-}
-LM_VECTOR_OP Doubles withLane(Doubles x, int n, double value) {
-    return {_mm512_mask_broadcastsd_pd(x.v, static_cast<__mmask8>(1u << n), _mm_set_sd(value))};
-}
+// Lane n of x, read or written in place (slow; for moving data in and out
+// of lanes one at a time).
+LM_VECTOR_OP double laneOf(const Doubles& x, int n) { return x.v[n]; }
+LM_VECTOR_OP void setLane(Doubles& x, int n, double value) { x.v[n] = value; }
 
 // --- comparisons and masks -------------------------------------------------
 // As the scalar operators: false on NaN, except notEqual, which is true.
@@ -85,9 +79,9 @@ LM_VECTOR_OP Mask maskOfLanes(unsigned bits) { return {static_cast<__mmask8>(bit
 
 // --- float samples ---------------------------------------------------------
 // kLanes consecutive floats, each widened to double exactly.
-LM_VECTOR_OP Doubles loadFloats(const float* p) { return {_mm512_cvtps_pd(_mm256_loadu_ps(p))}; }
+LM_VECTOR_OP Doubles loadFloats(const float* p) { return {_mm512_maskz_cvtps_pd(0xFF, _mm256_loadu_ps(p))}; }
 // Each lane rounded once to float, stored to kLanes consecutive floats.
-LM_VECTOR_OP void storeFloats(float* p, Doubles x) { _mm256_storeu_ps(p, _mm512_cvtpd_ps(x.v)); }
+LM_VECTOR_OP void storeFloats(float* p, Doubles x) { _mm256_storeu_ps(p, _mm512_maskz_cvtpd_ps(0xFF, x.v)); }
 
 // --- 32-bit integers and samples ------------------------------------------
 LM_VECTOR_OP Ints splatInt(int x) { return {_mm256_set1_epi32(x)}; }
@@ -127,7 +121,7 @@ LM_VECTOR_OP Doubles lookup(const double* table, Ints index) {
     const __m128d q3 = _mm_loadh_pd(_mm_load_sd(table + i[6]), table + i[7]);
     const __m256d low = _mm256_insertf128_pd(_mm256_castpd128_pd256(q0), q1, 1);
     const __m256d high = _mm256_insertf128_pd(_mm256_castpd128_pd256(q2), q3, 1);
-    return {_mm512_insertf64x4(_mm512_castpd256_pd512(low), high, 1)};
+    return {_mm512_maskz_insertf64x4(0xFF, _mm512_castpd256_pd512(low), high, 1)};
 }
 // tables[n][index[n]] in lane n, from one scalar load per lane.
 LM_VECTOR_OP Doubles lookupEach(const double* const* tables, const unsigned* index) {
@@ -137,7 +131,7 @@ LM_VECTOR_OP Doubles lookupEach(const double* const* tables, const unsigned* ind
     const __m128d q3 = _mm_loadh_pd(_mm_load_sd(tables[6] + index[6]), tables[7] + index[7]);
     const __m256d low = _mm256_insertf128_pd(_mm256_castpd128_pd256(q0), q1, 1);
     const __m256d high = _mm256_insertf128_pd(_mm256_castpd128_pd256(q2), q3, 1);
-    return {_mm512_insertf64x4(_mm512_castpd256_pd512(low), high, 1)};
+    return {_mm512_maskz_insertf64x4(0xFF, _mm512_castpd256_pd512(low), high, 1)};
 }
 
 #undef LM_VECTOR_OP

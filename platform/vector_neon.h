@@ -48,13 +48,10 @@ LM_VECTOR_OP Doubles signedLike(Doubles x, Doubles y) {
     const uint64x2_t sign = vdupq_n_u64(0x8000000000000000ull);
     return {vbslq_f64(sign, y.v, x.v)};
 }
-// Lane n of x, and x with lane n replaced (slow; for moving data in and
-// out of lanes).
-LM_VECTOR_OP double laneOf(Doubles x, int n) { return x.v[n]; }
-LM_VECTOR_OP Doubles withLane(Doubles x, int n, double value) {
-    x.v[n] = value;
-    return x;
-}
+// Lane n of x, read or written in place (slow; for moving data in and out
+// of lanes one at a time).
+LM_VECTOR_OP double laneOf(const Doubles& x, int n) { return x.v[n]; }
+LM_VECTOR_OP void setLane(Doubles& x, int n, double value) { x.v[n] = value; }
 
 // --- comparisons and masks -------------------------------------------------
 // As the scalar operators: false on NaN, except notEqual, which is true.

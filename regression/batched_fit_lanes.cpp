@@ -41,13 +41,24 @@ struct Vec {
     Doubles r[kRegisters];
 
     LM_LANEWISE double operator[](int lane) const { return laneOf(r[lane / kLanes], lane % kLanes); }
-    LM_LANEWISE void set(int lane, double x) { r[lane / kLanes] = withLane(r[lane / kLanes], lane % kLanes, x); }
+    LM_LANEWISE void set(int lane, double x) { setLane(r[lane / kLanes], lane % kLanes, x); }
 };
 
 // One flag per fit lane.
 struct Flags {
     Mask r[kRegisters];
 };
+
+// The lanes of a whole group of fits move through arrays, one vector load or
+// store per register; set() and operator[] serve single lanes.
+LM_LANEWISE Vec fromLanes(const double (&lanes)[kVecLanes]) {
+    Vec z;
+    for (int n = 0; n < kRegisters; ++n) z.r[n] = load(lanes + kLanes * n);
+    return z;
+}
+LM_LANEWISE void toLanes(Vec x, double (&lanes)[kVecLanes]) {
+    for (int n = 0; n < kRegisters; ++n) store(lanes + kLanes * n, x.r[n]);
+}
 
 template <class Result, class Op, class... Args>
 LM_LANEWISE Result each(Op op, Args... args) {
@@ -272,12 +283,13 @@ struct FitState {
 void reduceAll(FitState* states, int count) {
     for (int first = 0; first < count; first += kVecLanes) {
         const int lanes = count - first < kVecLanes ? count - first : kVecLanes;
-        Vec a[3][3];  // lanes past `count` work on a zero matrix
+        double in[3][3][kVecLanes] = {};  // lanes past `count` work on a zero matrix
+        for (int lane = 0; lane < lanes; ++lane)
+            for (int p = 0; p < 3; ++p)
+                for (int q = 0; q < 3; ++q) in[p][q][lane] = states[first + lane].a[p][q];
+        Vec a[3][3];
         for (int p = 0; p < 3; ++p)
-            for (int q = 0; q < 3; ++q) {
-                a[p][q] = zeroes();
-                for (int lane = 0; lane < lanes; ++lane) a[p][q].set(lane, states[first + lane].a[p][q]);
-            }
+            for (int q = 0; q < 3; ++q) a[p][q] = fromLanes(in[p][q]);
         Vec d[3], e[3];
         Vec v[3][3];
         for (auto& row : v)
@@ -285,17 +297,28 @@ void reduceAll(FitState* states, int count) {
         const Vec norm = bidiagonalise(a, d, e);
         accumulateRight(a, e, v);
         accumulateLeft(a, d);
+        double outA[3][3][kVecLanes], outV[3][3][kVecLanes], outD[3][kVecLanes], outE[3][kVecLanes],
+            outNorm[kVecLanes];
+        for (int p = 0; p < 3; ++p) {
+            for (int q = 0; q < 3; ++q) {
+                toLanes(a[p][q], outA[p][q]);
+                toLanes(v[p][q], outV[p][q]);
+            }
+            toLanes(d[p], outD[p]);
+            toLanes(e[p], outE[p]);
+        }
+        toLanes(norm, outNorm);
         for (int lane = 0; lane < lanes; ++lane) {
             FitState& st = states[first + lane];
             for (int p = 0; p < 3; ++p) {
                 for (int q = 0; q < 3; ++q) {
-                    st.a[p][q] = a[p][q][lane];
-                    st.v[p][q] = v[p][q][lane];
+                    st.a[p][q] = outA[p][q][lane];
+                    st.v[p][q] = outV[p][q][lane];
                 }
-                st.d[p] = d[p][lane];
-                st.e[p] = e[p][lane];
+                st.d[p] = outD[p][lane];
+                st.e[p] = outE[p][lane];
             }
-            st.norm = norm[lane];
+            st.norm = outNorm[lane];
         }
     }
 }
@@ -513,20 +536,24 @@ private:
 void solveAll(const FitRequest* requests, const FitState* states, int count, double* fitted) {
     for (int first = 0; first < count; first += kVecLanes) {
         const int lanes = count - first < kVecLanes ? count - first : kVecLanes;
+        double inU[3][3][kVecLanes] = {}, inV[3][3][kVecLanes] = {}, inD[3][kVecLanes] = {}, inR[3][kVecLanes] = {};
+        for (int lane = 0; lane < lanes; ++lane)
+            for (int p = 0; p < 3; ++p) {
+                for (int q = 0; q < 3; ++q) {
+                    inU[p][q][lane] = states[first + lane].a[p][q];
+                    inV[p][q][lane] = states[first + lane].v[p][q];
+                }
+                inD[p][lane] = states[first + lane].d[p];
+                inR[p][lane] = requests[first + lane].eq.r[p];
+            }
         Vec u[3][3], v[3][3], d[3], r[3];
         for (int p = 0; p < 3; ++p) {
             for (int q = 0; q < 3; ++q) {
-                u[p][q] = v[p][q] = zeroes();
-                for (int lane = 0; lane < lanes; ++lane) {
-                    u[p][q].set(lane, states[first + lane].a[p][q]);
-                    v[p][q].set(lane, states[first + lane].v[p][q]);
-                }
+                u[p][q] = fromLanes(inU[p][q]);
+                v[p][q] = fromLanes(inV[p][q]);
             }
-            d[p] = r[p] = zeroes();
-            for (int lane = 0; lane < lanes; ++lane) {
-                d[p].set(lane, states[first + lane].d[p]);
-                r[p].set(lane, requests[first + lane].eq.r[p]);
-            }
+            d[p] = fromLanes(inD[p]);
+            r[p] = fromLanes(inR[p]);
         }
         Vec inv[3];
         for (int j = 0; j < 3; ++j) {
@@ -545,9 +572,11 @@ void solveAll(const FitRequest* requests, const FitState* states, int count, dou
             for (int q = 0; q < 3; ++q) sum = sum + pinv[q] * r[q];
             b[p] = sum;
         }
+        double outB[3][kVecLanes];
+        for (int p = 0; p < 3; ++p) toLanes(b[p], outB[p]);
         for (int lane = 0; lane < lanes; ++lane) {
             const FitRequest& req = requests[first + lane];
-            const double coefficients[3] = {b[0][lane], b[1][lane], b[2][lane]};
+            const double coefficients[3] = {outB[0][lane], outB[1][lane], outB[2][lane]};
             fitted[first + lane] = fittedValueAtCentre(coefficients, req.centreRow, req.centreCol);
         }
     }
