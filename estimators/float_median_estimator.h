@@ -62,17 +62,19 @@ public:
         ++stamp0_;
         const int x0 = g.x - r_ + g.firstCol;
         // Keys carry plane columns below 2^20; beyond that, or for windows
-        // taller than the key's row field, every output sorts afresh.
-        const bool carried = slides_ && g.y == previousY_ && x0 >= firstColumn_ && g.x + r_ < (1 << kColumnBits);
+        // taller than the key's row field, keys carry window columns and
+        // every output sorts afresh.
+        const bool keyed = slides_ && g.x + r_ < (1 << kColumnBits);
+        const bool carried = keyed && g.y == previousY_ && x0 >= firstColumn_;
         if (!carried) {
             sorted_.clear();
             std::fill(listed_.begin(), listed_.end(), 0);
         } else if (x0 > firstColumn_) {
             dropColumnsBefore(x0);
         }
-        previousY_ = slides_ ? g.y : -1;
+        previousY_ = keyed ? g.y : -1;
         firstColumn_ = x0;
-        leftColumn_ = slides_ ? g.x - r_ : 0;
+        leftColumn_ = keyed ? g.x - r_ : 0;
         entering_.clear();
     }
 
@@ -229,7 +231,7 @@ private:
     bool slides_ = true;
     int previousY_ = -1;
     int firstColumn_ = 0;  // plane column of the window's first column
-    int leftColumn_ = 0;   // plane column of window column 0 (0 when not sliding)
+    int leftColumn_ = 0;   // plane column of window column 0 (0 when keys carry window columns)
     std::uint32_t stamp0_ = 0;
     int ringShift_ = 0;  // 2^ringShift_ column slots per window row, at least d
     int ringMask_ = 0;

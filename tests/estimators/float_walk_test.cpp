@@ -245,6 +245,34 @@ TEST(FloatWalk, ResultsStayFiniteAndInsideTheWindow) {
     }
 }
 
+// A plane wider than the medians' keys can carry plane columns in: the
+// outputs beyond that width are found afresh and still match the reference.
+TEST(FloatWalk, MediansPastTheWidthTheirOrderIsCarriedIn) {
+    constexpr int kWidth = (1 << 20) + 24, kHeight = 4, kChecked = 64;
+    std::mt19937 rng(20);
+    TestPlane<float> src(kWidth, kHeight, 0), out(kWidth, kHeight, 0);
+    fillPlane(src, Content::Adversarial, rng);
+    const TestTables t(2, 1, 3, 2.0, 30000.0, 3.0, kFloatPeak, false);
+    const reference::Tables rt{t.spatial.get(), t.weights().diffCentre, 3, kFloatPeak, false};
+    for (int resType : {1, 2}) {
+        FloatMedianEstimator median(EstimatorSettings{resType, kFloatPeak});
+        walkPlane<float, false>(test::makeJob(src, src, out, t), median);
+        for (int y = 0; y < kHeight; ++y)
+            for (int x = kWidth - kChecked; x < kWidth; ++x) {
+                float want = src.at(x, y);
+                if (std::isfinite(want)) {
+                    const reference::FloatWindow win = reference::gatherFloatWindow(src.view(), src.view(), rt, x, y);
+                    const std::optional<double> v =
+                        win.weightSum >= 1e-14
+                            ? reference::referenceFloatMedian(win, resType == 2, reference::literalCentreBonus(rt))
+                            : std::nullopt;
+                    if (v) want = static_cast<float>(*v);
+                }
+                ASSERT_EQ(bitsOf(out.at(x, y)), bitsOf(want)) << "restype " << resType << " at " << x << "," << y;
+            }
+    }
+}
+
 // The distance from the table's centre that a difference scales to, at the
 // points where rounding and the table's ends decide.
 TEST(FloatWalk, DifferencesScaleToTheNearestIndexWithinTheTable) {
