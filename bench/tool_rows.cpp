@@ -7,10 +7,12 @@
 #include <benchmark/benchmark.h>
 
 #include <spawn.h>
-#include <sys/resource.h>
 #include <sys/wait.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cstdint>
+#include <cstdlib>
 #include <cstdio>
 #include <fstream>
 #include <stdexcept>
@@ -56,6 +58,19 @@ struct ToolRun {
     double peakMiB = 0.0;
 };
 
+// The peak resident memory of the process's current program, in KiB (0
+// when it cannot be read). The peak the kernel keeps for a child (wait4's
+// ru_maxrss) starts from this program's, as the child ran in a copy of it
+// before its exec; the tool's own peak is what its program reports.
+long peakResidentKiB(pid_t pid) {
+    std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+    std::string line;
+    while (std::getline(status, line)) {
+        if (line.compare(0, 6, "VmHWM:") == 0) return std::strtol(line.c_str() + 6, nullptr, 10);
+    }
+    return 0;
+}
+
 ToolRun runTool(const std::string& tool, const std::vector<std::string>& args) {
     std::vector<char*> argv;
     std::string program = tool;
@@ -65,11 +80,18 @@ ToolRun runTool(const std::string& tool, const std::vector<std::string>& args) {
     argv.push_back(nullptr);
     pid_t pid = 0;
     if (posix_spawn(&pid, tool.c_str(), nullptr, nullptr, argv.data(), environ) != 0) return {};
+    // The peak only grows; it is read until the tool ends (every few
+    // milliseconds, which costs it nothing that shows).
+    long peakKiB = 0;
     int status = 0;
-    rusage usage{};
-    if (wait4(pid, &status, 0, &usage) != pid) return {};
-    // ru_maxrss is in KiB on Linux.
-    return {WIFEXITED(status) && WEXITSTATUS(status) == 0, static_cast<double>(usage.ru_maxrss) / 1024.0};
+    for (;;) {
+        peakKiB = std::max(peakKiB, peakResidentKiB(pid));
+        const pid_t done = waitpid(pid, &status, WNOHANG);
+        if (done == pid) break;
+        if (done < 0) return {};
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    return {WIFEXITED(status) && WEXITSTATUS(status) == 0, static_cast<double>(peakKiB) / 1024.0};
 }
 
 // Runs the tool on a clip once per iteration and reports its peak memory.
