@@ -1,6 +1,6 @@
 # Checks, with nm:
 # - the plugin library exports its hosts' entry points and nothing else;
-# - every object compiled for a vector level defines no symbol that other
+# - every object compiled for a vector level defines no function that other
 #   objects could share except in that level's own namespace. An inline
 #   function of a shared header compiled with AVX-512 instructions would be
 #   a weak symbol the linker may pick for baseline callers too, so that a
@@ -48,7 +48,10 @@ foreach(group IN LISTS groups)
       endif()
       set(type "${CMAKE_MATCH_1}")
       set(name "${CMAKE_MATCH_2}")
-      if(type MATCHES "^[a-tvwx-z]$")
+      # Only code can hold a level's instructions: global (T) and weak (W)
+      # functions and indirect ones (i); data (B, D, R, V: the sanitizers'
+      # markers, exception personality references) cannot.
+      if(NOT type MATCHES "^[TWi]$")
         continue()
       endif()
       # In the level's namespace, or an instantiation for one of its types.
