@@ -66,49 +66,57 @@ struct Plane {
     return truncateToInts(select(less(scaled, splat(0.5)), zeros(), scaled + splat(0.5)));
 }
 
-// Output samples x to x + kLanes - 1 of row y, whose windows span all d
-// columns and the window rows iBegin to iEnd - 1. Without `CheckFinite` the
-// caller knows that every sample is finite.
-template <IndexForm Form, int FixedD, bool CheckFinite>
+// Output samples x to x + kLanes * Vectors - 1 of row y, whose windows span
+// all d columns and the window rows iBegin to iEnd - 1. Several vectors
+// interleave so that their accumulator chains overlap. Without
+// `CheckFinite` the caller knows that every sample is finite.
+template <IndexForm Form, int Vectors, int FixedD, bool CheckFinite>
 void meanGroup(const Plane& p, int x, int y, int iBegin, int iEnd) {
     const int d = FixedD ? FixedD : p.diameter;
     const int r = d / 2;
     const Doubles limit = splat(p.limit);
-    const Doubles c = loadFloats(p.ref + y * p.refStride + x);
-    const Doubles twiceC = c + c;  // exact
-    const Mask centreFinite = finite(c);
+    Doubles c[Vectors], twiceC[Vectors], acc[Vectors], weightSum[Vectors];
+    Mask centreFinite[Vectors];
+    for (int v = 0; v < Vectors; ++v) {
+        c[v] = loadFloats(p.ref + y * p.refStride + x + kLanes * v);
+        twiceC[v] = c[v] + c[v];  // exact
+        centreFinite[v] = finite(c[v]);
+        acc[v] = weightSum[v] = zeros();
+    }
 
-    Doubles acc = zeros(), weightSum = zeros();
     const float* windowRow = p.src + (y - r + iBegin) * p.srcStride + (x - r);
     const float* mirrorRow = p.src + (y + r - iBegin) * p.srcStride + (x + r);
     const double* spatialRow = p.spatial + static_cast<std::ptrdiff_t>(iBegin) * d;
     for (int i = iBegin; i < iEnd; ++i) {
         for (int j = 0; j < d; ++j) {
-            const Doubles n = loadFloats(windowRow + j);
-            Doubles delta;
-            Mask usable = centreFinite;
-            if constexpr (Form == IndexForm::Plain) {
-                delta = c - n;
-            } else if constexpr (Form == IndexForm::Doubled) {
-                const Doubles difference = c - n;
-                delta = difference + difference;
-            } else {
-                const Doubles m = loadFloats(mirrorRow - j);
-                delta = (twiceC - n) - m;
-                if constexpr (CheckFinite) usable = both(usable, finite(m));
+            const Doubles s = splat(spatialRow[j]);
+            for (int v = 0; v < Vectors; ++v) {
+                const Doubles n = loadFloats(windowRow + j + kLanes * v);
+                Doubles delta;
+                Mask usable = centreFinite[v];
+                if constexpr (Form == IndexForm::Plain) {
+                    delta = c[v] - n;
+                } else if constexpr (Form == IndexForm::Doubled) {
+                    const Doubles difference = c[v] - n;
+                    delta = difference + difference;
+                } else {
+                    const Doubles m = loadFloats(mirrorRow - j + kLanes * v);
+                    delta = (twiceC[v] - n) - m;
+                    if constexpr (CheckFinite) usable = both(usable, finite(m));
+                }
+                if constexpr (CheckFinite) {
+                    usable = both(usable, finite(n));
+                    delta = select(usable, delta, zeros());  // a safe index; the weight is dropped
+                }
+                Doubles w = s * lookup(p.diffCentre, tableDistance(delta, limit));
+                if constexpr (CheckFinite) {
+                    w = select(usable, w, zeros());
+                    acc[v] = mulAdd(w, select(usable, n, splat(-0.0)), acc[v]);
+                } else {
+                    acc[v] = mulAdd(w, n, acc[v]);
+                }
+                weightSum[v] = weightSum[v] + w;
             }
-            if constexpr (CheckFinite) {
-                usable = both(usable, finite(n));
-                delta = select(usable, delta, zeros());  // a safe index; the weight is dropped
-            }
-            Doubles w = splat(spatialRow[j]) * lookup(p.diffCentre, tableDistance(delta, limit));
-            if constexpr (CheckFinite) {
-                w = select(usable, w, zeros());
-                acc = mulAdd(w, select(usable, n, splat(-0.0)), acc);
-            } else {
-                acc = mulAdd(w, n, acc);
-            }
-            weightSum = weightSum + w;
         }
         windowRow += p.srcStride;
         mirrorRow -= p.srcStride;
@@ -118,28 +126,39 @@ void meanGroup(const Plane& p, int x, int y, int iBegin, int iEnd) {
     // The quotient rounded to float where the weight sum reaches the floor,
     // the centre is finite and the rounded quotient is too; the source
     // sample, its bits unchanged, elsewhere.
-    const Doubles quotient = acc / weightSum;
-    const Mask keep = both(both(greaterEqual(weightSum, splat(kWeightSumFloor)), centreFinite),
-                           less(magnitude(quotient), splat(kFloatOverflow)));
-    float* out = p.dst + y * p.dstStride + x;
-    storeFloats(out, quotient);
-    const unsigned kept = laneBits(keep);
-    if (kept != (1u << kLanes) - 1) {
-        const float* source = p.src + y * p.srcStride + x;
-        for (int l = 0; l < kLanes; ++l)
-            if (!(kept >> l & 1u)) out[l] = source[l];
+    for (int v = 0; v < Vectors; ++v) {
+        const Doubles quotient = acc[v] / weightSum[v];
+        const Mask keep = both(both(greaterEqual(weightSum[v], splat(kWeightSumFloor)), centreFinite[v]),
+                               less(magnitude(quotient), splat(kFloatOverflow)));
+        const int column = x + kLanes * v;
+        float* out = p.dst + y * p.dstStride + column;
+        storeFloats(out, quotient);
+        const unsigned kept = laneBits(keep);
+        if (kept != (1u << kLanes) - 1) {
+            const float* source = p.src + y * p.srcStride + column;
+            for (int l = 0; l < kLanes; ++l)
+                if (!(kept >> l & 1u)) out[l] = source[l];
+        }
     }
 }
 
-// The middle column stretch of row y; the last group overlaps the one before
-// it instead of leaving a remainder (no output depends on another).
+// The middle column stretch of row y, two vectors at a time; the last group
+// overlaps the one before it instead of leaving a remainder (no output
+// depends on another).
 template <IndexForm Form, int FixedD, bool CheckFinite>
 void meanMiddleColumnsOf(const Plane& p, int y, int iBegin, int iEnd) {
+    constexpr int kGroup = 2 * kLanes;
     const int r = p.diameter / 2;
+    const int xBegin = r;
     const int xEnd = p.width - r;
-    int x = r;
-    for (; x + kLanes <= xEnd; x += kLanes) meanGroup<Form, FixedD, CheckFinite>(p, x, y, iBegin, iEnd);
-    if (x < xEnd) meanGroup<Form, FixedD, CheckFinite>(p, xEnd - kLanes, y, iBegin, iEnd);
+    if (xEnd - xBegin >= kGroup) {
+        int x = xBegin;
+        for (; x + kGroup <= xEnd; x += kGroup) meanGroup<Form, 2, FixedD, CheckFinite>(p, x, y, iBegin, iEnd);
+        if (x < xEnd) meanGroup<Form, 2, FixedD, CheckFinite>(p, xEnd - kGroup, y, iBegin, iEnd);
+    } else {
+        meanGroup<Form, 1, FixedD, CheckFinite>(p, xBegin, y, iBegin, iEnd);
+        if (xEnd - xBegin > kLanes) meanGroup<Form, 1, FixedD, CheckFinite>(p, xEnd - kLanes, y, iBegin, iEnd);
+    }
 }
 
 // The common diameters get a window whose size the compiler knows.
