@@ -52,7 +52,7 @@ int expectMatchesLiteral(const TestPlane<Sample>& src, const TestPlane<Sample>& 
                 EXPECT_EQ(literal.at(x, y), ref.at(x, y)) << "literal walk at " << x << "," << y;
             }
             if (fast.at(x, y) != ref.at(x, y) || sparse.at(x, y) != ref.at(x, y)) {
-                ADD_FAILURE() << "at " << x << "," << y << ": sorted " << fast.at(x, y) << ", sparse "
+                ADD_FAILURE() << "at " << x << "," << y << ": filter " << fast.at(x, y) << ", sparse "
                               << sparse.at(x, y) << ", literal " << ref.at(x, y);
                 return median.histogram.exactHalves;
             }
