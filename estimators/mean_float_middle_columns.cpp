@@ -21,6 +21,7 @@
 #include <cstdint>
 
 #include "estimators/mean_kernels.h"
+#include "estimators/mean_lane_plane.h"
 #include "estimators/output_limits.h"
 #include "platform/vector.h"
 
@@ -33,26 +34,8 @@ constexpr double kScale = 65535.0;  // a float sample v stands for v * 65535
 // last step, 2^128 - 2^103.
 constexpr double kFloatOverflow = 340282356779733661637539395458142568448.0;
 
-enum class IndexForm {
-    Plain,     // c - n
-    Doubled,   // 2 (c - n): d2 on a border sample
-    Mirrored,  // (2c - n) - m: d2 on an interior sample
-};
-
-struct Plane {
-    const float* src;
-    std::ptrdiff_t srcStride;
-    const float* ref;
-    std::ptrdiff_t refStride;
-    float* dst;
-    std::ptrdiff_t dstStride;
-    int width;
-    int height;
-    const double* spatial;
-    const double* diffCentre;
-    int diameter;
-    double limit;  // the table's half range: peak, or 2 * peak with d2
-};
+using mean_lanes::IndexForm;
+using Plane = mean_lanes::LanePlane<float>;
 
 [[gnu::always_inline]] inline Mask finite(Doubles v) { return less(magnitude(v), splat(__builtin_inf())); }
 
@@ -74,7 +57,8 @@ template <IndexForm Form, int Vectors, int FixedD, bool CheckFinite>
 void meanGroup(const Plane& p, int x, int y, int iBegin, int iEnd) {
     const int d = FixedD ? FixedD : p.diameter;
     const int r = d / 2;
-    const Doubles limit = splat(p.limit);
+    // The table's half range: peak, or 2 * peak for the d2 forms.
+    const Doubles limit = splat(Form == IndexForm::Plain ? p.peak : 2.0 * p.peak);
     Doubles c[Vectors], twiceC[Vectors], acc[Vectors], weightSum[Vectors];
     Mask centreFinite[Vectors];
     for (int v = 0; v < Vectors; ++v) {
@@ -222,7 +206,7 @@ void meanFloatMiddle(const PlaneJob<float>& job) {
                   job.weights.spatial,
                   job.weights.diffCentre,
                   job.weights.diameter,
-                  static_cast<double>(D2 ? 2 * job.peak : job.peak)};
+                  job.peak};
     // Samples that are not finite need a mask per tap, which most planes
     // can do without.
     if (allFinite(p.src, p.srcStride, p.width, p.height) && allFinite(p.ref, p.refStride, p.width, p.height))

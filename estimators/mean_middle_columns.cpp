@@ -21,6 +21,7 @@
 
 #include "estimators/mean_estimator.h"
 #include "estimators/mean_kernels.h"
+#include "estimators/mean_lane_plane.h"
 #include "estimators/output_limits.h"
 #include "estimators/plane_walk.h"
 #include "platform/vector.h"
@@ -32,29 +33,9 @@ namespace {
 // d2 weights kept for reuse: all of the first half of the window up to d = 15.
 constexpr int kKeptTaps = 128;
 
-// How the intensity index of a tap is formed from the centre c, the sample n
-// and its mirrored partner m.
-enum class IndexForm {
-    Plain,     // c - n
-    Doubled,   // 2 (c - n): d2 on a border sample
-    Mirrored,  // 2c - n - m: d2 on an interior sample
-};
-
+using mean_lanes::IndexForm;
 template <class Sample>
-struct Plane {
-    const Sample* src;
-    std::ptrdiff_t srcStride;
-    const Sample* ref;
-    std::ptrdiff_t refStride;
-    Sample* dst;
-    std::ptrdiff_t dstStride;
-    int width;
-    int height;
-    const double* spatial;
-    const double* diffCentre;
-    int diameter;
-    int peak;
-};
+using Plane = mean_lanes::LanePlane<Sample>;
 
 // A sample as the walk reads it: above peak as peak, unless the caller knows
 // no sample exceeds it.

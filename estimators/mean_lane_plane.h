@@ -1,0 +1,37 @@
+#ifndef LISSELMARK_ESTIMATORS_MEAN_LANE_PLANE_H
+#define LISSELMARK_ESTIMATORS_MEAN_LANE_PLANE_H
+
+#include <cstddef>
+
+// What the weighted mean's vector kernels (integer and float planes) work
+// on. Plain data only, no functions: the level sources that include this
+// share no code.
+namespace lisselmark::mean_lanes {
+
+// How the intensity index of a tap is formed from the centre c, the sample n
+// and its mirrored partner m.
+enum class IndexForm {
+    Plain,     // c - n
+    Doubled,   // 2 (c - n): d2 on a border sample
+    Mirrored,  // 2c - n - m: d2 on an interior sample
+};
+
+template <class Sample>
+struct LanePlane {
+    const Sample* src;
+    std::ptrdiff_t srcStride;
+    const Sample* ref;
+    std::ptrdiff_t refStride;
+    Sample* dst;
+    std::ptrdiff_t dstStride;
+    int width;
+    int height;
+    const double* spatial;
+    const double* diffCentre;
+    int diameter;
+    int peak;
+};
+
+}  // namespace lisselmark::mean_lanes
+
+#endif
