@@ -12,9 +12,9 @@ scripts/install-deps.sh googletest g++-mingw-w64-x86-64-posix g++-aarch64-linux-
 jobs=${JOBS:-$(nproc)}
 targets=${*:-"windows aarch64"}
 # The short subset: the platform layer (fused multiply-add, level choice),
-# the kernels and tables, the plugin through the built-in host, and the tool
-# as a process (the sample clip's bytes among them).
-short_targets="platform_test weights_test plugin_test lm_cli_tool_tests"
+# the kernels and tables, the plugin through the built-in host, on many
+# threads, and the tool as a process (the sample clip's bytes among them).
+short_targets="platform_test weights_test plugin_test parallel_stress_test lm_cli_tool_tests"
 
 # Wine's debugging chatter would fill the test logs.
 export WINEDEBUG=-all
