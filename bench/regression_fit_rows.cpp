@@ -99,7 +99,7 @@ void registerCallRow(const std::string& name, const BenchFrame<std::uint8_t>& fr
 // The fits alone, kBatch at a time, on normal equations formed beforehand
 // from the buffers.
 void registerBatchRow(const std::string& name, const BenchFrame<std::uint8_t>& frame, int d, IsaLevel level) {
-    benchmark::RegisterBenchmark(name.c_str(), [&frame, d, level](benchmark::State& state) {
+    withExtremes(benchmark::RegisterBenchmark(name.c_str(), [&frame, d, level](benchmark::State& state) {
         const FitKernels& kernels = fitKernelsFor(level);
         const BenchTables tables(d, frame.bits, false);
         const std::vector<FitCall> calls = recordCalls(frame, tables);
@@ -120,7 +120,7 @@ void registerBatchRow(const std::string& name, const BenchFrame<std::uint8_t>& f
             benchmark::DoNotOptimize(results.data());
             next = next + 1 == batches ? 0 : next + 1;
         });
-    });
+    }));
 }
 
 }  // namespace
