@@ -38,6 +38,8 @@ for target in $targets; do
         WINEPREFIX="$(pwd)/$build/wine"
         export WINEPREFIX
         mkdir -p "$WINEPREFIX"
+        # A server left by a run that stopped early goes first.
+        wineserver -k 2>/dev/null || true
         wineserver -p
         wineboot --init >/dev/null 2>&1
     fi

@@ -8,9 +8,9 @@
 
 #include <gtest/gtest.h>
 
-#include <sys/stat.h>
-
 #include <optional>
+
+#include "platform/fifo.h"
 
 namespace lisselmark::cli::test {
 namespace {
@@ -120,13 +120,10 @@ TEST_F(ToolStreamsTest, EveryInputOutputAndThreadCountWritesTheSameBytes) {
     }
 }
 
-TEST_F(ToolStreamsTest, AFolderIsRefusedAsInputAndOnePipeAsBothStreams) {
+TEST_F(ToolStreamsTest, AFolderIsRefusedAsInput) {
     fs::create_directory(dir.file("folder"));
     const std::string folder = dir.file("folder");
     writeFile(dir.file("in.y4m"), clip(0));
-    // The tool must refuse it unopened: opening a FIFO waits for a writer.
-    const std::string fifo = dir.file("fifo");
-    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
     struct Case {
         std::vector<std::string> args;
         std::string standardInput;  // empty: none
@@ -138,8 +135,6 @@ TEST_F(ToolStreamsTest, AFolderIsRefusedAsInputAndOnePipeAsBothStreams) {
          "cannot read the ppclip '" + folder + "': is a folder"},
         {{"-", "-"}, folder, "cannot read the input (standard input): is a folder"},
         {{"--ppclip", "-", dir.file("in.y4m"), "-"}, folder, "cannot read the ppclip (standard input): is a folder"},
-        {{"--ppclip", fifo, fifo, "-"}, "/dev/null",
-         "the input and --ppclip cannot both read '" + fifo + "', which is not a regular file"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.message);
@@ -148,6 +143,19 @@ TEST_F(ToolStreamsTest, AFolderIsRefusedAsInputAndOnePipeAsBothStreams) {
         EXPECT_EQ(result.err, "lisselmark: " + c.message + "\nTry 'lisselmark --help' for the options.\n");
         EXPECT_EQ(result.out, "");
     }
+}
+
+TEST_F(ToolStreamsTest, OnePipeIsRefusedAsBothStreams) {
+    if (!systemHasFifos()) GTEST_SKIP() << "the system has no FIFOs";
+    writeFile(dir.file("in.y4m"), clip(0));
+    // The tool must refuse it unopened: opening a FIFO waits for a writer.
+    const std::string fifo = dir.file("fifo");
+    ASSERT_TRUE(createFifo(fifo));
+    const ToolResult result = runToolFrom(dir, {"--ppclip", fifo, fifo, "-"}, "");
+    EXPECT_EQ(result.status, 2);
+    EXPECT_EQ(result.err, "lisselmark: the input and --ppclip cannot both read '" + fifo +
+                              "', which is not a regular file\nTry 'lisselmark --help' for the options.\n");
+    EXPECT_EQ(result.out, "");
 }
 
 }  // namespace
