@@ -13,6 +13,7 @@
 #include "estimators/regression_estimator.h"
 #include "estimators/regression_plane.h"
 #include "frame_timing.h"
+#include "estimators/median_kernels.h"
 #include "regression/fit_kernels.h"
 
 namespace lisselmark::bench {
@@ -35,7 +36,8 @@ double bestSeconds(int rounds, F&& f) {
 // One frame through `Estimator`, one estimator object per frame.
 template <class Estimator, class Sample, bool D2>
 void filterWith(const BenchFrame<Sample>& frame, BenchFrame<Sample>& out, const BenchTables& tables, int resType) {
-    Estimator estimator(EstimatorSettings{resType, tables.peak, &fitKernelsFor(filterLevel())});
+    Estimator estimator(
+        EstimatorSettings{resType, tables.peak, &fitKernelsFor(filterLevel()), &medianKernelsFor(filterLevel())});
     filterFrame(frame, out, tables, [&](const PlaneJob<Sample>& job) { filterPlaneWith<Sample, D2>(job, estimator); });
 }
 

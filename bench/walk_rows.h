@@ -10,6 +10,7 @@
 #include "bench_rows.h"
 #include "estimators/plane_filter.h"
 #include "frame_timing.h"
+#include "estimators/median_kernels.h"
 #include "regression/fit_kernels.h"
 
 namespace lisselmark::bench {
@@ -24,7 +25,7 @@ void registerWalkRowsFor(const std::string& estimatorName, int resType, const Be
                                                                             benchmark::State& state) {
                     const BenchTables tables(d, frame.bits, d2);
                     BenchFrame<Sample> out = makeOutputFrame(frame);
-                    const EstimatorSettings settings{resType, tables.peak, &fitKernelsFor(level)};
+                    const EstimatorSettings settings{resType, tables.peak, &fitKernelsFor(level), &medianKernelsFor(level)};
                     withD2(d2, [&](auto d2Form) {
                         constexpr bool D2 = decltype(d2Form)::value;
                         timeFrames(state, frame.sampleCount(), frame.sampleCount(), [&] {

@@ -22,6 +22,7 @@
 #include <vector>
 
 #include "estimators/lane_walk.h"
+#include "estimators/median_kernels.h"
 #include "estimators/plane_walk.h"
 #include "estimators/value_ranks.h"
 
@@ -35,10 +36,12 @@ class MedianRows {
     static constexpr bool kRanked = !std::is_same_v<Sample, std::uint8_t>;
 
 public:
-    MedianRows(const PlaneJob<Sample>& job, bool centreWeighted)
+    MedianRows(const PlaneJob<Sample>& job, bool centreWeighted, const MedianKernels* kernels)
         : job_(job), d_(job.weights.diameter), r_(d_ / 2), centreWeighted_(centreWeighted),
           bonus_(centreWeighted ? centreBonus(job.weights) : 0.0),
-          weights_(static_cast<std::size_t>(d_) * d_ * kLanes),
+          interiorKernel_(kernelFor(kernels, D2 ? MedianIndexForm::Mirrored : MedianIndexForm::Plain)),
+          borderKernel_(kernelFor(kernels, D2 ? MedianIndexForm::Doubled : MedianIndexForm::Plain)),
+          weights_(static_cast<std::size_t>(d_) * d_ * kLanes + kMedianPadding),
           unionWidth_(d_ + kLanes - 1),
           binCount_(kRanked ? unionWidth_ * d_ + kLanes : 256),
           bins_(static_cast<std::size_t>(binCount_) * kLanes, 0.0),
@@ -58,7 +61,11 @@ public:
         int centres[Lanes];
         for (int l = 0; l < Lanes; ++l) centres[l] = readSample(job_.reference.row(y)[x + l], job_.peak);
         double sums[Lanes];
-        windowWeights<Sample, D2, Interior, Lanes>(job_, x, y, centres, weights_.data(), sums);
+        const WeightKernel kernel = Interior ? interiorKernel_ : borderKernel_;
+        if (Lanes == kMedianGroup && kernel)
+            kernel(group(x, span, centres, Interior), weights_.data(), sums);
+        else
+            windowWeights<Sample, D2, Interior, Lanes>(job_, x, y, centres, weights_.data(), sums);
         double halves[Lanes];
         bool active[Lanes];
         for (int l = 0; l < Lanes; ++l) {
@@ -77,6 +84,34 @@ public:
     }
 
 private:
+    using WeightKernel = MedianKernels::Kernel<Sample>;
+    static_assert(kLanes == kMedianGroup, "the kernels form the weights of one lane group");
+
+    static WeightKernel kernelFor(const MedianKernels* kernels, MedianIndexForm form) {
+        if (!kernels) return nullptr;
+        if constexpr (kRanked)
+            return kernels->weights16[static_cast<int>(form)];
+        else
+            return kernels->weights8[static_cast<int>(form)];
+    }
+
+    // The windows of outputs x to x + kLanes - 1 of the span's row, for a kernel.
+    template <int Lanes>
+    MedianWeightGroup<Sample> group(int x, const RowSpan& span, const int (&centres)[Lanes], bool interior) const {
+        MedianWeightGroup<Sample> g;
+        g.window = job_.source.row(span.firstY) + (x - r_);
+        g.mirror = interior ? job_.source.row(2 * span.y - span.firstY) + (x + r_) : nullptr;
+        g.stride = job_.source.stride;
+        g.firstRow = span.firstRow;
+        g.rows = span.rows;
+        g.diameter = d_;
+        g.peak = job_.peak;
+        g.spatial = job_.weights.spatial;
+        g.diffCentre = job_.weights.diffCentre;
+        for (int l = 0; l < Lanes && l < kMedianGroup; ++l) g.centres[l] = centres[l];
+        return g;
+    }
+
     // Ranks the values of the window columns x0 to x1 (all lanes' windows)
     // and of the centres. Bins rise with the values and equal values share
     // one; a few values are ranked by counting, for each, the smaller ones
@@ -216,7 +251,9 @@ private:
     const int r_;
     const bool centreWeighted_;
     const double bonus_;
-    std::vector<double> weights_;  // lane l of window position p at p * kLanes + l
+    const WeightKernel interiorKernel_;  // null: the weights are formed here
+    const WeightKernel borderKernel_;
+    std::vector<double> weights_;  // lane l of window position p at p * kLanes + l, and a kernel's padding
     const int unionWidth_;         // columns of all lanes' windows together
     const int binCount_;           // bins per lane
     std::vector<double> bins_;     // lane l's bins from l * binCount_
@@ -230,7 +267,7 @@ private:
 
 template <class Sample, bool D2>
 void MedianPlanes::filterPlane(const PlaneJob<Sample>& job) const {
-    MedianRows<Sample, D2>(job, centreWeighted_).run();
+    MedianRows<Sample, D2>(job, centreWeighted_, kernels_).run();
 }
 
 template void MedianPlanes::filterPlane<std::uint8_t, false>(const PlaneJob<std::uint8_t>&) const;

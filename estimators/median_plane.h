@@ -29,11 +29,14 @@ inline double centreBonus(const PlaneWeights& weights) {
 // deeper samples are pooled by the rank of their value among the few values
 // of neighbouring windows.
 //
-// One object serves a whole frame call; every plane gets scratch of its own
-// size.
+// The weights of four neighbouring outputs are formed by the vector kernels
+// of the level chosen at creation, where it has them, bit-identical to the
+// scalar form. One object serves a whole frame call; every plane gets
+// scratch of its own size.
 class MedianPlanes {
 public:
-    explicit MedianPlanes(const EstimatorSettings& settings) : centreWeighted_(settings.resType == 2) {}
+    explicit MedianPlanes(const EstimatorSettings& settings)
+        : centreWeighted_(settings.resType == 2), kernels_(settings.median) {}
 
     // With resType 2, reads PlaneWeights::diffFirst, which must be set.
     template <class Sample, bool D2>
@@ -41,6 +44,7 @@ public:
 
 private:
     bool centreWeighted_;
+    const MedianKernels* kernels_;  // the weights' vector kernels; null: scalar
 };
 
 }  // namespace lisselmark

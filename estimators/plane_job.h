@@ -50,12 +50,14 @@ struct PlaneJob {
 };
 
 struct FitKernels;
+struct MedianKernels;
 
 // What an estimator needs to know for a whole frame call.
 struct EstimatorSettings {
     int resType = 0;
     int peak = 0;
     const FitKernels* fit = nullptr;  // the regression's kernels, chosen at creation; null: the scalar ones
+    const MedianKernels* median = nullptr;  // the medians' kernels, likewise
 };
 
 // The part of a window that lies inside the plane, in window positions

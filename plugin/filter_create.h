@@ -113,6 +113,7 @@ std::string createFilterSteps(const typename Face::Map* in, typename Face::Map* 
     local.isaLevel = isa.level;
     local.meanKernels = &meanKernelsFor(isa.level);
     local.fitKernels = &fitKernelsFor(isa.level);
+    local.medianKernels = &medianKernelsFor(isa.level);
     local.processFrame = chooseFrameRoutine<Face>(sampleKindOf(source), local.resType, local.d2);
 
     local.vi = vi;

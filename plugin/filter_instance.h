@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include "estimators/mean_plane.h"
+#include "estimators/median_kernels.h"
 #include "estimators/plane_job.h"
 #include "regression/fit_kernels.h"
 #include "weights/aligned_table.h"
@@ -46,6 +47,7 @@ struct FilterInstance {
     IsaLevel isaLevel = IsaLevel::Scalar;  // the vector level chosen at creation
     const MeanKernels* meanKernels = nullptr;  // that level's kernels, for restype 0
     const FitKernels* fitKernels = nullptr;    // and for restype 3
+    const MedianKernels* medianKernels = nullptr;  // and for restypes 1 and 2
 
     int numPlanes() const { return Face::numPlanes(*vi); }
 

@@ -50,7 +50,7 @@ class EstimatorPlanes {
 public:
     template <class Face>
     explicit EstimatorPlanes(const FilterInstance<Face>& instance)
-        : estimator_(EstimatorSettings{instance.resType, instance.peak, instance.fitKernels}) {}
+        : estimator_(EstimatorSettings{instance.resType, instance.peak, instance.fitKernels, instance.medianKernels}) {}
 
     template <class Sample, bool D2>
     void filter(const PlaneJob<Sample>& job) {

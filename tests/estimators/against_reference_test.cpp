@@ -85,18 +85,13 @@ void PrintTo(const Param& p, std::ostream* os) {
         << ", kernels " << c.kernS << "/" << c.kernI << ", patch " << c.patch;
 }
 
-// Each case for each estimator it names, the mean and the regression at every
-// level (their kernels differ by level), the medians at the scalar one (their
-// code does not).
+// Each case for each estimator it names, at every level (their kernels
+// differ by level).
 std::vector<Param> allParams() {
     std::vector<Param> params;
     for (int n = 0; n < static_cast<int>(std::size(kCases)); ++n)
         for (Estimators e : {kMean, kMedians, kRegression}) {
             if (!(kCases[n].estimators & e)) continue;
-            if (e == kMedians) {
-                params.push_back({n, e, IsaLevel::Scalar});
-                continue;
-            }
             for (IsaLevel level : kAllIsaLevels) params.push_back({n, e, level});
         }
     return params;
@@ -169,7 +164,7 @@ void compareWithReference(const Param& p, unsigned seed) {
         const TestTables t(c.kernS, c.kernI, c.diameter, c.sDev, c.iDev * peak / 255.0, c.cs, peak, c.d2);
         for (int resType : {1, 2}) {
             SCOPED_TRACE(::testing::Message() << "restype " << resType);
-            expectMatchesLiteral(src, centre, t.weights(), peak, c.d2, resType, true);
+            expectMatchesLiteral(src, centre, t.weights(), peak, c.d2, resType, true, p.level);
         }
         return;
     }

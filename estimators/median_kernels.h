@@ -1,0 +1,60 @@
+#ifndef LISSELMARK_ESTIMATORS_MEDIAN_KERNELS_H
+#define LISSELMARK_ESTIMATORS_MEDIAN_KERNELS_H
+
+#include <cstddef>
+#include <cstdint>
+
+#include "platform/isa_level.h"
+
+namespace lisselmark {
+
+// The outputs whose weights a median kernel forms at once.
+inline constexpr int kMedianGroup = 4;
+
+// How the intensity index of a window sample is formed from the centre c,
+// the sample n and its mirrored partner m.
+enum class MedianIndexForm {
+    Plain,     // c - n
+    Doubled,   // 2 (c - n): d2 on a window that leaves the plane
+    Mirrored,  // 2c - n - m: d2 on a window inside the plane
+};
+
+// The windows of kMedianGroup neighbouring outputs (x, y) to (x + 3, y)
+// whose columns all lie inside the plane. Plain data only: the level
+// sources that read it share no code.
+template <class Sample>
+struct MedianWeightGroup {
+    const Sample* window = nullptr;  // plane row firstY, column x - r
+    const Sample* mirror = nullptr;  // Mirrored: plane row 2y - firstY, column x + r
+    std::ptrdiff_t stride = 0;
+    int firstRow = 0;  // the window row of plane row firstY
+    int rows = 0;      // window rows inside the plane
+    int diameter = 0;
+    int peak = 0;  // samples above it are read as it
+    const double* spatial = nullptr;
+    const double* diffCentre = nullptr;  // symmetric about its centre entry
+    int centres[kMedianGroup] = {};      // as read, at most peak
+};
+
+// The medians' vector kernels of one level. Each forms the weights of a
+// group as the scalar routine does (lane l of window position p at
+// weights[p * kMedianGroup + l], each the spatial entry times the intensity
+// entry) and each output's weight sum, added in visiting order. `weights`
+// has room for kMedianPadding doubles past the window's last position.
+struct MedianKernels {
+    template <class Sample>
+    using Kernel = void (*)(const MedianWeightGroup<Sample>& group, double* weights, double* sums);
+
+    Kernel<std::uint8_t> weights8[3] = {};    // [MedianIndexForm]
+    Kernel<std::uint16_t> weights16[3] = {};  // [MedianIndexForm]
+};
+
+inline constexpr int kMedianPadding = 8;
+
+// The kernels of `level`; the scalar level has none (its routine forms the
+// weights itself). Meant to be asked once, at filter creation.
+const MedianKernels& medianKernelsFor(IsaLevel level);
+
+}  // namespace lisselmark
+
+#endif

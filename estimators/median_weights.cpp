@@ -1,0 +1,132 @@
+// The medians' weights of four neighbouring outputs, compiled once per
+// vector level.
+//
+// Each lane runs the scalar routine's sequence for its own output: the same
+// window samples in the same order, the weight as the same product of a
+// spatial and an intensity entry, and the weight sum added in visiting
+// order. The weights and sums are therefore bit-identical to the scalar
+// routine's. A level whose vectors hold fewer lanes than the group uses
+// several per window position; one whose vectors hold more repeats the
+// group in its upper lanes, whose stores the next position overwrites and
+// whose sums are dropped.
+//
+// Everything here lives in the level's namespace or has internal linkage,
+// so no code built with this level's instructions can stand in for baseline
+// code elsewhere.
+
+#include <cstddef>
+#include <cstdint>
+#include <type_traits>
+
+#include "estimators/median_kernels.h"
+#include "platform/vector.h"
+
+namespace lisselmark::LISSELMARK_LEVEL {
+
+namespace {
+
+constexpr int kGroup = kMedianGroup;
+constexpr int kVectors = kLanes >= kGroup ? 1 : kGroup / kLanes;  // per window position
+static_assert(kLanes >= kGroup || kGroup % kLanes == 0, "a group fills whole vectors");
+static_assert(kLanes <= kGroup + kMedianPadding, "the upper lanes' stores stay inside the padding");
+
+// The group's kGroup consecutive samples from p, as the scalar routine reads
+// them (above peak as peak), taken from one word with shifts: the table
+// lookups already keep the load units busy.
+template <class Sample>
+[[gnu::always_inline]] inline void readGroupSamples(const Sample* p, unsigned peak, unsigned (&out)[kGroup]) {
+    using Word = std::conditional_t<sizeof(Sample) == 1, std::uint32_t, std::uint64_t>;
+    static_assert(sizeof(Word) == kGroup * sizeof(Sample), "one word holds the group's samples");
+    constexpr unsigned kSampleMask = sizeof(Sample) == 1 ? 0xFFu : 0xFFFFu;
+    Word word;
+    __builtin_memcpy(&word, p, sizeof word);
+    for (int l = 0; l < kGroup; ++l) {
+        const unsigned value = static_cast<unsigned>(word >> (8 * sizeof(Sample) * l)) & kSampleMask;
+        // 8-bit samples never exceed their peak.
+        out[l] = sizeof(Sample) > 1 && value > peak ? peak : value;
+    }
+}
+
+template <class Sample, MedianIndexForm Form, int FixedD>
+void groupWeights(const MedianWeightGroup<Sample>& g, double* weights, double* sums) {
+    const int d = FixedD ? FixedD : g.diameter;
+    const unsigned peak = static_cast<unsigned>(g.peak);
+
+    // The intensity table is symmetric, so entry c - n is entry n - c, that
+    // is base[n] with base = centre entry - c; likewise base[2n] or base[n + m]
+    // with base = centre entry - 2c.
+    const double* base[kVectors][kLanes];
+    for (int v = 0; v < kVectors; ++v)
+        for (int l = 0; l < kLanes; ++l) {
+            const int c = g.centres[(v * kLanes + l) % kGroup];
+            base[v][l] = g.diffCentre - (Form == MedianIndexForm::Plain ? c : c + c);
+        }
+    Doubles sum[kVectors];
+    for (int v = 0; v < kVectors; ++v) sum[v] = zeros();
+
+    const Sample* row = g.window;
+    const Sample* mirror = g.mirror;
+    const double* spatialRow = g.spatial + static_cast<std::ptrdiff_t>(g.firstRow) * d;
+    double* out = weights + static_cast<std::ptrdiff_t>(g.firstRow) * d * kGroup;
+    for (int k = 0; k < g.rows; ++k) {
+        for (int j = 0; j < d; ++j) {
+            unsigned samples[kGroup];
+            readGroupSamples(row + j, peak, samples);
+            if constexpr (Form == MedianIndexForm::Doubled) {
+                for (int l = 0; l < kGroup; ++l) samples[l] += samples[l];
+            } else if constexpr (Form == MedianIndexForm::Mirrored) {
+                unsigned partners[kGroup];
+                readGroupSamples(mirror - j, peak, partners);
+                for (int l = 0; l < kGroup; ++l) samples[l] += partners[l];
+            }
+            const Doubles s = splat(spatialRow[j]);
+            for (int v = 0; v < kVectors; ++v) {
+                unsigned index[kLanes];
+                for (int l = 0; l < kLanes; ++l) index[l] = samples[(v * kLanes + l) % kGroup];
+                const Doubles w = s * lookupEach(base[v], index);
+                store(out + v * kLanes, w);
+                sum[v] = sum[v] + w;
+            }
+            out += kGroup;
+        }
+        row += g.stride;
+        mirror -= g.stride;
+        spatialRow += d;
+    }
+    for (int v = 0; v < kVectors; ++v)
+        for (int l = 0; l < kLanes && v * kLanes + l < kGroup; ++l) sums[v * kLanes + l] = laneOf(sum[v], l);
+}
+
+// The common diameters get a window whose size the compiler knows.
+template <class Sample, MedianIndexForm Form>
+void weightsOf(const MedianWeightGroup<Sample>& g, double* weights, double* sums) {
+    switch (g.diameter) {
+    case 3:
+        return groupWeights<Sample, Form, 3>(g, weights, sums);
+    case 5:
+        return groupWeights<Sample, Form, 5>(g, weights, sums);
+    case 7:
+        return groupWeights<Sample, Form, 7>(g, weights, sums);
+    case 9:
+        return groupWeights<Sample, Form, 9>(g, weights, sums);
+    default:
+        return groupWeights<Sample, Form, 0>(g, weights, sums);
+    }
+}
+
+template <class Sample>
+constexpr MedianKernels::Kernel<Sample> kFormKernels[3] = {
+    &weightsOf<Sample, MedianIndexForm::Plain>,
+    &weightsOf<Sample, MedianIndexForm::Doubled>,
+    &weightsOf<Sample, MedianIndexForm::Mirrored>,
+};
+
+}  // namespace
+
+extern const MedianKernels medianKernels;
+const MedianKernels medianKernels = {
+    {kFormKernels<std::uint8_t>[0], kFormKernels<std::uint8_t>[1], kFormKernels<std::uint8_t>[2]},
+    {kFormKernels<std::uint16_t>[0], kFormKernels<std::uint16_t>[1], kFormKernels<std::uint16_t>[2]},
+};
+
+}  // namespace lisselmark::LISSELMARK_LEVEL
