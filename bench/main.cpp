@@ -13,12 +13,12 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <vector>
 
 #include "bench_rows.h"
+#include "platform/environment.h"
 #include "platform/isa_level.h"
 
 namespace {
@@ -43,7 +43,7 @@ int main(int argc, char** argv) {
         if (std::strncmp(argv[i], "--plugin=", 9) == 0)
             pluginPath = argv[i] + 9;
         else if (std::strncmp(argv[i], "--isa=", 6) == 0)
-            setenv("LISSELMARK_ISA", argv[i] + 6, 1);  // the rows' levels and the plugin's, as for a user
+            lisselmark::setEnvironmentVariable("LISSELMARK_ISA", std::string(argv[i] + 6));  // the rows' levels and the plugin's
         else if (std::strcmp(argv[i], "--quick") == 0)
             args.push_back(quickFilter.data());
         else
