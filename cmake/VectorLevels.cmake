@@ -38,23 +38,13 @@ foreach(level avx2 avx512 neon)
   endif()
 endforeach()
 
-# lisselmark_add_level_sources(<target> [LEVELS <level>...] SOURCES <source>...):
-# compiles the sources once per built level (or per built level of those
-# listed), with that level's flags, LISSELMARK_LEVEL set to its name (the
-# namespace the sources define their kernels in) and LISSELMARK_LEVEL_<LEVEL>
-# defined, and adds the objects to <target>.
+# lisselmark_add_level_sources(<target> SOURCES <source>...): compiles the
+# sources once per built level, with that level's flags, LISSELMARK_LEVEL set
+# to its name (the namespace the sources define their kernels in) and
+# LISSELMARK_LEVEL_<LEVEL> defined, and adds the objects to <target>.
 function(lisselmark_add_level_sources target)
-  cmake_parse_arguments(PARSE_ARGV 1 arg "" "" "LEVELS;SOURCES")
-  set(levels ${LISSELMARK_LEVELS})
-  if(arg_LEVELS)
-    set(levels "")
-    foreach(level IN LISTS arg_LEVELS)
-      if(level IN_LIST LISSELMARK_LEVELS)
-        list(APPEND levels ${level})
-      endif()
-    endforeach()
-  endif()
-  foreach(level IN LISTS levels)
+  cmake_parse_arguments(PARSE_ARGV 1 arg "" "" "SOURCES")
+  foreach(level IN LISTS LISSELMARK_LEVELS)
     string(TOUPPER ${level} upper)
     set(objects ${target}_${level})
     if(TARGET ${objects})
