@@ -1,0 +1,42 @@
+# Checks, with objdump -p, that the Windows plugin DLL exports its hosts'
+# entry points and nothing else, and imports from system DLLs only (the
+# compiler's runtimes are linked in, so a machine without them loads it).
+#
+# -DOBJDUMP=<objdump> -DLIBRARY=<plugin.dll> -DENTRY_POINTS=<a;b>
+
+execute_process(COMMAND "${OBJDUMP}" -p "${LIBRARY}" OUTPUT_VARIABLE headers RESULT_VARIABLE rc)
+if(NOT rc EQUAL 0)
+  message(FATAL_ERROR "objdump failed on ${LIBRARY}")
+endif()
+string(REPLACE "\n" ";" lines "${headers}")
+
+set(failures "")
+set(exported "")
+set(in_names OFF)
+foreach(line IN LISTS lines)
+  if(line MATCHES "DLL Name: (.+)$")
+    set(dll "${CMAKE_MATCH_1}")
+    string(TOLOWER "${dll}" lower)
+    # The Windows API and its C runtime; never the compiler's own DLLs.
+    if(NOT lower MATCHES "^(kernel32|msvcrt|user32|advapi32|ntdll|ucrtbase|api-ms-win-.*)\\.dll$")
+      list(APPEND failures "imports from ${dll}, which is not a system DLL")
+    endif()
+  elseif(line MATCHES "^\\[Ordinal/Name Pointer\\] Table")
+    set(in_names ON)
+  elseif(in_names AND line MATCHES "^[ \t]+\\[ *[0-9]+\\] (.+)$")
+    list(APPEND exported "${CMAKE_MATCH_1}")
+  elseif(in_names)
+    set(in_names OFF)
+  endif()
+endforeach()
+
+list(SORT exported)
+set(expected ${ENTRY_POINTS})
+list(SORT expected)
+if(NOT exported STREQUAL expected)
+  list(APPEND failures "the DLL exports [${exported}], not just [${expected}]")
+endif()
+if(failures)
+  list(JOIN failures "\n  " text)
+  message(FATAL_ERROR "${LIBRARY}:\n  ${text}")
+endif()
