@@ -8,9 +8,6 @@ namespace lisselmark {
 namespace avx2 {
 extern const MedianKernels medianKernels;
 }
-namespace avx512 {
-extern const MedianKernels medianKernels;
-}
 namespace neon {
 extern const MedianKernels medianKernels;
 }
@@ -20,11 +17,8 @@ const MedianKernels& medianKernelsFor(IsaLevel level) {
     switch (level) {
 #if LISSELMARK_BUILT_AVX2
     case IsaLevel::Avx2:
+    case IsaLevel::Avx512:  // built only where AVX2 is
         return avx2::medianKernels;
-#endif
-#if LISSELMARK_BUILT_AVX512
-    case IsaLevel::Avx512:
-        return avx512::medianKernels;
 #endif
 #if LISSELMARK_BUILT_NEON
     case IsaLevel::Neon:

@@ -36,7 +36,7 @@ struct MedianWeightGroup {
     int centres[kMedianGroup] = {};      // as read, at most peak
 };
 
-// The medians' vector kernels of one level. Each forms the weights of a
+// The medians' vector kernels of one level. Those for weights form the weights of a
 // group as the scalar routine does (lane l of window position p at
 // weights[p * kMedianGroup + l], each the spatial entry times the intensity
 // entry) and each output's weight sum, added in visiting order. `weights`
@@ -47,12 +47,31 @@ struct MedianKernels {
 
     Kernel<std::uint8_t> weights8[3] = {};    // [MedianIndexForm]
     Kernel<std::uint16_t> weights16[3] = {};  // [MedianIndexForm]
+
+    // The group's searches in step, as the scalar routine runs them: lane l
+    // (searched where bit l of `searching` is set) adds bins[l][s] for s = 0,
+    // 1, ... spans[l] to a running sum from 0.0 and stops at the first s at
+    // which the sum exceeds halves[l], which it writes to steps[l]. Returns
+    // the lanes that stopped so, as bits. Reads bins[l][s] up to the largest
+    // span for every lane, so each lane's bins are zero past its span.
+    int (*search)(const double* const* bins, const double* halves, const int* spans, unsigned searching,
+                  int* steps) = nullptr;
+
+    // smaller[a] = how many of values[0 .. count - 1] are less than
+    // values[a]; both arrays have room for kMedianCountStep values past count.
+    void (*countSmaller)(const std::uint16_t* values, int count, std::uint16_t* smaller) = nullptr;
 };
+
+inline constexpr int kMedianCountStep = 16;
+// The most values a level's kernel ranks by counting in one call.
+inline constexpr int kMedianCountedAtMost = 128;
 
 inline constexpr int kMedianPadding = 8;
 
-// The kernels of `level`; the scalar level has none (its routine forms the
-// weights itself). Meant to be asked once, at filter creation.
+// The kernels of `level`; the scalar level has none (its routine does all
+// of it itself). The AVX-512 level uses the AVX2 kernels: a group fills
+// AVX2's four double lanes, and 512-bit vectors half full would cost twice
+// the table loads. Meant to be asked once, at filter creation.
 const MedianKernels& medianKernelsFor(IsaLevel level);
 
 }  // namespace lisselmark

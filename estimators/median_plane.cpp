@@ -41,10 +41,13 @@ public:
           bonus_(centreWeighted ? centreBonus(job.weights) : 0.0),
           interiorKernel_(kernelFor(kernels, D2 ? MedianIndexForm::Mirrored : MedianIndexForm::Plain)),
           borderKernel_(kernelFor(kernels, D2 ? MedianIndexForm::Doubled : MedianIndexForm::Plain)),
+          search_(kernels ? kernels->search : nullptr),
+          countSmaller_(kernels ? kernels->countSmaller : nullptr),
+          countedAtMost_(countSmaller_ ? kMedianCountedAtMost : kScalarCountedAtMost),
           weights_(static_cast<std::size_t>(d_) * d_ * kLanes + kMedianPadding),
           unionWidth_(d_ + kLanes - 1),
           binCount_(kRanked ? unionWidth_ * d_ + kLanes : 256),
-          bins_(static_cast<std::size_t>(binCount_) * kLanes, 0.0),
+          bins_(static_cast<std::size_t>(binCount_) * 2 * kLanes, 0.0),
           ranks_(kRanked ? job.peak : 0, kRanked ? binCount_ : 0),
           counted_(kRanked ? kCountedAtMost + kCountStep : 0, 0),
           rankGrid_(kRanked ? static_cast<std::size_t>(unionWidth_) * d_ : 0) {}
@@ -123,7 +126,7 @@ private:
         const int peak = job_.peak;
         const int width = x1 - x0 + 1;
         const int count = span_.rows * width + Lanes;
-        if (count > kCountedAtMost) {
+        if (count > countedAtMost_) {
             for (int k = 0; k < span_.rows; ++k) {
                 const Sample* row = job_.source.row(span_.firstY + k);
                 for (int xx = x0; xx <= x1; ++xx) ranks_.mark(readSample(row[xx], peak));
@@ -146,7 +149,10 @@ private:
         }
         for (int l = 0; l < Lanes; ++l) values[at++] = static_cast<std::uint16_t>(centres[l]);
         std::uint16_t smaller[kCountedAtMost + kCountStep] = {};
-        countSmaller(values, count, smaller);
+        if (countSmaller_)
+            countSmaller_(values, count, smaller);
+        else
+            countSmallerValues<kCountStep>(values, count, smaller);
         for (int k = 0; k < span_.rows; ++k) {
             std::uint32_t* bins = rankGrid_.data() + static_cast<std::ptrdiff_t>(k) * unionWidth_;
             for (int c = 0; c < width; ++c) bins[c] = smaller[k * width + c];
@@ -155,22 +161,11 @@ private:
         for (int a = 0; a < count; ++a) ranks_.setValueAt(smaller[a], values[a]);
     }
 
-    // smaller[a] = how many of values[0 .. count - 1] are less than
-    // values[a], in steps of whole vectors (both arrays have room past count).
-    static void countSmaller(const std::uint16_t* values, int count, std::uint16_t* smaller) {
-        for (int first = 0; first < count; first += kCountStep) {
-            std::uint16_t counts[kCountStep] = {};
-            const std::uint16_t* step = values + first;
-            for (int b = 0; b < count; ++b) {
-                const std::uint16_t v = values[b];
-                for (int a = 0; a < kCountStep; ++a) counts[a] = static_cast<std::uint16_t>(counts[a] + (v < step[a]));
-            }
-            for (int a = 0; a < kCountStep; ++a) smaller[first + a] = counts[a];
-        }
-    }
-
-    static constexpr int kCountedAtMost = 64;  // values ranked by counting; more go through ValueRanks
-    static constexpr int kCountStep = 16;      // values counted side by side
+    // Values ranked by counting, at most, in the scalar form and with a
+    // level's kernel (which counts faster); more go through ValueRanks.
+    static constexpr int kScalarCountedAtMost = 64;
+    static constexpr int kCountedAtMost = std::max(kScalarCountedAtMost, kMedianCountedAtMost);
+    static constexpr int kCountStep = kMedianCountStep;  // values counted side by side
 
     // The medians of outputs x to x + Lanes - 1, through one histogram per
     // lane, filled in visiting order and searched from its window's lowest
@@ -189,7 +184,7 @@ private:
         double* bins[Lanes];
         int lowest[Lanes], highest[Lanes];
         for (int l = 0; l < Lanes; ++l) {
-            bins[l] = bins_.data() + static_cast<std::ptrdiff_t>(l) * binCount_;
+            bins[l] = bins_.data() + static_cast<std::ptrdiff_t>(l) * 2 * binCount_;
             lowest[l] = highest[l] = centreBins[l];
         }
         for (int k = 0; k < span_.rows; ++k) {
@@ -214,6 +209,13 @@ private:
         if (centreWeighted_)
             for (int l = 0; l < Lanes; ++l) bins[l][centreBins[l]] = bins[l][centreBins[l]] + bonus_;
 
+        if constexpr (Lanes == kMedianGroup) {
+            if (search_) {
+                searchInKernel(bins, lowest, highest, halves, active, results, found);
+                clearBins<Lanes>(bins, lowest, highest, results, found);
+                return;
+            }
+        }
         double running[Lanes];
         bool done[Lanes];
         int span = 0;
@@ -239,6 +241,31 @@ private:
             }
             if (allDone) break;
         }
+        clearBins<Lanes>(bins, lowest, highest, results, found);
+    }
+
+    // The search of a whole group through the level's kernel; the same steps
+    // as the one above.
+    void searchInKernel(double* const* bins, const int* lowest, const int* highest, const double* halves,
+                        const bool* active, int* results, bool* found) const {
+        const double* from[kMedianGroup];
+        int spans[kMedianGroup], steps[kMedianGroup];
+        unsigned searching = 0;
+        for (int l = 0; l < kMedianGroup; ++l) {
+            from[l] = bins[l] + lowest[l];
+            spans[l] = highest[l] - lowest[l];
+            if (active[l]) searching |= 1u << l;
+        }
+        const unsigned hits = static_cast<unsigned>(search_(from, halves, spans, searching, steps));
+        for (int l = 0; l < kMedianGroup; ++l) {
+            found[l] = (hits >> l & 1u) != 0;
+            results[l] = found[l] ? lowest[l] + steps[l] : 0;
+        }
+    }
+
+    // Clears the bins a search used and turns found ranks into values.
+    template <int Lanes>
+    void clearBins(double* const* bins, const int* lowest, const int* highest, int* results, const bool* found) const {
         for (int l = 0; l < Lanes; ++l) {
             std::fill(bins[l] + lowest[l], bins[l] + highest[l] + 1, 0.0);
             if constexpr (kRanked)
@@ -253,10 +280,13 @@ private:
     const double bonus_;
     const WeightKernel interiorKernel_;  // null: the weights are formed here
     const WeightKernel borderKernel_;
+    decltype(MedianKernels::search) const search_;  // null: the searches run here
+    decltype(MedianKernels::countSmaller) const countSmaller_;  // null: counted here
+    const int countedAtMost_;
     std::vector<double> weights_;  // lane l of window position p at p * kLanes + l, and a kernel's padding
     const int unionWidth_;         // columns of all lanes' windows together
     const int binCount_;           // bins per lane
-    std::vector<double> bins_;     // lane l's bins from l * binCount_
+    std::vector<double> bins_;     // lane l's bins from l * 2 * binCount_, zeros past binCount_ for the search kernel
     ValueRanks ranks_;
     std::vector<std::uint16_t> counted_;  // the values ranked by counting
     std::vector<std::uint32_t> rankGrid_;  // ranks of the lanes' window samples, unionWidth_ per row

@@ -11,6 +11,23 @@ namespace lisselmark {
 // order: ranks 0, 1, 2 and upward. Values are marked in a bitmap of every
 // value 0 to peak, with a bit per word of it, so that numbering costs the
 // number of values marked (plus one test per 4096 values), not peak.
+// smaller[a] = how many of values[0 .. count - 1] are less than values[a],
+// Step values at a time (no branches; both arrays have room for a whole
+// step past count). Always inlined, so that a level's kernel that calls it
+// gets a copy built with its own instructions.
+template <int Step>
+[[gnu::always_inline]] inline void countSmallerValues(const std::uint16_t* values, int count, std::uint16_t* smaller) {
+    for (int first = 0; first < count; first += Step) {
+        std::uint16_t counts[Step] = {};
+        const std::uint16_t* step = values + first;
+        for (int b = 0; b < count; ++b) {
+            const std::uint16_t v = values[b];
+            for (int a = 0; a < Step; ++a) counts[a] = static_cast<std::uint16_t>(counts[a] + (v < step[a]));
+        }
+        for (int a = 0; a < Step; ++a) smaller[first + a] = counts[a];
+    }
+}
+
 class ValueRanks {
 public:
     // For values 0 to `peak` and at most `capacity` distinct values per numbering.

@@ -1,5 +1,5 @@
-// The medians' weights of four neighbouring outputs, compiled once per
-// vector level.
+// The medians' kernels for four neighbouring outputs, compiled once per
+// vector level: their weights, and their searches in step.
 //
 // Each lane runs the scalar routine's sequence for its own output: the same
 // window samples in the same order, the weight as the same product of a
@@ -19,6 +19,7 @@
 #include <type_traits>
 
 #include "estimators/median_kernels.h"
+#include "estimators/value_ranks.h"
 #include "platform/vector.h"
 
 namespace lisselmark::LISSELMARK_LEVEL {
@@ -114,6 +115,45 @@ void weightsOf(const MedianWeightGroup<Sample>& g, double* weights, double* sums
     }
 }
 
+// The group's searches in step: at step s, each lane still searching adds
+// bins[l][s] to its running sum and stops when the sum exceeds its half, or
+// after step `spans[l]`.
+int searchGroup(const double* const* bins, const double* halves, const int* spans, unsigned searching,
+                int* steps) {
+    const double* tables[kVectors][kLanes];
+    Doubles half[kVectors], running[kVectors];
+    for (int v = 0; v < kVectors; ++v) {
+        running[v] = zeros();
+        for (int l = 0; l < kLanes; ++l) {
+            tables[v][l] = bins[(v * kLanes + l) % kGroup];
+            setLane(half[v], l, halves[(v * kLanes + l) % kGroup]);
+        }
+    }
+    constexpr unsigned kGroupBits = (1u << kGroup) - 1;
+    unsigned found = 0;
+    for (unsigned step = 0; searching != 0; ++step) {
+        unsigned index[kLanes];
+        for (int l = 0; l < kLanes; ++l) index[l] = step;
+        unsigned above = 0;
+        for (int v = 0; v < kVectors; ++v) {
+            running[v] = running[v] + lookupEach(tables[v], index);
+            above |= laneBits(greater(running[v], half[v])) << (v * kLanes);
+        }
+        unsigned hits = above & kGroupBits & searching;
+        found |= hits;
+        searching &= ~hits;
+        for (; hits != 0; hits &= hits - 1) steps[__builtin_ctz(hits)] = static_cast<int>(step);
+        for (int l = 0; l < kGroup; ++l)
+            if (spans[l] == static_cast<int>(step)) searching &= ~(1u << l);
+    }
+    return static_cast<int>(found);
+}
+
+// The ranking by counting, with this level's instructions.
+void countSmaller(const std::uint16_t* values, int count, std::uint16_t* smaller) {
+    countSmallerValues<kMedianCountStep>(values, count, smaller);
+}
+
 template <class Sample>
 constexpr MedianKernels::Kernel<Sample> kFormKernels[3] = {
     &weightsOf<Sample, MedianIndexForm::Plain>,
@@ -127,6 +167,8 @@ extern const MedianKernels medianKernels;
 const MedianKernels medianKernels = {
     {kFormKernels<std::uint8_t>[0], kFormKernels<std::uint8_t>[1], kFormKernels<std::uint8_t>[2]},
     {kFormKernels<std::uint16_t>[0], kFormKernels<std::uint16_t>[1], kFormKernels<std::uint16_t>[2]},
+    &searchGroup,
+    &countSmaller,
 };
 
 }  // namespace lisselmark::LISSELMARK_LEVEL
