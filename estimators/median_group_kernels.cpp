@@ -19,7 +19,6 @@
 #include <type_traits>
 
 #include "estimators/median_kernels.h"
-#include "estimators/value_ranks.h"
 #include "platform/vector.h"
 
 namespace lisselmark::LISSELMARK_LEVEL {
@@ -149,9 +148,42 @@ int searchGroup(const double* const* bins, const double* halves, const int* span
     return static_cast<int>(found);
 }
 
-// The ranking by counting, with this level's instructions.
+// The ranking by counting, kMedianCountStep values side by side in one
+// vector of 16-bit counters (the compiler's generic vectors: the layer's
+// lanes are doubles); a comparison gives all ones (-1) where it holds.
+using Words = std::uint16_t __attribute__((vector_size(2 * kMedianCountStep)));
+
+// Counts for the Steps * kMedianCountStep values from `first` at once, so
+// that each value is broadcast once for all of them.
+template <int Steps>
+void countBlock(const std::uint16_t* values, int count, int first, std::uint16_t* smaller) {
+    Words step[Steps], counts[Steps];
+    for (int s = 0; s < Steps; ++s) {
+        __builtin_memcpy(&step[s], values + first + s * kMedianCountStep, sizeof(Words));
+        counts[s] = Words{};
+    }
+    for (int b = 0; b < count; ++b) {
+        const Words value = Words{} + values[b];
+        for (int s = 0; s < Steps; ++s) counts[s] -= reinterpret_cast<Words>(value < step[s]);
+    }
+    for (int s = 0; s < Steps; ++s) __builtin_memcpy(smaller + first + s * kMedianCountStep, &counts[s], sizeof(Words));
+}
+
 void countSmaller(const std::uint16_t* values, int count, std::uint16_t* smaller) {
-    countSmallerValues<kMedianCountStep>(values, count, smaller);
+    constexpr int kMostSteps = 4;
+    int first = 0;
+    for (; count - first > (kMostSteps - 1) * kMedianCountStep; first += kMostSteps * kMedianCountStep)
+        countBlock<kMostSteps>(values, count, first, smaller);
+    switch ((count - first + kMedianCountStep - 1) / kMedianCountStep) {
+    case 3:
+        return countBlock<3>(values, count, first, smaller);
+    case 2:
+        return countBlock<2>(values, count, first, smaller);
+    case 1:
+        return countBlock<1>(values, count, first, smaller);
+    default:
+        return;
+    }
 }
 
 template <class Sample>
