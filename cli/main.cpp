@@ -7,6 +7,7 @@
 #include "y4m/y4m_error.h"
 
 #include "lisselmark/host/host.h"
+#include "platform/command_line.h"
 #include "platform/executable_path.h"
 #include "platform/standard_input.h"
 #include "platform/standard_streams.h"
@@ -47,10 +48,12 @@ class InputFile {
 public:
     InputFile(const std::string& path, const char* what) {
         std::error_code ignored;
-        const bool folder = path == "-" ? standardInputIsFolder() : std::filesystem::is_directory(path, ignored);
+        // Paths are UTF-8 (commandLineArguments).
+        const bool folder = path == "-" ? standardInputIsFolder()
+                                        : std::filesystem::is_directory(std::filesystem::u8path(path), ignored);
         if (folder) throw UsageError("cannot read the " + label(what, path) + ": is a folder");
         if (path == "-") return;
-        file_ = std::make_unique<std::ifstream>(path, std::ios::binary);
+        file_ = std::make_unique<std::ifstream>(std::filesystem::u8path(path), std::ios::binary);
         if (!*file_) throw UsageError("cannot open the " + label(what, path) + ": " + std::strerror(errno));
     }
     std::istream& stream() { return file_ ? *file_ : std::cin; }
@@ -66,7 +69,8 @@ public:
     std::ostream& open() {
         if (path_ == "-") return std::cout;
         if (!file_) {
-            file_ = std::make_unique<std::ofstream>(path_, std::ios::binary | std::ios::trunc);
+            file_ = std::make_unique<std::ofstream>(std::filesystem::u8path(path_),
+                                                    std::ios::binary | std::ios::trunc);
             if (!*file_) throw OutputError("cannot create the output '" + path_ + "': " + std::strerror(errno));
         }
         return *file_;
@@ -91,7 +95,8 @@ host::Core loadedCore(int threads) {
 void checkNotOverwritten(const std::string& output, const std::optional<std::string>& source, const char* what) {
     if (!source || output == "-" || *source == "-") return;
     std::error_code error;
-    if (std::filesystem::equivalent(output, *source, error)) {
+    namespace fs = std::filesystem;
+    if (fs::equivalent(fs::u8path(output), fs::u8path(*source), error)) {
         throw UsageError("the output '" + output + "' is the " + what + " file");
     }
 }
@@ -102,11 +107,11 @@ void checkNotOnePipe(const std::string& input, const std::optional<std::string>&
     if (!ppclip || input == "-" || *ppclip == "-") return;
     namespace fs = std::filesystem;
     std::error_code error;
-    if (fs::is_regular_file(input, error) || error) return;
+    if (fs::is_regular_file(fs::u8path(input), error) || error) return;
     // equivalent() gives no answer for FIFOs and devices: compare the paths.
-    const fs::path inputPath = fs::canonical(input, error);
+    const fs::path inputPath = fs::canonical(fs::u8path(input), error);
     if (error) return;
-    const fs::path ppclipPath = fs::canonical(*ppclip, error);
+    const fs::path ppclipPath = fs::canonical(fs::u8path(*ppclip), error);
     if (!error && inputPath == ppclipPath) {
         throw UsageError("the input and --ppclip cannot both read '" + input + "', which is not a regular file");
     }
@@ -183,5 +188,5 @@ int main(int argc, char** argv) {
     std::cin.tie(nullptr);
     std::cerr.tie(nullptr);
     lisselmark::setBinaryStandardStreams();
-    return lisselmark::cli::runAndReport(std::vector<std::string>(argv + 1, argv + argc));
+    return lisselmark::cli::runAndReport(lisselmark::commandLineArguments(argc, argv));
 }

@@ -12,9 +12,10 @@ namespace fs = std::filesystem;
 std::vector<std::string> pluginCandidates(const std::string& executablePath, const std::string& builtInPath) {
     std::vector<std::string> candidates;
     if (!executablePath.empty()) {
-        const fs::path folder = fs::path(executablePath).parent_path();
-        candidates.push_back((folder.parent_path() / "lib" / pluginFileName()).string());
-        candidates.push_back((folder / pluginFileName()).string());
+        // Paths are UTF-8, as the system's executablePath() gives them.
+        const fs::path folder = fs::u8path(executablePath).parent_path();
+        candidates.push_back((folder.parent_path() / "lib" / pluginFileName()).u8string());
+        candidates.push_back((folder / pluginFileName()).u8string());
     }
     if (!builtInPath.empty()) candidates.push_back(builtInPath);
     return candidates;
@@ -23,7 +24,7 @@ std::vector<std::string> pluginCandidates(const std::string& executablePath, con
 std::string findPlugin(const std::vector<std::string>& candidates) {
     for (const std::string& candidate : candidates) {
         std::error_code error;
-        if (fs::is_regular_file(candidate, error)) return candidate;
+        if (fs::is_regular_file(fs::u8path(candidate), error)) return candidate;
     }
     return {};
 }

@@ -18,18 +18,19 @@ class TempDir {
 public:
     TempDir() : folder_("lisselmark-cli") {}
 
-    std::string file(const std::string& name) const { return (folder_.path() / name).string(); }
+    // Names and paths are UTF-8, as the tool takes them.
+    std::string file(const std::string& name) const { return (folder_.path() / fs::u8path(name)).u8string(); }
 
 private:
     TemporaryFolder folder_;
 };
 
 inline void writeFile(const std::string& path, const std::string& bytes) {
-    std::ofstream(path, std::ios::binary) << bytes;
+    std::ofstream(fs::u8path(path), std::ios::binary) << bytes;
 }
 
 inline std::string readFile(const std::string& path, std::ios::openmode mode = std::ios::binary) {
-    std::ifstream in(path, mode);
+    std::ifstream in(fs::u8path(path), mode);
     std::ostringstream bytes;
     bytes << in.rdbuf();
     return bytes.str();

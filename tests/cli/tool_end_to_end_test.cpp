@@ -358,5 +358,18 @@ TEST_F(ToolTest, StreamsOfAnotherWriterGoThroughAndBack) {
     }
 }
 
+TEST_F(ToolTest, FileNamesNeedNotBeAscii) {
+    const std::string input = patternStream("YUV4MPEG2 W16 H12 F25:1 Ip A1:1 C420jpeg", 2);
+    const std::string in = dir.file("Eingabe-\u00fc-\u043a\u043b\u0438\u043f.y4m");
+    const std::string out = dir.file("Ausgabe-\u00e9\u00e8.y4m");
+    writeFile(in, input);
+    const ToolResult result = runTool(dir, {in, out});
+    ASSERT_EQ(result.status, 0) << result.err;
+    const std::vector<y4m::Frame> expected = direct.run(parse(input), host::Map());
+    const Stream filtered = parse(readFile(out));
+    ASSERT_EQ(filtered.frames.size(), 2u);
+    for (std::size_t n = 0; n < 2; ++n) EXPECT_EQ(filtered.frames[n].data, expected[n].data) << "frame " << n;
+}
+
 }  // namespace
 }  // namespace lisselmark::cli::test
