@@ -6,9 +6,9 @@
 // spatial and an intensity entry, and the weight sum added in visiting
 // order. The weights and sums are therefore bit-identical to the scalar
 // routine's. A level whose vectors hold fewer lanes than the group uses
-// several per window position; one whose vectors hold more repeats the
-// group in its upper lanes, whose stores the next position overwrites and
-// whose sums are dropped.
+// several per window position. The AVX-512 level has no kernels of its own
+// here: it uses AVX2's, as a group half-fills its vectors (twice the table
+// loads per lane, measured slower).
 //
 // Everything here lives in the level's namespace or has internal linkage,
 // so no code built with this level's instructions can stand in for baseline
@@ -21,14 +21,15 @@
 #include "estimators/median_kernels.h"
 #include "platform/vector.h"
 
+#if !LISSELMARK_LEVEL_AVX512
+
 namespace lisselmark::LISSELMARK_LEVEL {
 
 namespace {
 
 constexpr int kGroup = kMedianGroup;
 constexpr int kVectors = kLanes >= kGroup ? 1 : kGroup / kLanes;  // per window position
-static_assert(kLanes >= kGroup || kGroup % kLanes == 0, "a group fills whole vectors");
-static_assert(kLanes <= kGroup + kMedianPadding, "the upper lanes' stores stay inside the padding");
+static_assert(kGroup % kLanes == 0, "a group fills whole vectors, so sample loads stay inside its columns");
 
 // The group's kGroup consecutive samples from p, as the scalar routine reads
 // them (above peak as peak), taken from one word with shifts: the table
@@ -48,9 +49,22 @@ template <class Sample>
 }
 
 template <class Sample, MedianIndexForm Form, int FixedD>
-void groupWeights(const MedianWeightGroup<Sample>& g, double* weights, double* sums) {
+void groupWeights(const MedianWeightGroup<Sample>& g, double* weights, double* sums, int* lowest, int* highest) {
+    constexpr bool kRange = sizeof(Sample) == 1;  // 8-bit samples are read unclamped
     const int d = FixedD ? FixedD : g.diameter;
     const unsigned peak = static_cast<unsigned>(g.peak);
+    // 8-bit samples: each lane's lowest sample and peak minus its highest,
+    // from the centre on (the layer has a minimum only).
+    Ints low[kVectors], flippedHigh[kVectors];
+    if constexpr (kRange) {
+        alignas(16) std::uint8_t centres[kGroup + 4] = {};
+        for (int l = 0; l < kGroup; ++l) centres[l] = static_cast<std::uint8_t>(g.centres[l]);
+        for (int v = 0; v < kVectors; ++v) {
+            low[v] = loadSamples(centres + v * kLanes);
+            flippedHigh[v] = splatInt(g.peak) - low[v];
+        }
+    }
+    const Ints peakInts = splatInt(g.peak);
 
     // The intensity table is symmetric, so entry c - n is entry n - c, that
     // is base[n] with base = centre entry - c; likewise base[2n] or base[n + m]
@@ -79,6 +93,13 @@ void groupWeights(const MedianWeightGroup<Sample>& g, double* weights, double* s
                 readGroupSamples(mirror - j, peak, partners);
                 for (int l = 0; l < kGroup; ++l) samples[l] += partners[l];
             }
+            if constexpr (kRange) {
+                for (int v = 0; v < kVectors; ++v) {
+                    const Ints n = loadSamples(row + j + v * kLanes);
+                    low[v] = minUnsigned(low[v], n);
+                    flippedHigh[v] = minUnsigned(flippedHigh[v], peakInts - n);
+                }
+            }
             const Doubles s = splat(spatialRow[j]);
             for (int v = 0; v < kVectors; ++v) {
                 unsigned index[kLanes];
@@ -95,22 +116,33 @@ void groupWeights(const MedianWeightGroup<Sample>& g, double* weights, double* s
     }
     for (int v = 0; v < kVectors; ++v)
         for (int l = 0; l < kLanes && v * kLanes + l < kGroup; ++l) sums[v * kLanes + l] = laneOf(sum[v], l);
+    if constexpr (kRange) {
+        for (int v = 0; v < kVectors; ++v) {
+            std::uint8_t lows[kLanes + 4], highs[kLanes + 4];
+            storeSamples(lows, low[v]);
+            storeSamples(highs, peakInts - flippedHigh[v]);
+            for (int l = 0; l < kLanes; ++l) {
+                lowest[v * kLanes + l] = lows[l];
+                highest[v * kLanes + l] = highs[l];
+            }
+        }
+    }
 }
 
 // The common diameters get a window whose size the compiler knows.
 template <class Sample, MedianIndexForm Form>
-void weightsOf(const MedianWeightGroup<Sample>& g, double* weights, double* sums) {
+void weightsOf(const MedianWeightGroup<Sample>& g, double* weights, double* sums, int* lowest, int* highest) {
     switch (g.diameter) {
     case 3:
-        return groupWeights<Sample, Form, 3>(g, weights, sums);
+        return groupWeights<Sample, Form, 3>(g, weights, sums, lowest, highest);
     case 5:
-        return groupWeights<Sample, Form, 5>(g, weights, sums);
+        return groupWeights<Sample, Form, 5>(g, weights, sums, lowest, highest);
     case 7:
-        return groupWeights<Sample, Form, 7>(g, weights, sums);
+        return groupWeights<Sample, Form, 7>(g, weights, sums, lowest, highest);
     case 9:
-        return groupWeights<Sample, Form, 9>(g, weights, sums);
+        return groupWeights<Sample, Form, 9>(g, weights, sums, lowest, highest);
     default:
-        return groupWeights<Sample, Form, 0>(g, weights, sums);
+        return groupWeights<Sample, Form, 0>(g, weights, sums, lowest, highest);
     }
 }
 
@@ -204,3 +236,5 @@ const MedianKernels medianKernels = {
 };
 
 }  // namespace lisselmark::LISSELMARK_LEVEL
+
+#endif

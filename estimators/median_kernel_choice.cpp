@@ -17,7 +17,7 @@ const MedianKernels& medianKernelsFor(IsaLevel level) {
     switch (level) {
 #if LISSELMARK_BUILT_AVX2
     case IsaLevel::Avx2:
-    case IsaLevel::Avx512:  // built only where AVX2 is
+    case IsaLevel::Avx512:  // AVX2's kernels: see median_group_kernels.cpp
         return avx2::medianKernels;
 #endif
 #if LISSELMARK_BUILT_NEON

@@ -42,8 +42,11 @@ struct MedianWeightGroup {
 // entry) and each output's weight sum, added in visiting order. `weights`
 // has room for kMedianPadding doubles past the window's last position.
 struct MedianKernels {
+    // 8-bit kernels also give each output's lowest and highest sample (its
+    // centre included); the others leave lowest and highest as they are.
     template <class Sample>
-    using Kernel = void (*)(const MedianWeightGroup<Sample>& group, double* weights, double* sums);
+    using Kernel = void (*)(const MedianWeightGroup<Sample>& group, double* weights, double* sums, int* lowest,
+                            int* highest);
 
     Kernel<std::uint8_t> weights8[3] = {};    // [MedianIndexForm]
     Kernel<std::uint16_t> weights16[3] = {};  // [MedianIndexForm]
@@ -69,9 +72,8 @@ inline constexpr int kMedianCountedAtMost = 128;
 inline constexpr int kMedianPadding = 8;
 
 // The kernels of `level`; the scalar level has none (its routine does all
-// of it itself). The AVX-512 level uses the AVX2 kernels: a group fills
-// AVX2's four double lanes, and 512-bit vectors half full would cost twice
-// the table loads. Meant to be asked once, at filter creation.
+// of it itself), and the AVX-512 level has AVX2's (a group fills four double
+// lanes). Meant to be asked once, at filter creation.
 const MedianKernels& medianKernelsFor(IsaLevel level);
 
 }  // namespace lisselmark

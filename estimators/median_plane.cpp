@@ -65,8 +65,10 @@ public:
         for (int l = 0; l < Lanes; ++l) centres[l] = readSample(job_.reference.row(y)[x + l], job_.peak);
         double sums[Lanes];
         const WeightKernel kernel = Interior ? interiorKernel_ : borderKernel_;
-        if (Lanes == kMedianGroup && kernel)
-            kernel(group(x, span, centres, Interior), weights_.data(), sums);
+        int lowest[Lanes], highest[Lanes];
+        const bool viaKernel = Lanes == kMedianGroup && kernel;
+        if (viaKernel)
+            kernel(group(x, span, centres, Interior), weights_.data(), sums, lowest, highest);
         else
             windowWeights<Sample, D2, Interior, Lanes>(job_, x, y, centres, weights_.data(), sums);
         double halves[Lanes];
@@ -79,7 +81,11 @@ public:
         }
         int results[Lanes];
         bool found[Lanes];
-        medians<Lanes>(x, centres, halves, active, results, found);
+        // 8-bit samples are their own bins, so the kernel's lowest and highest are theirs.
+        if (!kRanked && viaKernel)
+            medians<Lanes, true>(x, centres, halves, active, lowest, highest, results, found);
+        else
+            medians<Lanes, false>(x, centres, halves, active, lowest, highest, results, found);
         for (int l = 0; l < Lanes; ++l) {
             Sample& out = job_.destination.row(y)[x + l];
             out = found[l] ? static_cast<Sample>(results[l]) : job_.source.row(y)[x + l];
@@ -172,8 +178,9 @@ private:
     // bin; the lanes' searches run in step. Only the bins from the lowest to
     // the highest (the centre's included) need clearing afterwards. Inactive
     // lanes are filled and cleared too, but not searched.
-    template <int Lanes>
-    void medians(int x, const int* centres, const double* halves, const bool* active, int* results, bool* found) {
+    template <int Lanes, bool KnownRange>
+    void medians(int x, const int* centres, const double* halves, const bool* active, int* lowest, int* highest,
+                 int* results, bool* found) {
         const int x0 = std::max(0, x - r_), x1 = std::min(job_.source.width - 1, x + r_);
         int centreBins[Lanes];
         if constexpr (kRanked) {
@@ -182,10 +189,9 @@ private:
             for (int l = 0; l < Lanes; ++l) centreBins[l] = centres[l];
         }
         double* bins[Lanes];
-        int lowest[Lanes], highest[Lanes];
         for (int l = 0; l < Lanes; ++l) {
             bins[l] = bins_.data() + static_cast<std::ptrdiff_t>(l) * 2 * binCount_;
-            lowest[l] = highest[l] = centreBins[l];
+            if (!KnownRange) lowest[l] = highest[l] = centreBins[l];
         }
         for (int k = 0; k < span_.rows; ++k) {
             const double* rowWeights =
@@ -201,8 +207,10 @@ private:
                     else
                         bin = row[c + l];
                     bins[l][bin] = bins[l][bin] + w[l];
-                    lowest[l] = std::min(lowest[l], bin);
-                    highest[l] = std::max(highest[l], bin);
+                    if constexpr (!KnownRange) {
+                        lowest[l] = std::min(lowest[l], bin);
+                        highest[l] = std::max(highest[l], bin);
+                    }
                 }
             }
         }
