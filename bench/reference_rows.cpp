@@ -6,6 +6,7 @@
 
 #include "bench_rows.h"
 #include "dense_fit_estimator.h"
+#include "estimators/median_kernels.h"
 #include "estimators/median_plane.h"
 #include "estimators/plane_filter.h"
 #include "estimators/regression_plane.h"
@@ -54,7 +55,8 @@ void registerCropRow(const std::string& name, const BenchFrame<Sample>& frame, i
         job.destination.width = kCropWidth;
         job.destination.height = kCropHeight;
         timeFrames(state, std::int64_t{kCropWidth} * kCropHeight, frame.sampleCount(), [&] {
-            Estimator estimator(EstimatorSettings{resType, tables.peak, &fitKernelsFor(level)});
+            Estimator estimator(
+                EstimatorSettings{resType, tables.peak, &fitKernelsFor(level), &medianKernelsFor(level)});
             filterPlaneWith<Sample, false>(job, estimator);
             benchmark::DoNotOptimize(out.planes[0].samples.data());
         });

@@ -23,6 +23,7 @@
 
 #include "estimators/lane_walk.h"
 #include "estimators/median_kernels.h"
+#include "estimators/median_weight_group.h"
 #include "estimators/plane_walk.h"
 #include "estimators/value_ranks.h"
 
@@ -68,7 +69,7 @@ public:
         int lowest[Lanes], highest[Lanes];
         const bool viaKernel = Lanes == kMedianGroup && kernel;
         if (viaKernel)
-            kernel(group(x, span, centres, Interior), weights_.data(), sums, lowest, highest);
+            kernel(medianWeightGroup(job_, x, span, centres, Interior), weights_.data(), sums, lowest, highest);
         else
             windowWeights<Sample, D2, Interior, Lanes>(job_, x, y, centres, weights_.data(), sums);
         double halves[Lanes];
@@ -102,23 +103,6 @@ private:
             return kernels->weights16[static_cast<int>(form)];
         else
             return kernels->weights8[static_cast<int>(form)];
-    }
-
-    // The windows of outputs x to x + kLanes - 1 of the span's row, for a kernel.
-    template <int Lanes>
-    MedianWeightGroup<Sample> group(int x, const RowSpan& span, const int (&centres)[Lanes], bool interior) const {
-        MedianWeightGroup<Sample> g;
-        g.window = job_.source.row(span.firstY) + (x - r_);
-        g.mirror = interior ? job_.source.row(2 * span.y - span.firstY) + (x + r_) : nullptr;
-        g.stride = job_.source.stride;
-        g.firstRow = span.firstRow;
-        g.rows = span.rows;
-        g.diameter = d_;
-        g.peak = job_.peak;
-        g.spatial = job_.weights.spatial;
-        g.diffCentre = job_.weights.diffCentre;
-        for (int l = 0; l < Lanes && l < kMedianGroup; ++l) g.centres[l] = centres[l];
-        return g;
     }
 
     // Ranks the values of the window columns x0 to x1 (all lanes' windows)

@@ -2,29 +2,36 @@
 #define LISSELMARK_ESTIMATORS_REGRESSION_PLANE_H
 
 #include "estimators/plane_job.h"
+#include "estimators/median_kernels.h"
 #include "estimators/regression_estimator.h"
+#include "regression/fit_kernels.h"
 
 namespace lisselmark {
 
 // The regression estimator over whole integer planes, four outputs at a time:
-// their weights are formed side by side and their normal equations summed
-// side by side, each output's sums in block order exactly as
-// RegressionEstimator sums them on the walk (the same additions of the same
-// operands in the same order, only interleaved with its neighbours'). The
-// fits then go through the estimator's batch. The output is the walk's, bit
-// for bit.
+// their weights are formed by the medians' weight kernel of the level and
+// their normal equations summed by the level's lane sum kernel, each
+// output's sums in block order exactly as RegressionEstimator sums them on
+// the walk (the same operations on the same operands in the same order, in
+// a vector lane of its own). The fits then go through the estimator's batch.
+// The output is the walk's, bit for bit. At a level without those kernels
+// (the scalar one) the plane goes through the walk, which is faster there
+// than four outputs summed side by side in pair vectors.
 //
 // One object serves a whole frame call.
 class RegressionPlanes {
 public:
     // The settings' fit kernels decompose the batches, as RegressionEstimator's.
-    explicit RegressionPlanes(const EstimatorSettings& settings) : estimator_(settings) {}
+    explicit RegressionPlanes(const EstimatorSettings& settings)
+        : estimator_(settings), fit_(settings.fit), median_(settings.median) {}
 
     template <class Sample, bool D2>
     void filterPlane(const PlaneJob<Sample>& job);
 
 private:
     RegressionEstimator estimator_;
+    const FitKernels* fit_;
+    const MedianKernels* median_;
 };
 
 }  // namespace lisselmark

@@ -623,7 +623,9 @@ void decompose(Matrix3x3* a, double (*d)[3], Matrix3x3* v, int count) {
 
 }  // namespace
 
+void sumNormalEquationLanes(const LaneSumGroup& group, NormalEquations* equations);  // normal_equation_lanes.cpp
+
 extern const FitKernels fitKernels;
-const FitKernels fitKernels = {&fitValues, &decompose};
+const FitKernels fitKernels = {&fitValues, &decompose, &sumNormalEquationLanes};
 
 }  // namespace lisselmark::LISSELMARK_LEVEL

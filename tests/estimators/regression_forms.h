@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "dense_regression_fit.h"
+#include "estimators/median_kernels.h"
 #include "estimators/plane_walk.h"
 #include "estimators/regression_estimator.h"
 #include "estimators/regression_plane.h"
@@ -32,7 +33,7 @@ class RegressionForms {
 public:
     RegressionForms(int peak, IsaLevel level, bool lanes)
         : walk_(EstimatorSettings{3, peak, &fitKernelsFor(level)}),
-          lanes_(EstimatorSettings{3, peak, &fitKernelsFor(level)}),
+          lanes_(EstimatorSettings{3, peak, &fitKernelsFor(level), &medianKernelsFor(level)}),
           useLanes_(lanes) {}
 
     template <class Sample>
