@@ -1,5 +1,6 @@
 // The medians' kernels for four neighbouring outputs, compiled once per
-// vector level: their weights, and their searches in step.
+// vector level: their weights, their searches in step, and the ranking of
+// deeper samples by counting.
 //
 // Each lane runs the scalar routine's sequence for its own output: the same
 // window samples in the same order, the weight as the same product of a
@@ -28,7 +29,7 @@ namespace lisselmark::LISSELMARK_LEVEL {
 namespace {
 
 constexpr int kGroup = kMedianGroup;
-constexpr int kVectors = kLanes >= kGroup ? 1 : kGroup / kLanes;  // per window position
+constexpr int kVectors = kGroup / kLanes;  // per window position
 static_assert(kGroup % kLanes == 0, "a group fills whole vectors, so sample loads stay inside its columns");
 
 // The group's kGroup consecutive samples from p, as the scalar routine reads
