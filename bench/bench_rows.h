@@ -25,13 +25,13 @@ std::vector<IsaLevel> benchLevels();
 // the best (for rows that go through the plugin, which chooses by itself).
 IsaLevel filterLevel();
 
-// Weighted mean, scalar path beside the fastest this processor runs.
+// Weighted mean at every level that gets rows.
 void registerMeanRows(const BenchFrames& frames);
-// Weighted and centre-weighted median on the plane walk.
+// Weighted and centre-weighted median through the frame routines' plane code, at every level.
 void registerMedianRows(const BenchFrames& frames);
-// Regression estimator on the plane walk.
+// Regression estimator through the frame routines' plane code, at every level.
 void registerRegressionRows(const BenchFrames& frames);
-// The regression fit per call and in batches on each path; the scalar path's frame.
+// The regression fit per call (the dense reference and the scalar fit) and in batches at every level.
 void registerRegressionFitRows(const BenchFrames& frames);
 // The literal references the tests compare with, at a few points.
 void registerReferenceRows(const BenchFrames& frames);
