@@ -22,6 +22,7 @@
 
 #include "estimators/mean_kernels.h"
 #include "estimators/mean_lane_plane.h"
+#include "estimators/mean_middle_stretch.h"
 #include "estimators/output_limits.h"
 #include "platform/vector.h"
 
@@ -126,23 +127,13 @@ void meanGroup(const Plane& p, int x, int y, int iBegin, int iEnd) {
     }
 }
 
-// The middle column stretch of row y, two vectors at a time; the last group
-// overlaps the one before it instead of leaving a remainder (no output
-// depends on another).
+// The middle column stretch of row y, two vectors at a time.
 template <IndexForm Form, int FixedD, bool CheckFinite>
 void meanMiddleColumnsOf(const Plane& p, int y, int iBegin, int iEnd) {
-    constexpr int kGroup = 2 * kLanes;
     const int r = p.diameter / 2;
-    const int xBegin = r;
-    const int xEnd = p.width - r;
-    if (xEnd - xBegin >= kGroup) {
-        int x = xBegin;
-        for (; x + kGroup <= xEnd; x += kGroup) meanGroup<Form, 2, FixedD, CheckFinite>(p, x, y, iBegin, iEnd);
-        if (x < xEnd) meanGroup<Form, 2, FixedD, CheckFinite>(p, xEnd - kGroup, y, iBegin, iEnd);
-    } else {
-        meanGroup<Form, 1, FixedD, CheckFinite>(p, xBegin, y, iBegin, iEnd);
-        if (xEnd - xBegin > kLanes) meanGroup<Form, 1, FixedD, CheckFinite>(p, xEnd - kLanes, y, iBegin, iEnd);
-    }
+    coverMiddleStretch(r, p.width - r, [&](auto vectors, int x) {
+        meanGroup<Form, decltype(vectors)::value, FixedD, CheckFinite>(p, x, y, iBegin, iEnd);
+    });
 }
 
 // The common diameters get a window whose size the compiler knows.

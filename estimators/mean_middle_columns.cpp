@@ -22,6 +22,7 @@
 #include "estimators/mean_estimator.h"
 #include "estimators/mean_kernels.h"
 #include "estimators/mean_lane_plane.h"
+#include "estimators/mean_middle_stretch.h"
 #include "estimators/output_limits.h"
 #include "estimators/plane_walk.h"
 #include "platform/vector.h"
@@ -163,23 +164,13 @@ void meanGroup(const Plane<Sample>& p, int x, int y, int iBegin, int iEnd) {
     }
 }
 
-// The middle column stretch of row y, two vectors at a time; the last group
-// overlaps the one before it instead of leaving a remainder (no output
-// depends on another).
+// The middle column stretch of row y, two vectors at a time.
 template <class Sample, IndexForm Form, int FixedD, bool Clamp>
 void meanMiddleColumnsOf(const Plane<Sample>& p, int y, int iBegin, int iEnd) {
-    constexpr int kGroup = 2 * kLanes;
     const int r = p.diameter / 2;
-    const int xBegin = r;
-    const int xEnd = p.width - r;
-    if (xEnd - xBegin >= kGroup) {
-        int x = xBegin;
-        for (; x + kGroup <= xEnd; x += kGroup) meanGroup<Sample, Form, 2, FixedD, Clamp>(p, x, y, iBegin, iEnd);
-        if (x < xEnd) meanGroup<Sample, Form, 2, FixedD, Clamp>(p, xEnd - kGroup, y, iBegin, iEnd);
-    } else {
-        meanGroup<Sample, Form, 1, FixedD, Clamp>(p, xBegin, y, iBegin, iEnd);
-        if (xEnd - xBegin > kLanes) meanGroup<Sample, Form, 1, FixedD, Clamp>(p, xEnd - kLanes, y, iBegin, iEnd);
-    }
+    coverMiddleStretch(r, p.width - r, [&](auto vectors, int x) {
+        meanGroup<Sample, Form, decltype(vectors)::value, FixedD, Clamp>(p, x, y, iBegin, iEnd);
+    });
 }
 
 // The common diameters get a window whose size the compiler knows.
