@@ -110,7 +110,6 @@ std::string createFilterSteps(const typename Face::Map* in, typename Face::Map* 
 
     const IsaChoice isa = chooseIsaLevelFromEnvironment();
     if (isa.outcome != IsaChoice::Outcome::Chosen) return isaChoiceError(isa);
-    local.isaLevel = isa.level;
     local.meanKernels = &meanKernelsFor(isa.level);
     local.fitKernels = &fitKernelsFor(isa.level);
     local.medianKernels = &medianKernelsFor(isa.level);

@@ -44,8 +44,7 @@ struct FilterInstance {
     AlignedTable spatialWeights[3];  // null for planes without tables
     AlignedTable diffWeights[3];
     ProcessFrameFn<Face> processFrame = nullptr;
-    IsaLevel isaLevel = IsaLevel::Scalar;  // the vector level chosen at creation
-    const MeanKernels* meanKernels = nullptr;  // that level's kernels, for restype 0
+    const MeanKernels* meanKernels = nullptr;  // the kernels of the level chosen at creation, for restype 0
     const FitKernels* fitKernels = nullptr;    // and for restype 3
     const MedianKernels* medianKernels = nullptr;  // and for restypes 1 and 2
 
