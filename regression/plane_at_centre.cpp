@@ -18,10 +18,6 @@ int32_t roundFittedValue(double fitted, int32_t peak) {
     return static_cast<int32_t>(t);
 }
 
-int32_t planeValueAtCentre(const double (&b)[3], double centreRow, double centreCol, int32_t peak) {
-    return roundFittedValue(fittedValueAtCentre(b, centreRow, centreCol), peak);
-}
-
 double fitPlaneValueAtCentre(const NormalEquations& eq, double centreRow, double centreCol) {
     double u[3][3];  // the decomposition overwrites a with U
     for (int p = 0; p < 3; ++p)

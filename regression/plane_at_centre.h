@@ -16,9 +16,6 @@ namespace lisselmark {
 // zero and limited to 0..peak; NaN gives 0.
 int32_t roundFittedValue(double fitted, int32_t peak);
 
-// roundFittedValue of fittedValueAtCentre.
-int32_t planeValueAtCentre(const double (&b)[3], double centreRow, double centreCol, int32_t peak);
-
 // Solves the normal equations (decomposition and pseudo-inverse) and returns
 // the plane's value at the centre, which sits at (centreRow, centreCol) in
 // block coordinates: unrounded, and rounded for an integer plane.
