@@ -5,8 +5,8 @@
 namespace lisselmark::bench {
 
 void registerMedianRows(const BenchFrames& frames) {
-    registerWalkRows<MedianPlanes, FloatMedianEstimator>("median", 1, frames);
-    registerWalkRows<MedianPlanes, FloatMedianEstimator>("cwmedian", 2, frames);
+    registerWalkRows<MedianPlanes>("median", 1, frames);
+    registerWalkRows<MedianPlanes>("cwmedian", 2, frames);
 }
 
 }  // namespace lisselmark::bench

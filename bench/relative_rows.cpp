@@ -43,7 +43,7 @@ void filterWith(const BenchFrame<Sample>& frame, BenchFrame<Sample>& out, const 
 
 template <class Sample, bool D2>
 void relativeRow(benchmark::State& state, const BenchFrame<Sample>& frame, int d) {
-    using Median = std::conditional_t<std::is_floating_point_v<Sample>, FloatMedianEstimator, MedianPlanes>;
+    using Median = MedianPlanes;
     using Regression = std::conditional_t<std::is_floating_point_v<Sample>, RegressionEstimator, RegressionPlanes>;
     const BenchTables tables(d, frame.bits, D2);
     BenchFrame<Sample> out = makeOutputFrame(frame);

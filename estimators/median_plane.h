@@ -47,6 +47,12 @@ private:
     const MedianKernels* kernels_;  // the weights' vector kernels; null: scalar
 };
 
+// Float planes: the same steps, their values ranked by order, weights scalar.
+template <>
+void MedianPlanes::filterPlane<float, false>(const PlaneJob<float>& job) const;
+template <>
+void MedianPlanes::filterPlane<float, true>(const PlaneJob<float>& job) const;
+
 }  // namespace lisselmark
 
 #endif

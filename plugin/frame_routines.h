@@ -114,7 +114,7 @@ namespace detail {
 template <class Sample>
 using MeanPlanesFor = MeanPlanes;
 template <class Sample>
-using MedianPlanesFor = EstimatorPlanes<std::conditional_t<kFloatSample<Sample>, FloatMedianEstimator, MedianPlanes>>;
+using MedianPlanesFor = EstimatorPlanes<MedianPlanes>;
 template <class Sample>
 using RegressionPlanesFor =
     EstimatorPlanes<std::conditional_t<kFloatSample<Sample>, RegressionEstimator, RegressionPlanes>>;

@@ -17,6 +17,7 @@
 #include "estimators/float_median_estimator.h"
 #include "estimators/float_samples.h"
 #include "estimators/mean_plane.h"
+#include "estimators/median_plane.h"
 #include "estimators/plane_walk.h"
 #include "estimators/regression_estimator.h"
 #include "reference_float_walk.h"
@@ -121,10 +122,12 @@ Estimate referenceFor(int resType, const reference::Tables& t) {
     }
 }
 
-// The path a run takes: the mean's or the fit's; the medians have one.
+// The path a run takes: the mean's or the fit's level; for the medians the
+// walk with the carried order, or the plane routine.
 struct Path {
     IsaLevel mean = IsaLevel::Scalar;
     IsaLevel fit = IsaLevel::Scalar;
+    bool medianPlanes = false;
 };
 
 template <bool D2>
@@ -135,6 +138,8 @@ void runProduction(int resType, const PlaneJob<float>& job, Path path) {
     } else if (resType == 3) {
         RegressionEstimator regression(EstimatorSettings{resType, kFloatPeak, &fitKernelsFor(path.fit)});
         walkPlane<float, D2>(job, regression);
+    } else if (path.medianPlanes) {
+        MedianPlanes(settings).filterPlane<float, D2>(job);
     } else {
         FloatMedianEstimator median(settings);
         walkPlane<float, D2>(job, median);
@@ -150,6 +155,7 @@ std::vector<Path> pathsOf(int resType) {
         for (IsaLevel fit : runnableIsaLevels()) paths.push_back({IsaLevel::Scalar, fit});
     } else {
         paths.push_back({});
+        paths.push_back({IsaLevel::Scalar, IsaLevel::Scalar, true});
     }
     return paths;
 }
@@ -187,7 +193,7 @@ TEST(FloatWalk, EveryEstimatorMatchesTheReference) {
                                             << "content " << static_cast<int>(content) << ", " << tc.name
                                             << ", restype " << resType << ", d2 " << d2 << ", ppclip " << withPp
                                             << ", d " << shape.diameter << ", mean level " << isaLevelName(path.mean)
-                                            << ", fit level " << isaLevelName(path.fit)
+                                            << ", fit level " << isaLevelName(path.fit) << ", median planes " << path.medianPlanes
                                             << ", at " << x << "," << y << ": " << out.at(x, y) << " against "
                                             << expected.at(x, y);
                                 ++compared;

@@ -1,0 +1,213 @@
+// The weighted medians of float planes, four neighbouring outputs at a time.
+//
+// The same steps as the integer plane routine: the weights of up to kLanes
+// outputs of a row are formed side by side (each lane its own chain of
+// additions in visiting order), the values of the lanes' windows and centres
+// are ranked, and each lane pools its weights by rank in a histogram of its
+// own, searched from the lowest rank. Ranks order the values as the values
+// order, with -0 and +0 one value. A sample the walk leaves out (not finite,
+// or with d2 a partner that is not) weighs +0.0 in every lane, which leaves
+// the sums unchanged and can never be chosen, since a search stops at the
+// first bin that takes the running sum past half. The result is the first
+// handed-over sample of the chosen value in visiting order (the centre where
+// none holds it), as FloatMedianEstimator gives.
+
+#include <algorithm>
+#include <cmath>
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+#include <vector>
+
+#include "estimators/float_samples.h"
+#include "estimators/lane_walk.h"
+#include "estimators/median_plane.h"
+
+namespace lisselmark {
+
+namespace {
+
+// Orders floats as their values, with -0 and +0 as one value.
+inline std::uint32_t orderedBits(float v) {
+    if (v == 0.0f) return 0x80000000u;
+    std::uint32_t bits;
+    std::memcpy(&bits, &v, sizeof bits);
+    return (bits & 0x80000000u) ? ~bits : bits | 0x80000000u;
+}
+
+template <bool D2>
+class FloatMedianRows {
+public:
+    FloatMedianRows(const PlaneJob<float>& job, bool centreWeighted)
+        : job_(job), d_(job.weights.diameter), r_(d_ / 2), centreWeighted_(centreWeighted),
+          bonus_(centreWeighted ? centreBonus(job.weights) : 0.0), halfRange_(D2 ? 2 * job.peak : job.peak),
+          unionWidth_(d_ + kLanes - 1), cells_(unionWidth_ * d_),
+          weights_(static_cast<std::size_t>(cells_) * kLanes, 0.0),
+          handed_(static_cast<std::size_t>(cells_) * kLanes, 0), keys_(cells_ + kLanes), ranks_(cells_ + kLanes),
+          order_(cells_ + kLanes), bins_(static_cast<std::size_t>(cells_ + kLanes) * kLanes, 0.0) {}
+
+    void run() { walkLaneGroups(job_.source.width, job_.source.height, r_, *this); }
+
+    void beginRow(const RowSpan&) {}
+    void endRow(const RowSpan&) {}
+
+    template <bool Interior, int Lanes>
+    void outputs(int x, const RowSpan& span) {
+        const PlaneView<float>& src = job_.source;
+        const int y = span.y;
+        const int x0 = std::max(0, x - r_), x1 = std::min(src.width - 1, x + r_);
+        const int width = x1 - x0 + Lanes;  // columns of all lanes' windows
+        float centres[Lanes];
+        bool active[Lanes];
+        double sums[Lanes];
+        for (int l = 0; l < Lanes; ++l) {
+            centres[l] = job_.reference.row(y)[x + l];
+            sums[l] = 0.0;
+        }
+        // Weights in visiting order, lane by lane over the union grid
+        // (row k, union column c; lane l's window column c - l).
+        for (int k = 0; k < span.rows; ++k) {
+            const int yy = span.firstY + k;
+            const int i = span.firstRow + k;
+            const float* row = src.row(yy) + x0;
+            const float* mirrorRow = src.row(Interior ? 2 * y - yy : yy);
+            const double* spatialRow = job_.weights.spatial + static_cast<std::ptrdiff_t>(i) * d_;
+            for (int c = 0; c < width; ++c) {
+                const float n = row[c];
+                keys_[k * width + c] = orderedBits(n);
+            }
+            for (int l = 0; l < Lanes; ++l) {
+                const double centre = centres[l];
+                const bool centreFinite = std::isfinite(centres[l]);
+                for (int cc = 0; cc <= x1 - x0; ++cc) {
+                    const int c = cc + l;
+                    const int xx = x0 + cc;  // the lane-0 plane column; lane l reads xx + l
+                    const int j = xx - x + r_;
+                    const float n = row[c];
+                    const std::size_t cell = static_cast<std::size_t>(k * width + c) * kLanes + l;
+                    bool handed = centreFinite && std::isfinite(n);
+                    double delta = 0.0;
+                    if constexpr (!D2) {
+                        delta = centre - static_cast<double>(n);
+                    } else if constexpr (Interior) {
+                        const double m = mirrorRow[2 * x - xx + l];
+                        handed = handed && std::isfinite(m);
+                        delta = (2.0 * centre - static_cast<double>(n)) - m;
+                    } else {
+                        delta = 2.0 * (centre - static_cast<double>(n));
+                    }
+                    double w = 0.0;
+                    if (handed) {
+                        w = spatialRow[j] * job_.weights.diffCentre[floatTableDistance(delta, halfRange_)];
+                        sums[l] = sums[l] + w;
+                    }
+                    weights_[cell] = w;
+                    handed_[cell] = handed;
+                }
+            }
+        }
+        const int count = span.rows * width;
+        for (int l = 0; l < Lanes; ++l) keys_[count + l] = orderedBits(centres[l]);
+        const int ranked = rank(count + Lanes);
+
+        double halves[Lanes];
+        for (int l = 0; l < Lanes; ++l) {
+            double total = sums[l];
+            if (centreWeighted_) total = total + bonus_;
+            active[l] = std::isfinite(centres[l]) && sums[l] >= kWeightSumFloor && std::isfinite(total);
+            halves[l] = total * 0.5;
+        }
+        for (int l = 0; l < Lanes; ++l) {
+            float& out = job_.destination.row(y)[x + l];
+            out = src.row(y)[x + l];
+            if (!active[l]) continue;
+            double* bins = bins_.data() + static_cast<std::ptrdiff_t>(l) * (cells_ + kLanes);
+            for (int k = 0; k < span.rows; ++k)
+                for (int cc = 0; cc <= x1 - x0; ++cc) {
+                    const int a = k * width + cc + l;
+                    bins[ranks_[a]] = bins[ranks_[a]] + weights_[static_cast<std::size_t>(a) * kLanes + l];
+                }
+            const std::uint32_t centreRank = ranks_[count + l];
+            if (centreWeighted_) bins[centreRank] = bins[centreRank] + bonus_;
+            double running = 0.0;
+            int chosen = -1;
+            for (int b = 0; b < ranked; ++b) {
+                running = running + bins[b];
+                if (running > halves[l]) {
+                    chosen = b;
+                    break;
+                }
+            }
+            std::fill(bins, bins + ranked, 0.0);
+            if (chosen < 0) continue;
+            out = centres[l];
+            for (int k = 0; k < span.rows; ++k)
+                for (int cc = 0; cc <= x1 - x0; ++cc) {
+                    const int a = k * width + cc + l;
+                    if (static_cast<int>(ranks_[a]) == chosen && handed_[static_cast<std::size_t>(a) * kLanes + l]) {
+                        out = src.row(span.firstY + k)[x0 + cc + l];
+                        goto chosenFound;
+                    }
+                }
+        chosenFound:;
+        }
+    }
+
+private:
+    // Ranks keys_[0 .. count - 1] into ranks_ (equal keys share a rank, the
+    // ranks rise with the keys but may skip); returns one past the highest.
+    // A window's few keys are ranked by counting the smaller ones, without
+    // branches; more are sorted.
+    int rank(int count) {
+        if (count <= kCountedAtMost) {
+            std::uint32_t highest = 0;
+            for (int a = 0; a < count; ++a) {
+                const std::uint32_t key = keys_[a];
+                std::uint32_t smaller = 0;
+                for (int b = 0; b < count; ++b) smaller += keys_[b] < key;
+                ranks_[a] = smaller;
+                highest = std::max(highest, smaller);
+            }
+            return static_cast<int>(highest) + 1;
+        }
+        for (int a = 0; a < count; ++a)
+            order_[a] = (static_cast<std::uint64_t>(keys_[a]) << 32) | static_cast<std::uint64_t>(a);
+        std::sort(order_.begin(), order_.begin() + count);
+        std::uint32_t next = 0;
+        for (int a = 0; a < count; ++a) {
+            if (a > 0 && (order_[a] >> 32) != (order_[a - 1] >> 32)) ++next;
+            ranks_[static_cast<std::uint32_t>(order_[a])] = next;
+        }
+        return static_cast<int>(next) + 1;
+    }
+
+    static constexpr int kCountedAtMost = 96;
+
+    const PlaneJob<float>& job_;
+    const int d_;
+    const int r_;
+    const bool centreWeighted_;
+    const double bonus_;
+    const int halfRange_;
+    const int unionWidth_;
+    const int cells_;
+    std::vector<double> weights_;        // cell a, lane l at a * kLanes + l
+    std::vector<std::uint8_t> handed_;   // the walk hands the sample to lane l
+    std::vector<std::uint32_t> keys_;    // the union's ordered values, then the centres'
+    std::vector<std::uint32_t> ranks_;
+    std::vector<std::uint64_t> order_;
+    std::vector<double> bins_;
+};
+
+}  // namespace
+
+template <>
+void MedianPlanes::filterPlane<float, false>(const PlaneJob<float>& job) const {
+    FloatMedianRows<false>(job, centreWeighted_).run();
+}
+template <>
+void MedianPlanes::filterPlane<float, true>(const PlaneJob<float>& job) const {
+    FloatMedianRows<true>(job, centreWeighted_).run();
+}
+
+}  // namespace lisselmark
