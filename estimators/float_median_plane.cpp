@@ -40,10 +40,11 @@ class FloatMedianRows {
 public:
     FloatMedianRows(const PlaneJob<float>& job, bool centreWeighted)
         : job_(job), d_(job.weights.diameter), r_(d_ / 2), centreWeighted_(centreWeighted),
-          bonus_(centreWeighted ? centreBonus(job.weights) : 0.0), halfRange_(D2 ? 2 * job.peak : job.peak),
+          bonus_(centreWeighted ? centreBonus(job.weights) : 0.0), diff_(job.weights.diffCentre), halfRange_(D2 ? 2 * job.peak : job.peak),
           unionWidth_(d_ + kLanes - 1), cells_(unionWidth_ * d_),
           weights_(static_cast<std::size_t>(cells_) * kLanes, 0.0),
-          handed_(static_cast<std::size_t>(cells_) * kLanes, 0), keys_(cells_ + kLanes), ranks_(cells_ + kLanes),
+          handed_(static_cast<std::size_t>(cells_) * kLanes, 0), keys_(cells_ + kLanes), values_(cells_ + kLanes), ranks_(cells_ + kLanes),
+          valueAt_(cells_ + kLanes),
           order_(cells_ + kLanes), bins_(static_cast<std::size_t>(cells_ + kLanes) * kLanes, 0.0) {}
 
     void run() { walkLaneGroups(job_.source.width, job_.source.height, r_, *this); }
@@ -64,8 +65,11 @@ public:
             centres[l] = job_.reference.row(y)[x + l];
             sums[l] = 0.0;
         }
-        // Weights in visiting order, lane by lane over the union grid
-        // (row k, union column c; lane l's window column c - l).
+        bool centreFinite[Lanes];
+        for (int l = 0; l < Lanes; ++l) centreFinite[l] = std::isfinite(centres[l]);
+        // Weights in visiting order, each lane its own chain of additions
+        // (row k, union column c; lane l's window column c - l). A sample
+        // left out weighs +0.0, which leaves a sum of weights unchanged.
         for (int k = 0; k < span.rows; ++k) {
             const int yy = span.firstY + k;
             const int i = span.firstRow + k;
@@ -73,20 +77,19 @@ public:
             const float* mirrorRow = src.row(Interior ? 2 * y - yy : yy);
             const double* spatialRow = job_.weights.spatial + static_cast<std::ptrdiff_t>(i) * d_;
             for (int c = 0; c < width; ++c) {
-                const float n = row[c];
-                keys_[k * width + c] = orderedBits(n);
+                keys_[k * width + c] = orderedBits(row[c]);
+                values_[k * width + c] = row[c];
             }
-            for (int l = 0; l < Lanes; ++l) {
-                const double centre = centres[l];
-                const bool centreFinite = std::isfinite(centres[l]);
-                for (int cc = 0; cc <= x1 - x0; ++cc) {
+            for (int cc = 0; cc <= x1 - x0; ++cc) {
+                const int xx = x0 + cc;  // lane 0's plane column; lane l's is xx + l
+                const double spatial = spatialRow[xx - x + r_];
+                for (int l = 0; l < Lanes; ++l) {
                     const int c = cc + l;
-                    const int xx = x0 + cc;  // the lane-0 plane column; lane l reads xx + l
-                    const int j = xx - x + r_;
                     const float n = row[c];
                     const std::size_t cell = static_cast<std::size_t>(k * width + c) * kLanes + l;
-                    bool handed = centreFinite && std::isfinite(n);
-                    double delta = 0.0;
+                    const double centre = centres[l];
+                    bool handed = centreFinite[l] && std::isfinite(n);
+                    double delta;
                     if constexpr (!D2) {
                         delta = centre - static_cast<double>(n);
                     } else if constexpr (Interior) {
@@ -96,19 +99,20 @@ public:
                     } else {
                         delta = 2.0 * (centre - static_cast<double>(n));
                     }
-                    double w = 0.0;
-                    if (handed) {
-                        w = spatialRow[j] * job_.weights.diffCentre[floatTableDistance(delta, halfRange_)];
-                        sums[l] = sums[l] + w;
-                    }
+                    delta = handed ? delta : 0.0;
+                    const double w = handed ? spatial * diff_[floatTableDistance(delta, halfRange_)] : 0.0;
+                    sums[l] = sums[l] + w;
                     weights_[cell] = w;
                     handed_[cell] = handed;
                 }
             }
         }
         const int count = span.rows * width;
-        for (int l = 0; l < Lanes; ++l) keys_[count + l] = orderedBits(centres[l]);
-        const int ranked = rank(count + Lanes);
+        for (int l = 0; l < Lanes; ++l) {
+            keys_[count + l] = orderedBits(centres[l]);
+            values_[count + l] = centres[l];
+        }
+        rank(count + Lanes);
 
         double halves[Lanes];
         for (int l = 0; l < Lanes; ++l) {
@@ -122,30 +126,37 @@ public:
             out = src.row(y)[x + l];
             if (!active[l]) continue;
             double* bins = bins_.data() + static_cast<std::ptrdiff_t>(l) * (cells_ + kLanes);
+            const std::uint32_t centreRank = ranks_[count + l];
+            std::uint32_t lowest = centreRank, highest = centreRank;
             for (int k = 0; k < span.rows; ++k)
                 for (int cc = 0; cc <= x1 - x0; ++cc) {
                     const int a = k * width + cc + l;
-                    bins[ranks_[a]] = bins[ranks_[a]] + weights_[static_cast<std::size_t>(a) * kLanes + l];
+                    const std::uint32_t bin = ranks_[a];
+                    bins[bin] = bins[bin] + weights_[static_cast<std::size_t>(a) * kLanes + l];
+                    lowest = std::min(lowest, bin);
+                    highest = std::max(highest, bin);
                 }
-            const std::uint32_t centreRank = ranks_[count + l];
             if (centreWeighted_) bins[centreRank] = bins[centreRank] + bonus_;
             double running = 0.0;
-            int chosen = -1;
-            for (int b = 0; b < ranked; ++b) {
+            std::uint32_t chosen = highest + 1;
+            for (std::uint32_t b = lowest; b <= highest; ++b) {
                 running = running + bins[b];
                 if (running > halves[l]) {
                     chosen = b;
                     break;
                 }
             }
-            std::fill(bins, bins + ranked, 0.0);
-            if (chosen < 0) continue;
+            std::fill(bins + lowest, bins + highest + 1, 0.0);
+            if (chosen > highest) continue;
+            out = valueAt_[chosen];
+            if (out != 0.0f) continue;
+            // Of -0 and +0, the first handed-over one, else the centre.
             out = centres[l];
             for (int k = 0; k < span.rows; ++k)
                 for (int cc = 0; cc <= x1 - x0; ++cc) {
                     const int a = k * width + cc + l;
-                    if (static_cast<int>(ranks_[a]) == chosen && handed_[static_cast<std::size_t>(a) * kLanes + l]) {
-                        out = src.row(span.firstY + k)[x0 + cc + l];
+                    if (ranks_[a] == chosen && handed_[static_cast<std::size_t>(a) * kLanes + l]) {
+                        out = values_[a];
                         goto chosenFound;
                     }
                 }
@@ -168,6 +179,7 @@ private:
                 ranks_[a] = smaller;
                 highest = std::max(highest, smaller);
             }
+            for (int a = 0; a < count; ++a) valueAt_[ranks_[a]] = values_[a];
             return static_cast<int>(highest) + 1;
         }
         for (int a = 0; a < count; ++a)
@@ -177,6 +189,7 @@ private:
         for (int a = 0; a < count; ++a) {
             if (a > 0 && (order_[a] >> 32) != (order_[a - 1] >> 32)) ++next;
             ranks_[static_cast<std::uint32_t>(order_[a])] = next;
+            valueAt_[next] = values_[static_cast<std::uint32_t>(order_[a])];
         }
         return static_cast<int>(next) + 1;
     }
@@ -188,13 +201,16 @@ private:
     const int r_;
     const bool centreWeighted_;
     const double bonus_;
+    const double* const diff_;
     const int halfRange_;
     const int unionWidth_;
     const int cells_;
     std::vector<double> weights_;        // cell a, lane l at a * kLanes + l
     std::vector<std::uint8_t> handed_;   // the walk hands the sample to lane l
     std::vector<std::uint32_t> keys_;    // the union's ordered values, then the centres'
+    std::vector<float> values_;          // the samples of keys_
     std::vector<std::uint32_t> ranks_;
+    std::vector<float> valueAt_;         // a sample of each rank (of zeros, either)
     std::vector<std::uint64_t> order_;
     std::vector<double> bins_;
 };
