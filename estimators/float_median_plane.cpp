@@ -194,7 +194,7 @@ private:
         return static_cast<int>(next) + 1;
     }
 
-    static constexpr int kCountedAtMost = 96;
+    static constexpr int kCountedAtMost = 128;
 
     const PlaneJob<float>& job_;
     const int d_;
