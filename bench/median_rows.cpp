@@ -1,4 +1,3 @@
-#include "estimators/float_median_estimator.h"
 #include "estimators/median_plane.h"
 #include "walk_rows.h"
 

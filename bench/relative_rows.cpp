@@ -6,7 +6,6 @@
 #include <type_traits>
 
 #include "bench_rows.h"
-#include "estimators/float_median_estimator.h"
 #include "estimators/mean_plane.h"
 #include "estimators/median_plane.h"
 #include "estimators/plane_filter.h"

@@ -8,6 +8,7 @@
 #include <cstring>
 #include <vector>
 
+#include "estimators/float_samples.h"
 #include "estimators/median_plane.h"
 #include "estimators/plane_job.h"
 
@@ -97,7 +98,7 @@ public:
         if (centreWeighted_) total = total + bonus_;
         if (!std::isfinite(total)) return false;
         const double half = total * 0.5;
-        const std::uint32_t centreBits = orderedBits(centre_);
+        const std::uint32_t centreBits = orderedFloatBits(centre_);
         bool bonusPlaced = !centreWeighted_;
         double running = 0.0;
         const std::size_t count = sorted_.size();
@@ -150,15 +151,8 @@ private:
     static constexpr std::size_t kRankedAtMost = 32;
     static constexpr int kMaxRows = (1 << (32 - kColumnBits)) - 1;
 
-    // Orders finite floats as their values, with -0 and +0 as one value.
-    static std::uint32_t orderedBits(float v) {
-        if (v == 0.0f) return 0x80000000u;
-        std::uint32_t bits;
-        std::memcpy(&bits, &v, sizeof bits);
-        return (bits & 0x80000000u) ? ~bits : bits | 0x80000000u;
-    }
     static std::uint64_t key(float v, int i, int column) {
-        return (static_cast<std::uint64_t>(orderedBits(v)) << 32) |
+        return (static_cast<std::uint64_t>(orderedFloatBits(v)) << 32) |
                (static_cast<std::uint64_t>(i) << kColumnBits) | static_cast<std::uint64_t>(column);
     }
     static std::uint32_t keyValue(std::uint64_t key) { return static_cast<std::uint32_t>(key >> 32); }

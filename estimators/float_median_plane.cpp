@@ -16,7 +16,6 @@
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
-#include <cstring>
 #include <vector>
 
 #include "estimators/float_samples.h"
@@ -26,14 +25,6 @@
 namespace lisselmark {
 
 namespace {
-
-// Orders floats as their values, with -0 and +0 as one value.
-inline std::uint32_t orderedBits(float v) {
-    if (v == 0.0f) return 0x80000000u;
-    std::uint32_t bits;
-    std::memcpy(&bits, &v, sizeof bits);
-    return (bits & 0x80000000u) ? ~bits : bits | 0x80000000u;
-}
 
 template <bool D2>
 class FloatMedianRows {
@@ -77,7 +68,7 @@ public:
             const float* mirrorRow = src.row(Interior ? 2 * y - yy : yy);
             const double* spatialRow = job_.weights.spatial + static_cast<std::ptrdiff_t>(i) * d_;
             for (int c = 0; c < width; ++c) {
-                keys_[k * width + c] = orderedBits(row[c]);
+                keys_[k * width + c] = orderedFloatBits(row[c]);
                 values_[k * width + c] = row[c];
             }
             for (int cc = 0; cc <= x1 - x0; ++cc) {
@@ -109,7 +100,7 @@ public:
         }
         const int count = span.rows * width;
         for (int l = 0; l < Lanes; ++l) {
-            keys_[count + l] = orderedBits(centres[l]);
+            keys_[count + l] = orderedFloatBits(centres[l]);
             values_[count + l] = centres[l];
         }
         rank(count + Lanes);

@@ -3,6 +3,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 #include <type_traits>
 
 namespace lisselmark {
@@ -40,6 +42,15 @@ inline bool roundToFiniteFloat(double value, float& result) {
     if (!std::isfinite(rounded)) return false;
     result = rounded;
     return true;
+}
+
+// A key that orders floats as their values, with -0 and +0 as one value
+// (NaN keys order somewhere; NaN is never weighed).
+inline std::uint32_t orderedFloatBits(float v) {
+    if (v == 0.0f) return 0x80000000u;
+    std::uint32_t bits;
+    std::memcpy(&bits, &v, sizeof bits);
+    return (bits & 0x80000000u) ? ~bits : bits | 0x80000000u;
 }
 
 }  // namespace lisselmark

@@ -5,7 +5,6 @@
 
 #include <type_traits>
 
-#include "estimators/float_median_estimator.h"
 #include "estimators/mean_plane.h"
 #include "estimators/median_plane.h"
 #include "estimators/plane_filter.h"
