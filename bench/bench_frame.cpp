@@ -108,8 +108,8 @@ BenchFrame<Sample> makeOutputFrame(const BenchFrame<Sample>& like) {
 
 BenchTables::BenchTables(int diameter_, int bits, bool d2_)
     : spatial(buildSpatialTable(2, diameter_, 1.4, 1.0)),
-      diff(buildDiffTable(2, tablePeakForBits(bits), d2_, 7.0 * tablePeakForBits(bits) / 255.0)),
-      diameter(diameter_), peak(tablePeakForBits(bits)), d2(d2_) {}
+      diff(buildDiffTable(2, tablePeakForBits(bits), d2_, 7.0 * tablePeakForBits(bits) / 255.0)), diameter(diameter_),
+      peak(tablePeakForBits(bits)), d2(d2_) {}
 
 PlaneWeights BenchTables::weights() const {
     return PlaneWeights({spatial.get(), diameter}, {diff.get(), diffTableCentre(peak, d2)});

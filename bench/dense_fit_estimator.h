@@ -23,15 +23,15 @@ public:
     }
     void beginSample(const WindowGeometry& geometry, int) { geometry_ = geometry; }
     void add(int i, int j, int n, double w) {
-        const std::size_t at = static_cast<std::size_t>(i) * static_cast<std::size_t>(diameter_) +
-                               static_cast<std::size_t>(j);
+        const std::size_t at =
+            static_cast<std::size_t>(i) * static_cast<std::size_t>(diameter_) + static_cast<std::size_t>(j);
         values_[at] = static_cast<double>(n);
         weights_[at] = w;
     }
     bool finish(double, int& result) const {
-        result = reference::denseRegressionFit(values_.data(), weights_.data(), geometry_.validCols,
-                                               geometry_.validRows, geometry_.firstCol, geometry_.firstRow,
-                                               diameter_ / 2, diameter_, peak_);
+        result =
+            reference::denseRegressionFit(values_.data(), weights_.data(), geometry_.validCols, geometry_.validRows,
+                                          geometry_.firstCol, geometry_.firstRow, diameter_ / 2, diameter_, peak_);
         return true;
     }
 

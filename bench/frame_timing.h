@@ -37,10 +37,8 @@ void timeFrames(benchmark::State& state, std::int64_t samples, std::int64_t fram
 // disturbed run. Times and ns_per_sample read best as "min", fps as "max".
 inline benchmark::internal::Benchmark* withExtremes(benchmark::internal::Benchmark* row) {
     return row
-        ->ComputeStatistics("min",
-                            [](const std::vector<double>& v) { return *std::min_element(v.begin(), v.end()); })
-        ->ComputeStatistics("max",
-                            [](const std::vector<double>& v) { return *std::max_element(v.begin(), v.end()); });
+        ->ComputeStatistics("min", [](const std::vector<double>& v) { return *std::min_element(v.begin(), v.end()); })
+        ->ComputeStatistics("max", [](const std::vector<double>& v) { return *std::max_element(v.begin(), v.end()); });
 }
 
 // Calls f(std::integral_constant<bool, D2>) with the run-time flag as a type.
@@ -54,8 +52,7 @@ void withD2(bool d2, F&& f) {
 
 // Every plane of `in` through planeFn(job) into `out`, all with the same tables.
 template <class Sample, class PlaneFn>
-void filterFrame(const BenchFrame<Sample>& in, BenchFrame<Sample>& out, const BenchTables& tables,
-                 PlaneFn&& planeFn) {
+void filterFrame(const BenchFrame<Sample>& in, BenchFrame<Sample>& out, const BenchTables& tables, PlaneFn&& planeFn) {
     for (int p = 0; p < static_cast<int>(in.planes.size()); ++p) planeFn(planeJob(in, out, p, tables));
     benchmark::DoNotOptimize(out.planes[0].samples.data());
     benchmark::ClobberMemory();

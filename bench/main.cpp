@@ -26,7 +26,8 @@ namespace {
 // The default mean on both paths, its 16-bit and d2 forms, the other
 // estimators at the default diameter, and two thread counts.
 constexpr const char* kQuickRows =
-    "^(mean/(8|16)bit/d2=0/d=5/|mean/8bit/d2=1/d=5/|(median|regression)/8bit/d2=0/d=5/[a-z0-9]+$|host/.*threads=(1|4)/)";
+    "^(mean/(8|16)bit/d2=0/d=5/|mean/8bit/d2=1/d=5/|(median|regression)/8bit/d2=0/d=5/[a-z0-9]+$|host/.*threads=(1|4)/"
+    ")";
 
 }  // namespace
 
@@ -43,7 +44,8 @@ int main(int argc, char** argv) {
         if (std::strncmp(argv[i], "--plugin=", 9) == 0)
             pluginPath = argv[i] + 9;
         else if (std::strncmp(argv[i], "--isa=", 6) == 0)
-            lisselmark::setEnvironmentVariable("LISSELMARK_ISA", std::string(argv[i] + 6));  // the rows' levels and the plugin's
+            lisselmark::setEnvironmentVariable("LISSELMARK_ISA",
+                                               std::string(argv[i] + 6));  // the rows' levels and the plugin's
         else if (std::strcmp(argv[i], "--quick") == 0)
             args.push_back(quickFilter.data());
         else

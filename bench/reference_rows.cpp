@@ -30,16 +30,20 @@ constexpr int kReferenceMeanDiameter = 5;
 template <class Sample>
 void registerReferenceMean(const BenchFrame<Sample>& frame, bool d2) {
     const std::string name = rowName("reference/mean", frame.bits, d2, kReferenceMeanDiameter, IsaLevel::Scalar);
-    withExtremes(benchmark::RegisterBenchmark(name.c_str(), [&frame, d2](benchmark::State& state) {
-        const BenchTables tables(kReferenceMeanDiameter, frame.bits, d2);
-        BenchFrame<Sample> out = makeOutputFrame(frame);
-        timeFrames(state, frame.sampleCount(), frame.sampleCount(), [&] {
-            filterFrame(frame, out, tables, [&](const PlaneJob<Sample>& job) {
-                reference::referencePlane(job.source, job.reference, job.destination, referenceTables(tables),
-                                          reference::referenceMean);
-            });
-        });
-    }))->Unit(benchmark::kMillisecond)->Iterations(1);
+    withExtremes(benchmark::RegisterBenchmark(name.c_str(),
+                                              [&frame, d2](benchmark::State& state) {
+                                                  const BenchTables tables(kReferenceMeanDiameter, frame.bits, d2);
+                                                  BenchFrame<Sample> out = makeOutputFrame(frame);
+                                                  timeFrames(state, frame.sampleCount(), frame.sampleCount(), [&] {
+                                                      filterFrame(frame, out, tables, [&](const PlaneJob<Sample>& job) {
+                                                          reference::referencePlane(
+                                                              job.source, job.reference, job.destination,
+                                                              referenceTables(tables), reference::referenceMean);
+                                                      });
+                                                  });
+                                              }))
+        ->Unit(benchmark::kMillisecond)
+        ->Iterations(1);
 }
 
 // `Estimator` on the top-left crop of the luma plane.
@@ -76,8 +80,8 @@ void registerReferenceRows(const BenchFrames& frames) {
     for (IsaLevel level : benchLevels())
         registerCropRow<MedianPlanes>(rowName("median", 16, false, 5, level, "crop"), frames.bits16, 1, 5, level);
     for (int d : {5, 9}) {
-        registerCropRow<DenseFitEstimator>(rowName("reference/densefit", 8, false, d, scalar, "crop"), frames.bits8,
-                                           3, d);
+        registerCropRow<DenseFitEstimator>(rowName("reference/densefit", 8, false, d, scalar, "crop"), frames.bits8, 3,
+                                           d);
         for (IsaLevel level : benchLevels())
             registerCropRow<RegressionPlanes>(rowName("regression", 8, false, d, level, "crop"), frames.bits8, 3, d,
                                               level);

@@ -36,8 +36,8 @@ public:
         current_ = FitCall{std::vector<double>(count, 0.0), std::vector<double>(count, 0.0), geometry};
     }
     void add(int i, int j, int n, double w) {
-        const std::size_t at = static_cast<std::size_t>(i) * static_cast<std::size_t>(diameter_) +
-                               static_cast<std::size_t>(j);
+        const std::size_t at =
+            static_cast<std::size_t>(i) * static_cast<std::size_t>(diameter_) + static_cast<std::size_t>(j);
         current_.values[at] = n;
         current_.weights[at] = w;
     }

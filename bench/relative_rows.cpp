@@ -70,9 +70,13 @@ void registerRelativeRowsFor(const BenchFrame<Sample>& frame) {
     for (bool d2 : {false, true}) {
         for (int d : kDiameters) {
             const std::string name = rowName("relative", frame.bits, d2, d, filterLevel());
-            benchmark::RegisterBenchmark(name.c_str(), [&frame, d, d2](benchmark::State& state) {
-                withD2(d2, [&](auto d2Form) { relativeRow<Sample, decltype(d2Form)::value>(state, frame, d); });
-            })->Unit(benchmark::kMillisecond)->Iterations(1);
+            benchmark::RegisterBenchmark(
+                name.c_str(),
+                [&frame, d, d2](benchmark::State& state) {
+                    withD2(d2, [&](auto d2Form) { relativeRow<Sample, decltype(d2Form)::value>(state, frame, d); });
+                })
+                ->Unit(benchmark::kMillisecond)
+                ->Iterations(1);
         }
     }
 }

@@ -11,7 +11,8 @@ std::string rowName(const std::string& estimator, int bits, bool d2, int d, cons
 
 std::string rowName(const std::string& estimator, int bits, bool d2, int d, IsaLevel level,
                     const std::string& variant) {
-    return rowName(estimator, bits, d2, d, variant.empty() ? isaLevelName(level) : isaLevelName(level) + ("/" + variant));
+    return rowName(estimator, bits, d2, d,
+                   variant.empty() ? isaLevelName(level) : isaLevelName(level) + ("/" + variant));
 }
 
 IsaLevel filterLevel() {

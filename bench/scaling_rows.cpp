@@ -38,7 +38,8 @@ lh::Clip benchClip(lh::Core& core, const BenchFrame<std::uint8_t>& picture) {
         }
         frames.push_back(std::move(f));
     }
-    for (int n = kDistinctFrames; n < kFramesPerThread * kMaxThreads; ++n) frames.push_back(frames[n % kDistinctFrames]);
+    for (int n = kDistinctFrames; n < kFramesPerThread * kMaxThreads; ++n)
+        frames.push_back(frames[n % kDistinctFrames]);
     return core.clipFromFrames(std::move(frames));
 }
 
@@ -47,30 +48,38 @@ lh::Clip benchClip(lh::Core& core, const BenchFrame<std::uint8_t>& picture) {
 void registerScalingRows(const std::string& pluginPath) {
     for (int threads : {1, 2, 4, 8}) {
         const std::string name = rowName("host/mean", 8, false, 5, filterLevel(), "threads=" + std::to_string(threads));
-        withExtremes(benchmark::RegisterBenchmark(name.c_str(), [pluginPath, threads](benchmark::State& state) {
-            lh::Core core;
-            core.loadPlugin(pluginPath);
-            const lh::Clip source = benchClip(core, makeBenchFrame<std::uint8_t>(8));
-            lh::Map args;
-            args.setClip("clip", source);
-            const lh::Map result = core.invoke("lisselmark", "Lisselmark", args);
-            if (result.hasError()) {
-                state.SkipWithError(result.error()->c_str());
-                return;
-            }
-            const lh::Clip filtered = result.getClip("clip");
-            const int count = kFramesPerThread * threads;
-            double seconds = 0.0;
-            for (auto _ : state) {
-                const auto start = std::chrono::steady_clock::now();
-                int delivered = 0;
-                core.forEachFrame(filtered, 0, count, [&](int, const lh::Frame&) { ++delivered; }, threads);
-                seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-                benchmark::DoNotOptimize(delivered);
-            }
-            state.counters["fps"] = static_cast<double>(count) * static_cast<double>(state.iterations()) / seconds;
-            state.counters["ms_per_frame"] = seconds * 1e3 / (static_cast<double>(count) * state.iterations());
-        }))->Unit(benchmark::kMillisecond)->UseRealTime();
+        withExtremes(benchmark::RegisterBenchmark(
+                         name.c_str(),
+                         [pluginPath, threads](benchmark::State& state) {
+                             lh::Core core;
+                             core.loadPlugin(pluginPath);
+                             const lh::Clip source = benchClip(core, makeBenchFrame<std::uint8_t>(8));
+                             lh::Map args;
+                             args.setClip("clip", source);
+                             const lh::Map result = core.invoke("lisselmark", "Lisselmark", args);
+                             if (result.hasError()) {
+                                 state.SkipWithError(result.error()->c_str());
+                                 return;
+                             }
+                             const lh::Clip filtered = result.getClip("clip");
+                             const int count = kFramesPerThread * threads;
+                             double seconds = 0.0;
+                             for (auto _ : state) {
+                                 const auto start = std::chrono::steady_clock::now();
+                                 int delivered = 0;
+                                 core.forEachFrame(
+                                     filtered, 0, count, [&](int, const lh::Frame&) { ++delivered; }, threads);
+                                 seconds +=
+                                     std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+                                 benchmark::DoNotOptimize(delivered);
+                             }
+                             state.counters["fps"] =
+                                 static_cast<double>(count) * static_cast<double>(state.iterations()) / seconds;
+                             state.counters["ms_per_frame"] =
+                                 seconds * 1e3 / (static_cast<double>(count) * state.iterations());
+                         }))
+            ->Unit(benchmark::kMillisecond)
+            ->UseRealTime();
     }
 }
 

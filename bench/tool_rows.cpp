@@ -95,26 +95,31 @@ ToolRun runTool(const std::string& tool, const std::vector<std::string>& args) {
 }
 
 // Runs the tool on a clip once per iteration and reports its peak memory.
-void registerToolRow(const std::string& name, const std::string& tool, int width, int height, int frames,
-                     int threads) {
-    withExtremes(benchmark::RegisterBenchmark(name.c_str(), [=](benchmark::State& state) {
-        const ScratchFolder folder;
-        writeClip(folder.file("in.y4m"), width, height, frames);
-        const std::vector<std::string> args = {"--quiet", "--threads", std::to_string(threads),
-                                               folder.file("in.y4m"), folder.file("out.y4m")};
-        double peak = 0.0;
-        for (auto _ : state) {
-            const ToolRun run = runTool(tool, args);
-            if (!run.ok) {
-                state.SkipWithError("the tool failed");
-                return;
-            }
-            peak = std::max(peak, run.peakMiB);
-        }
-        state.counters["peak_rss_MiB"] = peak;
-        state.counters["fps"] = benchmark::Counter(static_cast<double>(frames) * static_cast<double>(state.iterations()),
-                                                   benchmark::Counter::kIsRate);
-    }))->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
+void registerToolRow(const std::string& name, const std::string& tool, int width, int height, int frames, int threads) {
+    withExtremes(benchmark::RegisterBenchmark(
+                     name.c_str(),
+                     [=](benchmark::State& state) {
+                         const ScratchFolder folder;
+                         writeClip(folder.file("in.y4m"), width, height, frames);
+                         const std::vector<std::string> args = {"--quiet", "--threads", std::to_string(threads),
+                                                                folder.file("in.y4m"), folder.file("out.y4m")};
+                         double peak = 0.0;
+                         for (auto _ : state) {
+                             const ToolRun run = runTool(tool, args);
+                             if (!run.ok) {
+                                 state.SkipWithError("the tool failed");
+                                 return;
+                             }
+                             peak = std::max(peak, run.peakMiB);
+                         }
+                         state.counters["peak_rss_MiB"] = peak;
+                         state.counters["fps"] =
+                             benchmark::Counter(static_cast<double>(frames) * static_cast<double>(state.iterations()),
+                                                benchmark::Counter::kIsRate);
+                     }))
+        ->Unit(benchmark::kMillisecond)
+        ->UseRealTime()
+        ->Iterations(1);
 }
 
 }  // namespace
@@ -122,15 +127,16 @@ void registerToolRow(const std::string& name, const std::string& tool, int width
 void registerToolRows(const std::string& toolPath) {
     const int cores = std::max(1, static_cast<int>(std::thread::hardware_concurrency()));
     for (int frames : {100, 2000}) {
-        registerToolRow("tool/memory/8bit/320x240/" + std::string(isaLevelName(filterLevel())) + "/frames=" + std::to_string(frames) + "/threads=" +
-                            std::to_string(cores),
+        registerToolRow("tool/memory/8bit/320x240/" + std::string(isaLevelName(filterLevel())) +
+                            "/frames=" + std::to_string(frames) + "/threads=" + std::to_string(cores),
                         toolPath, 320, 240, frames, cores);
     }
     std::vector<int> threadCounts = {1, 2, 4, 8};
     if (cores > 8) threadCounts.push_back(cores);
     for (int threads : threadCounts) {
-        registerToolRow("tool/mean/8bit/1080p/" + std::string(isaLevelName(filterLevel())) + "/frames=60/threads=" + std::to_string(threads), toolPath, 1920, 1080,
-                        60, threads);
+        registerToolRow("tool/mean/8bit/1080p/" + std::string(isaLevelName(filterLevel())) +
+                            "/frames=60/threads=" + std::to_string(threads),
+                        toolPath, 1920, 1080, 60, threads);
     }
 }
 

@@ -21,17 +21,19 @@ void registerWalkRowsFor(const std::string& estimatorName, int resType, const Be
         for (int d : kDiameters) {
             for (IsaLevel level : benchLevels()) {
                 const std::string name = rowName(estimatorName, frame.bits, d2, d, level);
-                withExtremes(benchmark::RegisterBenchmark(name.c_str(), [&frame, d, d2, resType, level](
-                                                                            benchmark::State& state) {
+                withExtremes(benchmark::RegisterBenchmark(name.c_str(), [&frame, d, d2, resType,
+                                                                         level](benchmark::State& state) {
                     const BenchTables tables(d, frame.bits, d2);
                     BenchFrame<Sample> out = makeOutputFrame(frame);
-                    const EstimatorSettings settings{resType, tables.peak, &fitKernelsFor(level), &medianKernelsFor(level)};
+                    const EstimatorSettings settings{resType, tables.peak, &fitKernelsFor(level),
+                                                     &medianKernelsFor(level)};
                     withD2(d2, [&](auto d2Form) {
                         constexpr bool D2 = decltype(d2Form)::value;
                         timeFrames(state, frame.sampleCount(), frame.sampleCount(), [&] {
                             Estimator estimator(settings);
-                            filterFrame(frame, out, tables,
-                                        [&](const PlaneJob<Sample>& job) { filterPlaneWith<Sample, D2>(job, estimator); });
+                            filterFrame(frame, out, tables, [&](const PlaneJob<Sample>& job) {
+                                filterPlaneWith<Sample, D2>(job, estimator);
+                            });
                         });
                     });
                 }))->Unit(benchmark::kMillisecond);

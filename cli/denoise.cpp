@@ -30,19 +30,13 @@ y4m::Reader openReader(std::istream& in, const std::string& label) {
 
 // The length a counted stream is given. One broken after its whole frames is
 // given one more, so that reading the broken frame is what stops the run.
-long long countedLength(const y4m::Reader::FrameCount& count) {
-    return count.wholeFrames + (count.cleanEnd ? 0 : 1);
-}
+long long countedLength(const y4m::Reader::FrameCount& count) { return count.wholeFrames + (count.cleanEnd ? 0 : 1); }
 
 class Run {
 public:
     Run(host::Core& core, const Options& options, const DenoiseStreams& streams, ProgressLine& progress)
-        : core_(core),
-          options_(options),
-          streams_(streams),
-          progress_(progress),
-          input_(openReader(streams.input, streams.inputLabel)),
-          inFeed_(input_, core, streams.inputLabel) {
+        : core_(core), options_(options), streams_(streams), progress_(progress),
+          input_(openReader(streams.input, streams.inputLabel)), inFeed_(input_, core, streams.inputLabel) {
         if (streams.ppclip) {
             ppReader_.emplace(openReader(*streams.ppclip, streams.ppclipLabel));
             ppFeed_.emplace(*ppReader_, core, streams.ppclipLabel);
@@ -57,8 +51,8 @@ public:
         if (inCount && (!ppReader_ || ppCount)) {
             filterCounted(*inCount, ppCount, cap);
         } else {
-            filterInChunks(
-                chunkFrames > 0 ? chunkFrames : defaultChunkFrames(input_.header().frameBytes(), threads()), cap);
+            filterInChunks(chunkFrames > 0 ? chunkFrames : defaultChunkFrames(input_.header().frameBytes(), threads()),
+                           cap);
         }
         if (background_) background_->finish();
         progress_.finish();
@@ -138,8 +132,8 @@ private:
     }
 
     host::Clip createFilter(const host::Clip& clip, const host::Clip& ppclip) {
-        host::Map result = core_.invoke(identity::kNamespace, identity::kFunctionName,
-                                        filterArguments(options_.filter, clip, ppclip));
+        host::Map result =
+            core_.invoke(identity::kNamespace, identity::kFunctionName, filterArguments(options_.filter, clip, ppclip));
         if (const auto error = result.error()) throw FilterError(*error);
         return result.getClip("clip");
     }

@@ -14,8 +14,8 @@ namespace lisselmark::cli {
 
 struct DenoiseStreams {
     std::istream& input;
-    std::string inputLabel;           // names the stream in messages
-    std::istream* ppclip = nullptr;   // null without --ppclip
+    std::string inputLabel;          // names the stream in messages
+    std::istream* ppclip = nullptr;  // null without --ppclip
     std::string ppclipLabel;
     // Opens the output when the first byte is due, so that a run the filter
     // refuses leaves no file behind.
@@ -35,7 +35,7 @@ int defaultChunkFrames(std::size_t frameBytes, int threads);
 // Throws y4m::Y4mError for a broken or unsupported stream (after writing the
 // frames before it), FilterError with the filter's message, OutputError, and
 // host::HostError.
-long long denoise(host::Core& core, const Options& options, const DenoiseStreams& streams,
-                  ProgressLine& progress, int chunkFrames = 0);
+long long denoise(host::Core& core, const Options& options, const DenoiseStreams& streams, ProgressLine& progress,
+                  int chunkFrames = 0);
 
 }  // namespace lisselmark::cli

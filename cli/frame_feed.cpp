@@ -135,8 +135,7 @@ void FrameFeed::stopServing() {
 
 long long FrameFeed::readAhead(long long end) {
     std::unique_lock<std::mutex> lock(mutex_);
-    while (heldEnd() < end && readOne(lock, false)) {
-    }
+    while (heldEnd() < end && readOne(lock, false)) {}
     return heldEnd();
 }
 

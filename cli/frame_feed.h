@@ -84,8 +84,8 @@ private:
     const host::Format& format_;
     std::deque<Held> held_;
     std::vector<std::vector<std::uint8_t>> spareBuffers_;  // for reuse
-    long long firstHeld_ = 0;  // the number of held_.front()
-    long long madeEnd_ = 0;    // frames before it are made (or dropped)
+    long long firstHeld_ = 0;                              // the number of held_.front()
+    long long madeEnd_ = 0;                                // frames before it are made (or dropped)
     bool ended_ = false;
     std::optional<std::string> error_;
     long long errorFrame_ = 0;

@@ -69,8 +69,7 @@ public:
     std::ostream& open() {
         if (path_ == "-") return std::cout;
         if (!file_) {
-            file_ = std::make_unique<std::ofstream>(std::filesystem::u8path(path_),
-                                                    std::ios::binary | std::ios::trunc);
+            file_ = std::make_unique<std::ofstream>(std::filesystem::u8path(path_), std::ios::binary | std::ios::trunc);
             if (!*file_) throw OutputError("cannot create the output '" + path_ + "': " + std::strerror(errno));
         }
         return *file_;
@@ -129,8 +128,7 @@ int run(const Options& options) {
     host::Core core = loadedCore(options.threads);
     const bool showProgress = !options.quiet && (options.progress || standardErrorIsTerminal());
     ProgressLine progress(std::cerr, showProgress, std::nullopt);
-    DenoiseStreams streams{input.stream(), label("input", options.input),
-                           ppclip ? &ppclip->stream() : nullptr,
+    DenoiseStreams streams{input.stream(), label("input", options.input), ppclip ? &ppclip->stream() : nullptr,
                            options.ppclip ? label("ppclip", *options.ppclip) : std::string(),
                            [&output]() -> std::ostream& { return output.open(); }};
     try {

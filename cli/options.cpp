@@ -67,35 +67,29 @@ using FlagSetter = std::function<void(Options&)>;
 
 const std::map<std::string, ValueSetter>& valueOptions() {
     static const std::map<std::string, ValueSetter> options = {
-        {"diameter", [](Options& o, const std::string& n, const std::string& v) {
-             o.filter.diameter = parseList<std::int64_t>(n, v, parseInt);
-         }},
-        {"sdev", [](Options& o, const std::string& n, const std::string& v) {
-             o.filter.sdev = parseList<double>(n, v, parseFloat);
-         }},
-        {"idev", [](Options& o, const std::string& n, const std::string& v) {
-             o.filter.idev = parseList<double>(n, v, parseFloat);
-         }},
-        {"cs", [](Options& o, const std::string& n, const std::string& v) {
-             o.filter.cs = parseList<double>(n, v, parseFloat);
-         }},
+        {"diameter", [](Options& o, const std::string& n,
+                        const std::string& v) { o.filter.diameter = parseList<std::int64_t>(n, v, parseInt); }},
+        {"sdev", [](Options& o, const std::string& n,
+                    const std::string& v) { o.filter.sdev = parseList<double>(n, v, parseFloat); }},
+        {"idev", [](Options& o, const std::string& n,
+                    const std::string& v) { o.filter.idev = parseList<double>(n, v, parseFloat); }},
+        {"cs", [](Options& o, const std::string& n,
+                  const std::string& v) { o.filter.cs = parseList<double>(n, v, parseFloat); }},
         {"d2", [](Options& o, const std::string& n, const std::string& v) { o.filter.d2 = parseInt(n, v); }},
         {"kerns", [](Options& o, const std::string& n, const std::string& v) { o.filter.kerns = parseInt(n, v); }},
         {"kerni", [](Options& o, const std::string& n, const std::string& v) { o.filter.kerni = parseInt(n, v); }},
         {"restype", [](Options& o, const std::string& n, const std::string& v) { o.filter.restype = parseInt(n, v); }},
-        {"planes", [](Options& o, const std::string& n, const std::string& v) {
-             o.filter.planes = parseList<std::int64_t>(n, v, parseInt);
-         }},
-        {"ppclip", [](Options& o, const std::string& n, const std::string& v) {
+        {"planes", [](Options& o, const std::string& n,
+                      const std::string& v) { o.filter.planes = parseList<std::int64_t>(n, v, parseInt); }},
+        {"ppclip",
+         [](Options& o, const std::string& n, const std::string& v) {
              if (v.empty()) fail("option --" + n + " needs a file name");
              o.ppclip = v;
          }},
-        {"threads", [](Options& o, const std::string& n, const std::string& v) {
-             o.threads = parseCount(n, v, 1, kMaxThreads);
-         }},
-        {"frames", [](Options& o, const std::string& n, const std::string& v) {
-             o.frames = parseCount(n, v, 0, INT_MAX);
-         }},
+        {"threads",
+         [](Options& o, const std::string& n, const std::string& v) { o.threads = parseCount(n, v, 1, kMaxThreads); }},
+        {"frames",
+         [](Options& o, const std::string& n, const std::string& v) { o.frames = parseCount(n, v, 0, INT_MAX); }},
     };
     return options;
 }
@@ -155,7 +149,8 @@ Options parseOptions(const std::vector<std::string>& args) {
     }
 
     if (options.help) return options;
-    if (positional.size() < 2) fail(positional.empty() ? "missing the input and output files" : "missing the output file");
+    if (positional.size() < 2)
+        fail(positional.empty() ? "missing the input and output files" : "missing the output file");
     if (positional.size() > 2) fail("unexpected argument '" + positional[2] + "'");
     options.input = positional[0];
     options.output = positional[1];
@@ -194,9 +189,12 @@ std::string helpText(int cores) {
            "                      samples serve as window centres (default: the input)\n"
            "\n"
            "Run options.\n"
-           "  --threads N         frames filtered at once, 1 to " + std::to_string(kMaxThreads) +
+           "  --threads N         frames filtered at once, 1 to " +
+           std::to_string(kMaxThreads) +
            "\n"
-           "                      (default all cores, here " + std::to_string(cores) + ")\n"
+           "                      (default all cores, here " +
+           std::to_string(cores) +
+           ")\n"
            "  --frames N          stop after N frames of the input and of the --ppclip\n"
            "                      clip (default all)\n"
            "  --progress          show the progress line even when standard error is\n"

@@ -31,12 +31,12 @@ class FloatMedianRows {
 public:
     FloatMedianRows(const PlaneJob<float>& job, bool centreWeighted)
         : job_(job), d_(job.weights.diameter), r_(d_ / 2), centreWeighted_(centreWeighted),
-          bonus_(centreWeighted ? centreBonus(job.weights) : 0.0), diff_(job.weights.diffCentre), halfRange_(D2 ? 2 * job.peak : job.peak),
-          unionWidth_(d_ + kLanes - 1), cells_(unionWidth_ * d_),
+          bonus_(centreWeighted ? centreBonus(job.weights) : 0.0), diff_(job.weights.diffCentre),
+          halfRange_(D2 ? 2 * job.peak : job.peak), unionWidth_(d_ + kLanes - 1), cells_(unionWidth_ * d_),
           weights_(static_cast<std::size_t>(cells_) * kLanes, 0.0),
-          handed_(static_cast<std::size_t>(cells_) * kLanes, 0), keys_(cells_ + kLanes), values_(cells_ + kLanes), ranks_(cells_ + kLanes),
-          valueAt_(cells_ + kLanes),
-          order_(cells_ + kLanes), bins_(static_cast<std::size_t>(cells_ + kLanes) * kLanes, 0.0) {}
+          handed_(static_cast<std::size_t>(cells_) * kLanes, 0), keys_(cells_ + kLanes), values_(cells_ + kLanes),
+          ranks_(cells_ + kLanes), valueAt_(cells_ + kLanes), order_(cells_ + kLanes),
+          bins_(static_cast<std::size_t>(cells_ + kLanes) * kLanes, 0.0) {}
 
     void run() { walkLaneGroups(job_.source.width, job_.source.height, r_, *this); }
 
@@ -196,12 +196,12 @@ private:
     const int halfRange_;
     const int unionWidth_;
     const int cells_;
-    std::vector<double> weights_;        // cell a, lane l at a * kLanes + l
-    std::vector<std::uint8_t> handed_;   // the walk hands the sample to lane l
-    std::vector<std::uint32_t> keys_;    // the union's ordered values, then the centres'
-    std::vector<float> values_;          // the samples of keys_
+    std::vector<double> weights_;       // cell a, lane l at a * kLanes + l
+    std::vector<std::uint8_t> handed_;  // the walk hands the sample to lane l
+    std::vector<std::uint32_t> keys_;   // the union's ordered values, then the centres'
+    std::vector<float> values_;         // the samples of keys_
     std::vector<std::uint32_t> ranks_;
-    std::vector<float> valueAt_;         // a sample of each rank (of zeros, either)
+    std::vector<float> valueAt_;  // a sample of each rank (of zeros, either)
     std::vector<std::uint64_t> order_;
     std::vector<double> bins_;
 };

@@ -85,8 +85,8 @@ void windowWeights(const PlaneJob<Sample>& job, int x, int y, const int* centres
             double* out = weights + static_cast<std::ptrdiff_t>(i * d + j) * Lanes;
             for (int l = 0; l < Lanes; ++l) {
                 const int n = readSample(row[xx + l], peak);
-                const int k = intensityIndex<D2, Interior>(
-                    centres[l], n, [&] { return readSample(mirrorRow[2 * x - xx + l], peak); });
+                const int k = intensityIndex<D2, Interior>(centres[l], n,
+                                                           [&] { return readSample(mirrorRow[2 * x - xx + l], peak); });
                 const double w = spatialRow[j] * diff[k];
                 out[l] = w;
                 sum[l] = sum[l] + w;

@@ -140,16 +140,11 @@ void meanMiddleColumnsOf(const Plane& p, int y, int iBegin, int iEnd) {
 template <IndexForm Form, bool CheckFinite>
 void meanMiddleColumns(const Plane& p, int y, int iBegin, int iEnd) {
     switch (p.diameter) {
-    case 3:
-        return meanMiddleColumnsOf<Form, 3, CheckFinite>(p, y, iBegin, iEnd);
-    case 5:
-        return meanMiddleColumnsOf<Form, 5, CheckFinite>(p, y, iBegin, iEnd);
-    case 7:
-        return meanMiddleColumnsOf<Form, 7, CheckFinite>(p, y, iBegin, iEnd);
-    case 9:
-        return meanMiddleColumnsOf<Form, 9, CheckFinite>(p, y, iBegin, iEnd);
-    default:
-        return meanMiddleColumnsOf<Form, 0, CheckFinite>(p, y, iBegin, iEnd);
+    case 3: return meanMiddleColumnsOf<Form, 3, CheckFinite>(p, y, iBegin, iEnd);
+    case 5: return meanMiddleColumnsOf<Form, 5, CheckFinite>(p, y, iBegin, iEnd);
+    case 7: return meanMiddleColumnsOf<Form, 7, CheckFinite>(p, y, iBegin, iEnd);
+    case 9: return meanMiddleColumnsOf<Form, 9, CheckFinite>(p, y, iBegin, iEnd);
+    default: return meanMiddleColumnsOf<Form, 0, CheckFinite>(p, y, iBegin, iEnd);
     }
 }
 
@@ -186,18 +181,9 @@ void meanRows(const Plane& p) {
 
 template <bool D2>
 void meanFloatMiddle(const PlaneJob<float>& job) {
-    const Plane p{job.source.data,
-                  job.source.stride,
-                  job.reference.data,
-                  job.reference.stride,
-                  job.destination.data,
-                  job.destination.stride,
-                  job.source.width,
-                  job.source.height,
-                  job.weights.spatial,
-                  job.weights.diffCentre,
-                  job.weights.diameter,
-                  job.peak};
+    const Plane p{job.source.data,      job.source.stride,      job.reference.data,   job.reference.stride,
+                  job.destination.data, job.destination.stride, job.source.width,     job.source.height,
+                  job.weights.spatial,  job.weights.diffCentre, job.weights.diameter, job.peak};
     // Samples that are not finite need a mask per tap, which most planes
     // can do without.
     if (allFinite(p.src, p.srcStride, p.width, p.height) && allFinite(p.ref, p.refStride, p.width, p.height))

@@ -10,15 +10,15 @@ namespace lisselmark {
 namespace avx2 {
 extern const MeanKernels meanKernels;
 extern const MeanKernels::Kernel<float> floatMeanMiddle[2];
-}
+}  // namespace avx2
 namespace avx512 {
 extern const MeanKernels meanKernels;
 extern const MeanKernels::Kernel<float> floatMeanMiddle[2];
-}
+}  // namespace avx512
 namespace neon {
 extern const MeanKernels meanKernels;
 extern const MeanKernels::Kernel<float> floatMeanMiddle[2];
-}
+}  // namespace neon
 
 namespace {
 
@@ -51,8 +51,7 @@ const MeanKernels& meanKernelsFor(IsaLevel level) {
         return kernels;
     }
 #endif
-    default:
-        return none;
+    default: return none;
     }
 }
 

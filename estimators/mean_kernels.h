@@ -27,7 +27,7 @@ struct MeanKernels {
     Kernel<std::uint16_t> clamped16[2] = {};  // [d2]
     // Float planes: only the middle column stretch, at least `lanes` wide;
     // the caller walks the border columns. Null where the level has none.
-    Kernel<float> floatMiddle[2] = {};        // [d2]
+    Kernel<float> floatMiddle[2] = {};  // [d2]
 };
 
 }  // namespace lisselmark

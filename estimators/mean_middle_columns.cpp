@@ -157,8 +157,9 @@ void meanGroup(const Plane<Sample>& p, int x, int y, int iBegin, int iEnd) {
     for (int v = 0; v < Vectors; ++v) {
         const int column = x + kLanes * v;
         const Doubles rounded = acc[v] / weightSum[v] + splat(0.5);
-        const Mask keep = both(greaterEqual(weightSum[v], splat(kWeightSumFloor)),
-                               both(greater(rounded, splat(kRoundedInt32Low)), less(rounded, splat(kRoundedInt32High))));
+        const Mask keep =
+            both(greaterEqual(weightSum[v], splat(kWeightSumFloor)),
+                 both(greater(rounded, splat(kRoundedInt32Low)), less(rounded, splat(kRoundedInt32High))));
         const Ints source = loadSamples(p.src + y * p.srcStride + column);
         storeSamples(p.dst + y * p.dstStride + column, select(keep, truncateToInts(rounded), source));
     }
@@ -177,16 +178,11 @@ void meanMiddleColumnsOf(const Plane<Sample>& p, int y, int iBegin, int iEnd) {
 template <class Sample, IndexForm Form, bool Clamp>
 void meanMiddleColumns(const Plane<Sample>& p, int y, int iBegin, int iEnd) {
     switch (p.diameter) {
-    case 3:
-        return meanMiddleColumnsOf<Sample, Form, 3, Clamp>(p, y, iBegin, iEnd);
-    case 5:
-        return meanMiddleColumnsOf<Sample, Form, 5, Clamp>(p, y, iBegin, iEnd);
-    case 7:
-        return meanMiddleColumnsOf<Sample, Form, 7, Clamp>(p, y, iBegin, iEnd);
-    case 9:
-        return meanMiddleColumnsOf<Sample, Form, 9, Clamp>(p, y, iBegin, iEnd);
-    default:
-        return meanMiddleColumnsOf<Sample, Form, 0, Clamp>(p, y, iBegin, iEnd);
+    case 3: return meanMiddleColumnsOf<Sample, Form, 3, Clamp>(p, y, iBegin, iEnd);
+    case 5: return meanMiddleColumnsOf<Sample, Form, 5, Clamp>(p, y, iBegin, iEnd);
+    case 7: return meanMiddleColumnsOf<Sample, Form, 7, Clamp>(p, y, iBegin, iEnd);
+    case 9: return meanMiddleColumnsOf<Sample, Form, 9, Clamp>(p, y, iBegin, iEnd);
+    default: return meanMiddleColumnsOf<Sample, Form, 0, Clamp>(p, y, iBegin, iEnd);
     }
 }
 
@@ -195,10 +191,9 @@ struct ThisLevel {};
 
 template <class Sample, bool D2, bool Clamp>
 void meanPlane(const PlaneJob<Sample>& job) {
-    const Plane<Sample> p{job.source.data,      job.source.stride,      job.reference.data,
-                          job.reference.stride, job.destination.data,   job.destination.stride,
-                          job.source.width,     job.source.height,      job.weights.spatial,
-                          job.weights.diffCentre, job.weights.diameter, job.peak};
+    const Plane<Sample> p{job.source.data,      job.source.stride,      job.reference.data,   job.reference.stride,
+                          job.destination.data, job.destination.stride, job.source.width,     job.source.height,
+                          job.weights.spatial,  job.weights.diffCentre, job.weights.diameter, job.peak};
     const int d = p.diameter;
     const int r = d / 2;
     for (int y = 0; y < p.height; ++y) {

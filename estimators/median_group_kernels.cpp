@@ -134,24 +134,18 @@ void groupWeights(const MedianWeightGroup<Sample>& g, double* weights, double* s
 template <class Sample, MedianIndexForm Form>
 void weightsOf(const MedianWeightGroup<Sample>& g, double* weights, double* sums, int* lowest, int* highest) {
     switch (g.diameter) {
-    case 3:
-        return groupWeights<Sample, Form, 3>(g, weights, sums, lowest, highest);
-    case 5:
-        return groupWeights<Sample, Form, 5>(g, weights, sums, lowest, highest);
-    case 7:
-        return groupWeights<Sample, Form, 7>(g, weights, sums, lowest, highest);
-    case 9:
-        return groupWeights<Sample, Form, 9>(g, weights, sums, lowest, highest);
-    default:
-        return groupWeights<Sample, Form, 0>(g, weights, sums, lowest, highest);
+    case 3: return groupWeights<Sample, Form, 3>(g, weights, sums, lowest, highest);
+    case 5: return groupWeights<Sample, Form, 5>(g, weights, sums, lowest, highest);
+    case 7: return groupWeights<Sample, Form, 7>(g, weights, sums, lowest, highest);
+    case 9: return groupWeights<Sample, Form, 9>(g, weights, sums, lowest, highest);
+    default: return groupWeights<Sample, Form, 0>(g, weights, sums, lowest, highest);
     }
 }
 
 // The group's searches in step: at step s, each lane still searching adds
 // bins[l][s] to its running sum and stops when the sum exceeds its half, or
 // after step `spans[l]`.
-int searchGroup(const double* const* bins, const double* halves, const int* spans, unsigned searching,
-                int* steps) {
+int searchGroup(const double* const* bins, const double* halves, const int* spans, unsigned searching, int* steps) {
     const double* tables[kVectors][kLanes];
     Doubles half[kVectors], running[kVectors];
     for (int v = 0; v < kVectors; ++v) {
@@ -208,14 +202,10 @@ void countSmaller(const std::uint16_t* values, int count, std::uint16_t* smaller
     for (; count - first > (kMostSteps - 1) * kMedianCountStep; first += kMostSteps * kMedianCountStep)
         countBlock<kMostSteps>(values, count, first, smaller);
     switch ((count - first + kMedianCountStep - 1) / kMedianCountStep) {
-    case 3:
-        return countBlock<3>(values, count, first, smaller);
-    case 2:
-        return countBlock<2>(values, count, first, smaller);
-    case 1:
-        return countBlock<1>(values, count, first, smaller);
-    default:
-        return;
+    case 3: return countBlock<3>(values, count, first, smaller);
+    case 2: return countBlock<2>(values, count, first, smaller);
+    case 1: return countBlock<1>(values, count, first, smaller);
+    default: return;
     }
 }
 

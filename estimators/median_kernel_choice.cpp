@@ -21,11 +21,9 @@ const MedianKernels& medianKernelsFor(IsaLevel level) {
         return avx2::medianKernels;
 #endif
 #if LISSELMARK_BUILT_NEON
-    case IsaLevel::Neon:
-        return neon::medianKernels;
+    case IsaLevel::Neon: return neon::medianKernels;
 #endif
-    default:
-        return none;
+    default: return none;
     }
 }
 

@@ -42,11 +42,9 @@ public:
           bonus_(centreWeighted ? centreBonus(job.weights) : 0.0),
           interiorKernel_(kernelFor(kernels, D2 ? MedianIndexForm::Mirrored : MedianIndexForm::Plain)),
           borderKernel_(kernelFor(kernels, D2 ? MedianIndexForm::Doubled : MedianIndexForm::Plain)),
-          search_(kernels ? kernels->search : nullptr),
-          countSmaller_(kernels ? kernels->countSmaller : nullptr),
+          search_(kernels ? kernels->search : nullptr), countSmaller_(kernels ? kernels->countSmaller : nullptr),
           countedAtMost_(countSmaller_ ? kMedianCountedAtMost : kScalarCountedAtMost),
-          weights_(static_cast<std::size_t>(d_) * d_ * kLanes + kMedianPadding),
-          unionWidth_(d_ + kLanes - 1),
+          weights_(static_cast<std::size_t>(d_) * d_ * kLanes + kMedianPadding), unionWidth_(d_ + kLanes - 1),
           binCount_(kRanked ? unionWidth_ * d_ + kLanes : 256),
           bins_(static_cast<std::size_t>(binCount_) * 2 * kLanes, 0.0),
           ranks_(kRanked ? job.peak : 0, kRanked ? binCount_ : 0),
@@ -181,7 +179,8 @@ private:
             const double* rowWeights =
                 weights_.data() + static_cast<std::ptrdiff_t>((span_.firstRow + k) * d_ + x0 - x + r_) * Lanes;
             const Sample* row = job_.source.row(span_.firstY + k) + x0;
-            const std::uint32_t* rankRow = kRanked ? rankGrid_.data() + static_cast<std::ptrdiff_t>(k) * unionWidth_ : nullptr;
+            const std::uint32_t* rankRow =
+                kRanked ? rankGrid_.data() + static_cast<std::ptrdiff_t>(k) * unionWidth_ : nullptr;
             for (int c = 0; c <= x1 - x0; ++c) {
                 const double* w = rowWeights + static_cast<std::ptrdiff_t>(c) * Lanes;
                 for (int l = 0; l < Lanes; ++l) {
@@ -272,7 +271,7 @@ private:
     const double bonus_;
     const WeightKernel interiorKernel_;  // null: the weights are formed here
     const WeightKernel borderKernel_;
-    decltype(MedianKernels::search) const search_;  // null: the searches run here
+    decltype(MedianKernels::search) const search_;              // null: the searches run here
     decltype(MedianKernels::countSmaller) const countSmaller_;  // null: counted here
     const int countedAtMost_;
     std::vector<double> weights_;  // lane l of window position p at p * kLanes + l, and a kernel's padding
@@ -280,7 +279,7 @@ private:
     const int binCount_;           // bins per lane
     std::vector<double> bins_;     // lane l's bins from l * 2 * binCount_, zeros past binCount_ for the search kernel
     ValueRanks ranks_;
-    std::vector<std::uint16_t> counted_;  // the values ranked by counting
+    std::vector<std::uint16_t> counted_;   // the values ranked by counting
     std::vector<std::uint32_t> rankGrid_;  // ranks of the lanes' window samples, unionWidth_ per row
     RowSpan span_;                         // the current output row's
 };

@@ -26,10 +26,8 @@ struct DiffTableView {
 struct PlaneWeights {
     PlaneWeights() = default;
     PlaneWeights(SpatialTableView spatialTable, DiffTableView diffTable)
-        : spatial(spatialTable.entries),
-          diffCentre(diffTable.entries + diffTable.centre),
-          diameter(spatialTable.diameter),
-          diffFirst(diffTable.entries) {}
+        : spatial(spatialTable.entries), diffCentre(diffTable.entries + diffTable.centre),
+          diameter(spatialTable.diameter), diffFirst(diffTable.entries) {}
 
     const double* spatial = nullptr;     // diameter x diameter, row-major
     const double* diffCentre = nullptr;  // intensity table, addressed from its centre entry
@@ -56,7 +54,7 @@ struct MedianKernels;
 struct EstimatorSettings {
     int resType = 0;
     int peak = 0;
-    const FitKernels* fit = nullptr;  // the regression's kernels, chosen at creation; null: the scalar ones
+    const FitKernels* fit = nullptr;        // the regression's kernels, chosen at creation; null: the scalar ones
     const MedianKernels* median = nullptr;  // the medians' kernels, likewise
 };
 

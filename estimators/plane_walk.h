@@ -12,7 +12,6 @@
 
 namespace lisselmark {
 
-
 // Sample value as the filter reads it. 9- to 15-bit clips can hold values
 // above peak in 16-bit storage; they are read as peak so that no intensity
 // difference leaves the table. 8-bit samples cannot exceed 255.

@@ -35,11 +35,8 @@ public:
     static constexpr bool kDeferredStore = true;
 
     explicit RegressionEstimator(const EstimatorSettings& settings)
-        : peak_(settings.peak),
-          kernels_(settings.fit ? *settings.fit : fitKernelsFor(IsaLevel::Scalar)),
-          requests_(kBatch),
-          outputs_(kBatch),
-          fitted_(kBatch) {}
+        : peak_(settings.peak), kernels_(settings.fit ? *settings.fit : fitKernelsFor(IsaLevel::Scalar)),
+          requests_(kBatch), outputs_(kBatch), fitted_(kBatch) {}
 
     RegressionEstimator(const RegressionEstimator&) = delete;
     RegressionEstimator& operator=(const RegressionEstimator&) = delete;
@@ -71,8 +68,8 @@ public:
     // result goes to `out` at the next flush. beginPlane must have run.
     template <class Sample>
     void deferFit(const NormalEquations& equations, int firstRow, int firstCol, Sample* out, Sample source) {
-        requests_[pending_] = FitRequest{equations, static_cast<double>(radius_ - firstRow),
-                                         static_cast<double>(radius_ - firstCol)};
+        requests_[pending_] =
+            FitRequest{equations, static_cast<double>(radius_ - firstRow), static_cast<double>(radius_ - firstCol)};
         if constexpr (kFloatSample<Sample>) {
             outputs_[pending_] = FloatOutput{out, source};
         } else {

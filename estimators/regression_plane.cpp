@@ -33,13 +33,11 @@ class RegressionRows {
 public:
     RegressionRows(const PlaneJob<Sample>& job, RegressionEstimator& estimator, const FitKernels& fit,
                    const MedianKernels& median)
-        : job_(job), estimator_(estimator), d_(job.weights.diameter), r_(d_ / 2),
-          sumLanes_(fit.sumLanes),
+        : job_(job), estimator_(estimator), d_(job.weights.diameter), r_(d_ / 2), sumLanes_(fit.sumLanes),
           interiorKernel_(weightKernel(median, D2 ? MedianIndexForm::Mirrored : MedianIndexForm::Plain)),
           borderKernel_(weightKernel(median, D2 ? MedianIndexForm::Doubled : MedianIndexForm::Plain)),
           weights_(static_cast<std::size_t>(d_) * d_ * kLanes + std::max(kMedianPadding, kSumPadding)),
-          valueStride_(d_ + kLanes - 1),
-          values_(static_cast<std::size_t>(valueStride_) * d_ + kSumPadding) {}
+          valueStride_(d_ + kLanes - 1), values_(static_cast<std::size_t>(valueStride_) * d_ + kSumPadding) {}
 
     // Whether the level has the kernels this routine needs.
     static bool runs(const FitKernels* fit, const MedianKernels* median) {
@@ -68,8 +66,8 @@ public:
             // No window column leaves the plane, so every lane has the whole
             // row width of the window.
             int lowest[kLanes], highest[kLanes];  // the medians'; unused here
-            (Interior ? interiorKernel_ : borderKernel_)(medianWeightGroup(job_, x, span, centres, Interior), weights_.data(),
-                                                        weightSums, lowest, highest);
+            (Interior ? interiorKernel_ : borderKernel_)(medianWeightGroup(job_, x, span, centres, Interior),
+                                                         weights_.data(), weightSums, lowest, highest);
             for (int k = 0; k < span.rows; ++k) {
                 const Sample* row = job_.source.row(span.firstY + k) + (x - r_);
                 double* values = values_.data() + static_cast<std::ptrdiff_t>(k) * valueStride_;

@@ -32,10 +32,8 @@ class ValueRanks {
 public:
     // For values 0 to `peak` and at most `capacity` distinct values per numbering.
     ValueRanks(int peak, int capacity)
-        : rankOf_(static_cast<std::size_t>(peak) + 1),
-          valueAt_(static_cast<std::size_t>(capacity)),
-          words_((rankOf_.size() + 63) / 64, 0),
-          summary_((words_.size() + 63) / 64, 0) {}
+        : rankOf_(static_cast<std::size_t>(peak) + 1), valueAt_(static_cast<std::size_t>(capacity)),
+          words_((rankOf_.size() + 63) / 64, 0), summary_((words_.size() + 63) / 64, 0) {}
 
     void mark(int value) {
         const auto v = static_cast<std::size_t>(value);

@@ -232,8 +232,8 @@ void runOne(FuzzedDataProvider& in) {
             if (!error) {
                 lh::Clip filtered = out.getClip("clip");
                 const lh::VideoInfo& vi = filtered.videoInfo();
-                if (vi.format != clipShape.format || vi.width != clipShape.width ||
-                    vi.height != clipShape.height || vi.numFrames != clipShape.frames)
+                if (vi.format != clipShape.format || vi.width != clipShape.width || vi.height != clipShape.height ||
+                    vi.numFrames != clipShape.frames)
                     finding("the output clip does not match the source");
                 // Small clips also deliver a frame, which runs init and the routine.
                 if (clipShape.width * clipShape.height <= 256) {

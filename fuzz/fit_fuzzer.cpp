@@ -21,8 +21,9 @@ namespace {
 
 double pickWeight(FuzzedDataProvider& in) {
     using D = std::numeric_limits<double>;
-    static constexpr double kNotable[] = {0.0,  -0.0, 1.0,  0.3,   1e-9, 1e-7,        1e-300,       1e300,
-                                          1e-14, D::denorm_min(), D::min(), D::max(), D::infinity(), D::quiet_NaN()};
+    static constexpr double kNotable[] = {0.0,      -0.0,     1.0,           0.3,           1e-9,
+                                          1e-7,     1e-300,   1e300,         1e-14,         D::denorm_min(),
+                                          D::min(), D::max(), D::infinity(), D::quiet_NaN()};
     const unsigned choice = in.ConsumeIntegralInRange<unsigned>(0, 3 + sizeof kNotable / sizeof kNotable[0]);
     if (choice < sizeof kNotable / sizeof kNotable[0]) return kNotable[choice];
     if (choice == sizeof kNotable / sizeof kNotable[0]) return pickFloat(in);
@@ -72,8 +73,8 @@ void runOne(FuzzedDataProvider& in) {
 
     const std::int32_t result = weightedRegressionFit(values.get(), weights.get(), validCols, validRows, firstCol,
                                                       firstRow, radius, diameter, peak);
-    const std::string call = "fit of a " + std::to_string(validRows) + "x" + std::to_string(validCols) +
-                             " block at " + std::to_string(firstRow) + "," + std::to_string(firstCol) +
+    const std::string call = "fit of a " + std::to_string(validRows) + "x" + std::to_string(validCols) + " block at " +
+                             std::to_string(firstRow) + "," + std::to_string(firstCol) +
                              " in d=" + std::to_string(diameter) + ", peak " + std::to_string(peak);
     if (result < 0 || result > peak) finding(call + " returned " + std::to_string(result));
     if (!sameBits(values.get(), valuesBefore.get(), count) || !sameBits(weights.get(), weightsBefore.get(), count))
@@ -86,8 +87,8 @@ void runOne(FuzzedDataProvider& in) {
     if (!finite) return;
     const std::int32_t dense = reference::denseRegressionFit(values.get(), weights.get(), validCols, validRows,
                                                              firstCol, firstRow, radius, diameter, peak);
-    if (dense != result) finding(call + " returned " + std::to_string(result) + ", the dense reference " +
-                                 std::to_string(dense));
+    if (dense != result)
+        finding(call + " returned " + std::to_string(result) + ", the dense reference " + std::to_string(dense));
 }
 
 }  // namespace

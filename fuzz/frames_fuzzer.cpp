@@ -104,8 +104,11 @@ lh::Frame makeFloatFrame(lh::Core& core, const Setup& s, FuzzedDataProvider& in)
     std::minstd_rand rng(in.ConsumeIntegral<std::uint32_t>());
     const unsigned mode = in.ConsumeIntegralInRange(0, 4);
     const float inf = std::numeric_limits<float>::infinity();
-    const float special[] = {0.0f,  1.0f, -0.5f, std::numeric_limits<float>::quiet_NaN(), inf, -inf, 1e30f,
-                             std::numeric_limits<float>::max(), -0.0f, std::numeric_limits<float>::denorm_min()};
+    const float special[] = {0.0f,  1.0f,
+                             -0.5f, std::numeric_limits<float>::quiet_NaN(),
+                             inf,   -inf,
+                             1e30f, std::numeric_limits<float>::max(),
+                             -0.0f, std::numeric_limits<float>::denorm_min()};
     auto next = [&]() -> float {
         switch (mode) {
         case 0: return static_cast<float>(rng() % 65536) / 65535.0f;
@@ -160,7 +163,8 @@ lh::Frame makeFrame(lh::Core& core, const Setup& s, FuzzedDataProvider& in) {
             std::uint8_t* row = f.writePtr(p) + static_cast<std::ptrdiff_t>(y) * f.stride(p);
             for (int x = 0; x < f.width(p); ++x) {
                 int v = next();
-                if (in.remaining_bytes() > 0) v = wide ? in.ConsumeIntegral<std::uint16_t>() : in.ConsumeIntegral<std::uint8_t>();
+                if (in.remaining_bytes() > 0)
+                    v = wide ? in.ConsumeIntegral<std::uint16_t>() : in.ConsumeIntegral<std::uint8_t>();
                 if (wide) {
                     const std::uint16_t w = static_cast<std::uint16_t>(v);
                     std::memcpy(row + 2 * x, &w, 2);
@@ -335,7 +339,8 @@ void describe(const Setup& s, const lh::Map& args) {
         std::fprintf(stderr, " %s=", key.c_str());
         const int count = args.numElements(key);
         for (int i = 0; i < count; ++i) {
-            if (args.type(key) == 'i') std::fprintf(stderr, "%s%lld", i ? "," : "", static_cast<long long>(args.getInt(key, i)));
+            if (args.type(key) == 'i')
+                std::fprintf(stderr, "%s%lld", i ? "," : "", static_cast<long long>(args.getInt(key, i)));
             if (args.type(key) == 'f') std::fprintf(stderr, "%s%.17g", i ? "," : "", args.getFloat(key, i));
         }
     }

@@ -89,8 +89,7 @@ void runOne(const std::string& bytes) {
     }
     const y4m::StreamHeader& header = reader->header();
     if (header.width < 1 || header.height < 1 || header.width > y4m::kMaxDimension ||
-        header.height > y4m::kMaxDimension ||
-        static_cast<long long>(header.width) * header.height > y4m::kMaxPixels)
+        header.height > y4m::kMaxDimension || static_cast<long long>(header.width) * header.height > y4m::kMaxPixels)
         finding("a header with an impossible size was accepted");
 
     const std::optional<y4m::Reader::FrameCount> count = reader->countRemainingFrames();

@@ -8,10 +8,10 @@
 namespace lisselmark {
 
 struct ChildStreams {
-    std::string input;         // file for standard input; empty: none
+    std::string input;              // file for standard input; empty: none
     bool inputThroughPipe = false;  // the input's bytes reach the child through a pipe, which cannot seek
-    std::string output;        // file for standard output
-    std::string error;         // file for standard error
+    std::string output;             // file for standard output
+    std::string error;              // file for standard error
 };
 
 // Runs `command` (the program, then its arguments, in UTF-8) and waits for it.

@@ -17,8 +17,8 @@ unsigned long long enabledRegisterState() {
     return (static_cast<unsigned long long>(edx) << 32) | eax;
 }
 
-constexpr unsigned long long kVectorState = 0x6;     // XMM and YMM
-constexpr unsigned long long kAvx512State = 0xE0;    // opmask, upper ZMM0-15, ZMM16-31
+constexpr unsigned long long kVectorState = 0x6;   // XMM and YMM
+constexpr unsigned long long kAvx512State = 0xE0;  // opmask, upper ZMM0-15, ZMM16-31
 constexpr unsigned int kAvx512Bits = bit_AVX512F | bit_AVX512BW | bit_AVX512DQ | bit_AVX512VL;
 
 CpuFeatures detect() {

@@ -9,14 +9,10 @@ namespace lisselmark {
 
 const char* isaLevelName(IsaLevel level) {
     switch (level) {
-    case IsaLevel::Scalar:
-        return "scalar";
-    case IsaLevel::Avx2:
-        return "avx2";
-    case IsaLevel::Avx512:
-        return "avx512";
-    case IsaLevel::Neon:
-        return "neon";
+    case IsaLevel::Scalar: return "scalar";
+    case IsaLevel::Avx2: return "avx2";
+    case IsaLevel::Avx512: return "avx512";
+    case IsaLevel::Neon: return "neon";
     }
     return "unknown";
 }
@@ -25,14 +21,10 @@ const char* isaLevelName(IsaLevel level) {
 // whose kernels it compiles (cmake/VectorLevels.cmake).
 bool isaLevelBuilt(IsaLevel level) {
     switch (level) {
-    case IsaLevel::Scalar:
-        return true;
-    case IsaLevel::Avx2:
-        return LISSELMARK_BUILT_AVX2 != 0;
-    case IsaLevel::Avx512:
-        return LISSELMARK_BUILT_AVX512 != 0;
-    case IsaLevel::Neon:
-        return LISSELMARK_BUILT_NEON != 0;
+    case IsaLevel::Scalar: return true;
+    case IsaLevel::Avx2: return LISSELMARK_BUILT_AVX2 != 0;
+    case IsaLevel::Avx512: return LISSELMARK_BUILT_AVX512 != 0;
+    case IsaLevel::Neon: return LISSELMARK_BUILT_NEON != 0;
     }
     return false;
 }
@@ -41,15 +33,12 @@ bool isaLevelRuns(IsaLevel level) {
     if (!isaLevelBuilt(level)) return false;
     const CpuFeatures& cpu = cpuFeatures();
     switch (level) {
-    case IsaLevel::Scalar:
-        return true;
+    case IsaLevel::Scalar: return true;
     case IsaLevel::Avx2:
         // AVX2 and FMA are reported separately; the kernels need both.
         return cpu.avx2 && cpu.fma;
-    case IsaLevel::Avx512:
-        return cpu.avx512 && cpu.avx2 && cpu.fma;
-    case IsaLevel::Neon:
-        return cpu.neon;
+    case IsaLevel::Avx512: return cpu.avx512 && cpu.avx2 && cpu.fma;
+    case IsaLevel::Neon: return cpu.neon;
     }
     return false;
 }

@@ -90,12 +90,8 @@ LM_VECTOR_OP void storeFloats(float* p, Doubles x) { vst1_f32(p, vcvt_f32_f64(x.
 // --- 32-bit integers and samples ------------------------------------------
 LM_VECTOR_OP Ints splatInt(int x) { return {vdup_n_s32(x)}; }
 // kLanes consecutive samples, widened without sign.
-LM_VECTOR_OP Ints loadSamples(const std::uint8_t* p) {
-    return {vset_lane_s32(p[1], vdup_n_s32(p[0]), 1)};
-}
-LM_VECTOR_OP Ints loadSamples(const std::uint16_t* p) {
-    return {vset_lane_s32(p[1], vdup_n_s32(p[0]), 1)};
-}
+LM_VECTOR_OP Ints loadSamples(const std::uint8_t* p) { return {vset_lane_s32(p[1], vdup_n_s32(p[0]), 1)}; }
+LM_VECTOR_OP Ints loadSamples(const std::uint16_t* p) { return {vset_lane_s32(p[1], vdup_n_s32(p[0]), 1)}; }
 // The low 8 or 16 bits of each lane, stored to kLanes consecutive samples.
 LM_VECTOR_OP void storeSamples(std::uint8_t* p, Ints x) {
     p[0] = static_cast<std::uint8_t>(vget_lane_s32(x.v, 0));

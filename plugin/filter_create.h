@@ -161,8 +161,8 @@ const typename Face::Frame* produceFrame(int n, const FilterInstance<Face>* inst
     const Frame* planeSrc[3];
     for (int i = 0; i < 3; ++i) planeSrc[i] = instance->process[i] ? nullptr : src;
     const int planes[3] = {0, 1, 2};
-    Frame* dst = vsapi->newVideoFrame2(Face::format(*instance->vi), instance->vi->width, instance->vi->height,
-                                       planeSrc, planes, src, core);
+    Frame* dst = vsapi->newVideoFrame2(Face::format(*instance->vi), instance->vi->width, instance->vi->height, planeSrc,
+                                       planes, src, core);
     try {
         instance->processFrame(src, pp, dst, instance, vsapi);
     } catch (...) {

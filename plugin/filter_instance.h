@@ -28,8 +28,8 @@ using ProcessFrameFn = void (*)(const typename Face::Frame* src, const typename 
 
 template <class Face>
 struct FilterInstance {
-    typename Face::Node* node = nullptr;    // source clip, owned
-    typename Face::Node* ppNode = nullptr;  // pre-processed clip (or a second reference to the source), owned
+    typename Face::Node* node = nullptr;           // source clip, owned
+    typename Face::Node* ppNode = nullptr;         // pre-processed clip (or a second reference to the source), owned
     const typename Face::VideoInfo* vi = nullptr;  // the source's video info, valid while `node` is held
     std::int32_t process[3] = {};
     std::int32_t diameter[3] = {};
@@ -44,8 +44,8 @@ struct FilterInstance {
     AlignedTable spatialWeights[3];  // null for planes without tables
     AlignedTable diffWeights[3];
     ProcessFrameFn<Face> processFrame = nullptr;
-    const MeanKernels* meanKernels = nullptr;  // the kernels of the level chosen at creation, for restype 0
-    const FitKernels* fitKernels = nullptr;    // and for restype 3
+    const MeanKernels* meanKernels = nullptr;      // the kernels of the level chosen at creation, for restype 0
+    const FitKernels* fitKernels = nullptr;        // and for restype 3
     const MedianKernels* medianKernels = nullptr;  // and for restypes 1 and 2
 
     int numPlanes() const { return Face::numPlanes(*vi); }

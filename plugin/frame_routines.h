@@ -21,8 +21,8 @@ template <class Face, class Sample>
 PlaneView<Sample> readView(const typename Face::Frame* frame, int plane, const typename Face::Api* vsapi) {
     PlaneView<Sample> view;
     view.data = reinterpret_cast<const Sample*>(vsapi->getReadPtr(frame, plane));
-    view.stride = static_cast<std::ptrdiff_t>(vsapi->getStride(frame, plane)) /
-                  static_cast<std::ptrdiff_t>(sizeof(Sample));
+    view.stride =
+        static_cast<std::ptrdiff_t>(vsapi->getStride(frame, plane)) / static_cast<std::ptrdiff_t>(sizeof(Sample));
     view.width = vsapi->getFrameWidth(frame, plane);
     view.height = vsapi->getFrameHeight(frame, plane);
     return view;
@@ -32,8 +32,8 @@ template <class Face, class Sample>
 MutablePlaneView<Sample> writeView(typename Face::Frame* frame, int plane, const typename Face::Api* vsapi) {
     MutablePlaneView<Sample> view;
     view.data = reinterpret_cast<Sample*>(vsapi->getWritePtr(frame, plane));
-    view.stride = static_cast<std::ptrdiff_t>(vsapi->getStride(frame, plane)) /
-                  static_cast<std::ptrdiff_t>(sizeof(Sample));
+    view.stride =
+        static_cast<std::ptrdiff_t>(vsapi->getStride(frame, plane)) / static_cast<std::ptrdiff_t>(sizeof(Sample));
     view.width = vsapi->getFrameWidth(frame, plane);
     view.height = vsapi->getFrameHeight(frame, plane);
     return view;
@@ -127,13 +127,10 @@ ProcessFrameFn<Face> routineFor(bool d2) {
 template <class Face, template <class> class PlanesFor>
 ProcessFrameFn<Face> routineFor(SampleKind kind, bool d2) {
     switch (kind) {
-    case SampleKind::Bytes:
-        return routineFor<Face, std::uint8_t, PlanesFor>(d2);
-    case SampleKind::Words:
-        return routineFor<Face, std::uint16_t, PlanesFor>(d2);
+    case SampleKind::Bytes: return routineFor<Face, std::uint8_t, PlanesFor>(d2);
+    case SampleKind::Words: return routineFor<Face, std::uint16_t, PlanesFor>(d2);
     case SampleKind::Floats:
-    default:
-        return routineFor<Face, float, PlanesFor>(d2);
+    default: return routineFor<Face, float, PlanesFor>(d2);
     }
 }
 
@@ -144,15 +141,13 @@ ProcessFrameFn<Face> routineFor(SampleKind kind, bool d2) {
 template <class Face>
 ProcessFrameFn<Face> chooseFrameRoutine(SampleKind kind, int resType, bool d2) {
     switch (resType) {
-    case 0:
-        return detail::routineFor<Face, detail::MeanPlanesFor>(kind, d2);
+    case 0: return detail::routineFor<Face, detail::MeanPlanesFor>(kind, d2);
     case 1:
     case 2:
         // One routine serves both medians; it reads resType from the instance.
         return detail::routineFor<Face, detail::MedianPlanesFor>(kind, d2);
     case 3:
-    default:
-        return detail::routineFor<Face, detail::RegressionPlanesFor>(kind, d2);
+    default: return detail::routineFor<Face, detail::RegressionPlanesFor>(kind, d2);
     }
 }
 

@@ -15,8 +15,7 @@ inline constexpr const char* kConstantFormat = "Lisselmark: clip must have const
 inline constexpr const char* kSampleType = "Lisselmark: clip must be 8..16 bit integer or 32 bit float.";
 inline constexpr const char* kConstantDimensions = "Lisselmark: clip must have constant dimensions.";
 inline constexpr const char* kEvenDimensions = "Lisselmark: clip's dimensions must be multiples of 2.";
-inline constexpr char kPlaneDiameterFormat[] =
-    "Lisselmark: diameter[%d] must be less than the dimensions of plane %d.";
+inline constexpr char kPlaneDiameterFormat[] = "Lisselmark: diameter[%d] must be less than the dimensions of plane %d.";
 // The formatted message fits in the format's own size (71 characters with the
 // terminator): each plane number, 0 to 2, is shorter than the "%d" it replaces.
 inline constexpr int kPlaneDiameterBufferSize = sizeof kPlaneDiameterFormat;

@@ -74,22 +74,42 @@ LM_LANEWISE Vec splatAll(double x) {
 }
 LM_LANEWISE Vec zeroes() { return splatAll(0.0); }
 
-LM_LANEWISE Vec operator+(Vec x, Vec y) { return each<Vec>([](Doubles a, Doubles b) { return a + b; }, x, y); }
-LM_LANEWISE Vec operator-(Vec x, Vec y) { return each<Vec>([](Doubles a, Doubles b) { return a - b; }, x, y); }
-LM_LANEWISE Vec operator*(Vec x, Vec y) { return each<Vec>([](Doubles a, Doubles b) { return a * b; }, x, y); }
-LM_LANEWISE Vec operator/(Vec x, Vec y) { return each<Vec>([](Doubles a, Doubles b) { return a / b; }, x, y); }
-LM_LANEWISE Vec operator-(Vec x) { return each<Vec>([](Doubles a) { return -a; }, x); }
-LM_LANEWISE Vec squareRoot(Vec x) { return each<Vec>([](Doubles a) { return squareRoot(a); }, x); }
-LM_LANEWISE Vec magnitude(Vec x) { return each<Vec>([](Doubles a) { return magnitude(a); }, x); }
+LM_LANEWISE Vec operator+(Vec x, Vec y) {
+    return each<Vec>([](Doubles a, Doubles b) { return a + b; }, x, y);
+}
+LM_LANEWISE Vec operator-(Vec x, Vec y) {
+    return each<Vec>([](Doubles a, Doubles b) { return a - b; }, x, y);
+}
+LM_LANEWISE Vec operator*(Vec x, Vec y) {
+    return each<Vec>([](Doubles a, Doubles b) { return a * b; }, x, y);
+}
+LM_LANEWISE Vec operator/(Vec x, Vec y) {
+    return each<Vec>([](Doubles a, Doubles b) { return a / b; }, x, y);
+}
+LM_LANEWISE Vec operator-(Vec x) {
+    return each<Vec>([](Doubles a) { return -a; }, x);
+}
+LM_LANEWISE Vec squareRoot(Vec x) {
+    return each<Vec>([](Doubles a) { return squareRoot(a); }, x);
+}
+LM_LANEWISE Vec magnitude(Vec x) {
+    return each<Vec>([](Doubles a) { return magnitude(a); }, x);
+}
 // |x| carrying the sign bit of y.
 LM_LANEWISE Vec signedLike(Vec x, Vec y) {
     return each<Vec>([](Doubles a, Doubles b) { return signedLike(a, b); }, x, y);
 }
 
-LM_LANEWISE Flags both(Flags x, Flags y) { return each<Flags>([](Mask a, Mask b) { return both(a, b); }, x, y); }
-LM_LANEWISE Flags either(Flags x, Flags y) { return each<Flags>([](Mask a, Mask b) { return either(a, b); }, x, y); }
+LM_LANEWISE Flags both(Flags x, Flags y) {
+    return each<Flags>([](Mask a, Mask b) { return both(a, b); }, x, y);
+}
+LM_LANEWISE Flags either(Flags x, Flags y) {
+    return each<Flags>([](Mask a, Mask b) { return either(a, b); }, x, y);
+}
 // Lanes of x that are not lanes of y.
-LM_LANEWISE Flags without(Flags x, Flags y) { return each<Flags>([](Mask a, Mask b) { return without(a, b); }, x, y); }
+LM_LANEWISE Flags without(Flags x, Flags y) {
+    return each<Flags>([](Mask a, Mask b) { return without(a, b); }, x, y);
+}
 LM_LANEWISE Vec select(Flags mask, Vec ifSet, Vec ifClear) {
     return each<Vec>([](Mask m, Doubles a, Doubles b) { return select(m, a, b); }, mask, ifSet, ifClear);
 }
@@ -104,22 +124,31 @@ LM_LANEWISE unsigned laneBits(Flags mask) {
 }
 LM_LANEWISE Flags maskOfLanes(unsigned bits) {
     Flags z;
-    for (int n = 0; n < kRegisters; ++n) z.r[n] = LISSELMARK_LEVEL::maskOfLanes((bits >> (kLanes * n)) & ((1u << kLanes) - 1));
+    for (int n = 0; n < kRegisters; ++n)
+        z.r[n] = LISSELMARK_LEVEL::maskOfLanes((bits >> (kLanes * n)) & ((1u << kLanes) - 1));
     return z;
 }
 
 // Comparisons as the scalar operators evaluate them: false on NaN, except
 // for != which is true on NaN.
-LM_LANEWISE Flags equal(Vec x, Vec y) { return each<Flags>([](Doubles a, Doubles b) { return equal(a, b); }, x, y); }
+LM_LANEWISE Flags equal(Vec x, Vec y) {
+    return each<Flags>([](Doubles a, Doubles b) { return equal(a, b); }, x, y);
+}
 LM_LANEWISE Flags notEqual(Vec x, Vec y) {
     return each<Flags>([](Doubles a, Doubles b) { return notEqual(a, b); }, x, y);
 }
-LM_LANEWISE Flags less(Vec x, Vec y) { return each<Flags>([](Doubles a, Doubles b) { return less(a, b); }, x, y); }
+LM_LANEWISE Flags less(Vec x, Vec y) {
+    return each<Flags>([](Doubles a, Doubles b) { return less(a, b); }, x, y);
+}
 LM_LANEWISE Flags lessEqual(Vec x, Vec y) {
     return each<Flags>([](Doubles a, Doubles b) { return lessEqual(a, b); }, x, y);
 }
-LM_LANEWISE Flags greater(Vec x, Vec y) { return each<Flags>([](Doubles a, Doubles b) { return greater(a, b); }, x, y); }
-LM_LANEWISE Flags isNaN(Vec x) { return each<Flags>([](Doubles a) { return isNaN(a); }, x); }
+LM_LANEWISE Flags greater(Vec x, Vec y) {
+    return each<Flags>([](Doubles a, Doubles b) { return greater(a, b); }, x, y);
+}
+LM_LANEWISE Flags isNaN(Vec x) {
+    return each<Flags>([](Doubles a) { return isNaN(a); }, x);
+}
 
 LM_LANEWISE Vec greaterOf(Vec x, Vec y) { return select(greater(x, y), x, y); }
 
@@ -297,8 +326,7 @@ void reduceAll(FitState* states, int count) {
         const Vec norm = bidiagonalise(a, d, e);
         accumulateRight(a, e, v);
         accumulateLeft(a, d);
-        double outA[3][3][kVecLanes], outV[3][3][kVecLanes], outD[3][kVecLanes], outE[3][kVecLanes],
-            outNorm[kVecLanes];
+        double outA[3][3][kVecLanes], outV[3][3][kVecLanes], outD[3][kVecLanes], outE[3][kVecLanes], outNorm[kVecLanes];
         for (int p = 0; p < 3; ++p) {
             for (int q = 0; q < 3; ++q) {
                 toLanes(a[p][q], outA[p][q]);
@@ -383,7 +411,8 @@ private:
             const Flags stopAt2 = both(k2, either(e2Small, d1Small));
             const Flags stopAt1 = both(either(k1, without(k2, stopAt2)), either(e1Small, d0Small));
             const Vec top = select(stopAt2, splatAll(2.0), select(stopAt1, splatAll(1.0), zeroes()));
-            const Flags cancel = either(both(stopAt2, without(d1Small, e2Small)), both(stopAt1, without(d0Small, e1Small)));
+            const Flags cancel =
+                either(both(stopAt2, without(d1Small, e2Small)), both(stopAt1, without(d0Small, e1Small)));
             top_ = select(testing, top, top_);
 
             // Rare (a singular bidiagonal): done one lane at a time.
@@ -475,8 +504,7 @@ private:
             d[p] = d_[p][lane];
             e[p] = e_[p][lane];
         }
-        cancelAgainstNegligibleDiagonal(a, d, e, static_cast<int>(top_[lane]), static_cast<int>(k_[lane]),
-                                        norm_[lane]);
+        cancelAgainstNegligibleDiagonal(a, d, e, static_cast<int>(top_[lane]), static_cast<int>(k_[lane]), norm_[lane]);
         for (int p = 0; p < 3; ++p) {
             for (int q = 0; q < 3; ++q) a_[p][q].set(lane, a[p][q]);
             d_[p].set(lane, d[p]);

@@ -35,19 +35,15 @@ constexpr FitKernels kScalarFitKernels = {&fitValuesScalar, &decomposeScalar};
 const FitKernels& fitKernelsFor(IsaLevel level) {
     switch (level) {
 #if LISSELMARK_BUILT_AVX2
-    case IsaLevel::Avx2:
-        return avx2::fitKernels;
+    case IsaLevel::Avx2: return avx2::fitKernels;
 #endif
 #if LISSELMARK_BUILT_AVX512
-    case IsaLevel::Avx512:
-        return avx512::fitKernels;
+    case IsaLevel::Avx512: return avx512::fitKernels;
 #endif
 #if LISSELMARK_BUILT_NEON
-    case IsaLevel::Neon:
-        return neon::fitKernels;
+    case IsaLevel::Neon: return neon::fitKernels;
 #endif
-    default:
-        return kScalarFitKernels;
+    default: return kScalarFitKernels;
     }
 }
 

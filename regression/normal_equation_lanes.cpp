@@ -71,11 +71,10 @@ void sumGroup(const LaneSumGroup& g, NormalEquations* equations) {
         for (int l = 0; l < kLanes && v * kLanes + l < kGroup; ++l) {
             const Sums& t = s[v];
             const double wi = laneOf(t.wi, l), wj = laneOf(t.wj, l);
-            equations[v * kLanes + l] =
-                NormalEquations{{{laneOf(t.w, l), wi, wj},
-                                 {wi, laneOf(t.iwi, l), laneOf(t.iwj, l)},
-                                 {wj, laneOf(t.jwi, l), laneOf(t.jwj, l)}},
-                                {laneOf(t.wy, l), laneOf(t.iwy, l), laneOf(t.jwy, l)}};
+            equations[v * kLanes + l] = NormalEquations{{{laneOf(t.w, l), wi, wj},
+                                                         {wi, laneOf(t.iwi, l), laneOf(t.iwj, l)},
+                                                         {wj, laneOf(t.jwi, l), laneOf(t.jwj, l)}},
+                                                        {laneOf(t.wy, l), laneOf(t.iwy, l), laneOf(t.jwy, l)}};
         }
 }
 
@@ -84,16 +83,11 @@ void sumGroup(const LaneSumGroup& g, NormalEquations* equations) {
 // The common diameters get a window whose width the compiler knows.
 void sumNormalEquationLanes(const LaneSumGroup& g, NormalEquations* equations) {
     switch (g.columns) {
-    case 3:
-        return sumGroup<3>(g, equations);
-    case 5:
-        return sumGroup<5>(g, equations);
-    case 7:
-        return sumGroup<7>(g, equations);
-    case 9:
-        return sumGroup<9>(g, equations);
-    default:
-        return sumGroup<0>(g, equations);
+    case 3: return sumGroup<3>(g, equations);
+    case 5: return sumGroup<5>(g, equations);
+    case 7: return sumGroup<7>(g, equations);
+    case 9: return sumGroup<9>(g, equations);
+    default: return sumGroup<0>(g, equations);
     }
 }
 

@@ -52,10 +52,9 @@ public:
     }
 
     NormalEquations equations() const {
-        return NormalEquations{{{s1y_[0], sij_[0], sij_[1]},
-                                {sij_[0], siiij_[0], siiij_[1]},
-                                {sij_[1], sjijj_[0], sjijj_[1]}},
-                               {s1y_[1], siyjy_[0], siyjy_[1]}};
+        return NormalEquations{
+            {{s1y_[0], sij_[0], sij_[1]}, {sij_[0], siiij_[0], siiij_[1]}, {sij_[1], sjijj_[0], sjijj_[1]}},
+            {s1y_[1], siyjy_[0], siyjy_[1]}};
     }
 
 private:

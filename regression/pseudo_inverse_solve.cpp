@@ -4,8 +4,8 @@
 
 namespace lisselmark {
 
-void solveByPseudoInverse(const double (&u)[3][3], const double (&d)[3], const double (&v)[3][3],
-                          const double (&r)[3], double (&b)[3]) {
+void solveByPseudoInverse(const double (&u)[3][3], const double (&d)[3], const double (&v)[3][3], const double (&r)[3],
+                          double (&b)[3]) {
     double inv[3];
     for (int j = 0; j < 3; ++j) {
         const bool kept = std::fabs(d[j]) > kSingularValueFloor || std::isnan(d[j]);

@@ -12,8 +12,8 @@ inline constexpr double kSingularValueFloor = 1.1920928955078125e-07;  // 2^-23
 // the floor or d[j] is NaN, and 0 elsewhere. The pseudo-inverse is formed
 // entry by entry, P[p][q] = sum_j V[p][j] * (U[q][j] * inv[j]), and then
 // b[p] = sum_q P[p][q] * r[q], every sum from +0.0 in ascending index.
-void solveByPseudoInverse(const double (&u)[3][3], const double (&d)[3], const double (&v)[3][3],
-                          const double (&r)[3], double (&b)[3]);
+void solveByPseudoInverse(const double (&u)[3][3], const double (&d)[3], const double (&v)[3][3], const double (&r)[3],
+                          double (&b)[3]);
 
 }  // namespace lisselmark
 

@@ -157,8 +157,7 @@ void accumulateLeft(double (&a)[3][3], const double (&d)[3]) {
 
 // Implicit-shift QR sweeps on the bidiagonal (d, e), rotating U (in a) and V
 // along; k runs from the last singular value up.
-void diagonalise(double (&a)[3][3], double (&d)[3], double (&e)[3], double (&v)[3][3],
-                 double norm) {
+void diagonalise(double (&a)[3][3], double (&d)[3], double (&e)[3], double (&v)[3][3], double norm) {
     const NegligibleAgainst negligible(norm);
     for (int k = 2; k >= 0; --k) {
         for (int sweep = 1;; ++sweep) {

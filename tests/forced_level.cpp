@@ -13,7 +13,8 @@ class ForcedLevel : public ::testing::Environment {
 public:
     void SetUp() override {
         const IsaChoice choice = chooseIsaLevelFromEnvironment();
-        ASSERT_NE(choice.outcome, IsaChoice::Outcome::Unknown) << "LISSELMARK_ISA=" << choice.requested << " names no level";
+        ASSERT_NE(choice.outcome, IsaChoice::Outcome::Unknown)
+            << "LISSELMARK_ISA=" << choice.requested << " names no level";
         if (choice.outcome == IsaChoice::Outcome::Unavailable)
             GTEST_SKIP() << "this machine or build lacks the " << choice.requested << " level";
     }

@@ -40,8 +40,7 @@ double kernelValue(int kernel, double x, double g) {
     case 9:  // 1/x with 1 at the origin
         if (x > g) return 0.0;
         return x == 0.0 ? 1.0 : 1.0 / x;
-    default:
-        return 0.0;
+    default: return 0.0;
     }
 }
 

@@ -24,9 +24,7 @@ AlignedTable buildSpatialTable(int kernS, int diameter, double sDev, double cs) 
     return table;
 }
 
-std::size_t diffTableSize(int peak, bool d2) {
-    return (static_cast<std::size_t>(peak) << (d2 ? 2 : 1)) | 1u;
-}
+std::size_t diffTableSize(int peak, bool d2) { return (static_cast<std::size_t>(peak) << (d2 ? 2 : 1)) | 1u; }
 
 std::size_t diffTableCentre(int peak, bool d2) { return diffTableSize(peak, d2) / 2; }
 

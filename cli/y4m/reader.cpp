@@ -33,20 +33,17 @@ bool couldBeFrameLine(const std::string& line) {
 StreamHeader readHeader(std::istream& in) {
     std::string line;
     switch (readLine(in, line, kMaxLineLength)) {
-        case LineResult::Complete: break;
-        case LineResult::ReadError:
-            throw Y4mError("read error in the header");
-        case LineResult::EndOfInput:
-            throw Y4mError("the input is empty: no YUV4MPEG2 header");
-        case LineResult::Truncated:
-            // A wrong magic is the better message for an input that is not y4m at all.
-            checkMagic(line);
-            throw Y4mError("truncated header: the input ends after " + std::to_string(line.size()) +
-                           " bytes, before the header's end of line");
-        case LineResult::TooLong:
-            checkMagic(line);
-            throw Y4mError("header too long: no end of line within " +
-                           std::to_string(kMaxLineLength) + " bytes");
+    case LineResult::Complete: break;
+    case LineResult::ReadError: throw Y4mError("read error in the header");
+    case LineResult::EndOfInput: throw Y4mError("the input is empty: no YUV4MPEG2 header");
+    case LineResult::Truncated:
+        // A wrong magic is the better message for an input that is not y4m at all.
+        checkMagic(line);
+        throw Y4mError("truncated header: the input ends after " + std::to_string(line.size()) +
+                       " bytes, before the header's end of line");
+    case LineResult::TooLong:
+        checkMagic(line);
+        throw Y4mError("header too long: no end of line within " + std::to_string(kMaxLineLength) + " bytes");
     }
     return parseStreamHeader(line);
 }
@@ -64,11 +61,10 @@ void checkSampleRange(const StreamHeader& header, const std::uint8_t* data, long
             if (value > max) {
                 const int width = header.planeWidth(p);
                 throw Y4mError("frame " + std::to_string(frameNumber) + ": plane " + std::to_string(p) +
-                               " holds the value " + std::to_string(value) + " at x=" +
-                               std::to_string(i % static_cast<std::size_t>(width)) + ", y=" +
-                               std::to_string(i / static_cast<std::size_t>(width)) +
-                               ", above the " + std::to_string(bits) + "-bit maximum " +
-                               std::to_string(max));
+                               " holds the value " + std::to_string(value) +
+                               " at x=" + std::to_string(i % static_cast<std::size_t>(width)) +
+                               ", y=" + std::to_string(i / static_cast<std::size_t>(width)) + ", above the " +
+                               std::to_string(bits) + "-bit maximum " + std::to_string(max));
             }
         }
     }
@@ -91,8 +87,8 @@ bool Reader::readFrame(Frame& frame) {
         throw Y4mError(where + ": truncated frame header: the input ends before its end of line");
     }
     if (result == LineResult::TooLong) {
-        throw Y4mError(where + ": frame header too long: no end of line within " +
-                       std::to_string(kMaxLineLength) + " bytes");
+        throw Y4mError(where + ": frame header too long: no end of line within " + std::to_string(kMaxLineLength) +
+                       " bytes");
     }
     frame.params = line.substr(kFrameMarkerLength);
 
@@ -109,8 +105,8 @@ bool Reader::readFrame(Frame& frame) {
         got += static_cast<std::size_t>(in_.gcount());
         if (in_.bad()) throw Y4mError(where + ": read error in the picture data");
         if (got < frame.data.size()) {
-            throw Y4mError(where + ": truncated frame: " + std::to_string(got) + " of " +
-                           std::to_string(total) + " bytes of picture data");
+            throw Y4mError(where + ": truncated frame: " + std::to_string(got) + " of " + std::to_string(total) +
+                           " bytes of picture data");
         }
         if (got == total) break;
         frame.data.resize(std::min(total, 2 * frame.data.size()));

@@ -32,8 +32,8 @@ std::optional<std::uint64_t> parseUnsigned(const std::string& text, std::uint64_
 int parseDimension(const std::string& field, const char* name) {
     const auto value = parseUnsigned(field.substr(1), kMaxDimension);
     if (!value || *value == 0) {
-        fieldError(field, std::string("the ") + name + " must be a whole number from 1 to " +
-                              std::to_string(kMaxDimension));
+        fieldError(field,
+                   std::string("the ") + name + " must be a whole number from 1 to " + std::to_string(kMaxDimension));
     }
     return static_cast<int>(*value);
 }
@@ -48,8 +48,8 @@ void checkRatio(const std::string& field, const char* name) {
         den = parseUnsigned(value.substr(colon + 1), 0xffffffffu);
     }
     if (!num || !den || ((*num == 0) != (*den == 0))) {
-        fieldError(field, std::string("the ") + name +
-                              " must be two whole numbers as num:den, both positive or both 0");
+        fieldError(field,
+                   std::string("the ") + name + " must be two whole numbers as num:den, both positive or both 0");
     }
 }
 
@@ -116,23 +116,22 @@ StreamHeader parseStreamHeader(const std::string& line) {
             seen += tag;
         }
         switch (tag) {
-            case 'W': header.width = parseDimension(field, "width"); break;
-            case 'H': header.height = parseDimension(field, "height"); break;
-            case 'C': header.colourSpace = parseColourSpace(field.substr(1)); break;
-            case 'F': checkRatio(field, "frame rate"); break;
-            case 'A': checkRatio(field, "pixel aspect ratio"); break;
-            case 'I': checkInterlacing(field); break;
-            case 'X': break;
-            default: fieldError(field, "unknown field");
+        case 'W': header.width = parseDimension(field, "width"); break;
+        case 'H': header.height = parseDimension(field, "height"); break;
+        case 'C': header.colourSpace = parseColourSpace(field.substr(1)); break;
+        case 'F': checkRatio(field, "frame rate"); break;
+        case 'A': checkRatio(field, "pixel aspect ratio"); break;
+        case 'I': checkInterlacing(field); break;
+        case 'X': break;
+        default: fieldError(field, "unknown field");
         }
         header.fields.push_back(std::move(field));
     }
     if (header.width == 0) throw Y4mError("header field 'W' (width) is missing");
     if (header.height == 0) throw Y4mError("header field 'H' (height) is missing");
     if (static_cast<long long>(header.width) * header.height > kMaxPixels) {
-        throw Y4mError("header fields 'W" + std::to_string(header.width) + "' and 'H" +
-                       std::to_string(header.height) + "': the picture exceeds " +
-                       std::to_string(kMaxPixels) + " samples");
+        throw Y4mError("header fields 'W" + std::to_string(header.width) + "' and 'H" + std::to_string(header.height) +
+                       "': the picture exceeds " + std::to_string(kMaxPixels) + " samples");
     }
     return header;
 }

@@ -14,8 +14,8 @@ void VS_CC filterInit(VSMap*, VSMap*, void** instanceData, VSNode* node, VSCore*
 
 const VSFrameRef* VS_CC filterGetFrame(int n, int activationReason, void** instanceData, void**,
                                        VSFrameContext* frameCtx, VSCore* core, const VSAPI* vsapi) noexcept {
-    return getFrame<Face>(n, activationReason, static_cast<const FilterInstance<Face>*>(*instanceData), frameCtx,
-                          core, vsapi);
+    return getFrame<Face>(n, activationReason, static_cast<const FilterInstance<Face>*>(*instanceData), frameCtx, core,
+                          vsapi);
 }
 
 void VS_CC filterFree(void* instanceData, VSCore*, const VSAPI* vsapi) noexcept {
@@ -23,7 +23,8 @@ void VS_CC filterFree(void* instanceData, VSCore*, const VSAPI* vsapi) noexcept 
 }
 
 void Face::createFilter(const VSAPI* api, const VSMap* in, VSMap* out, VSCore* core, FilterInstance<Face>* instance) {
-    api->createFilter(in, out, identity::kFunctionName, filterInit, filterGetFrame, filterFree, fmParallel, 0, instance, core);
+    api->createFilter(in, out, identity::kFunctionName, filterInit, filterGetFrame, filterFree, fmParallel, 0, instance,
+                      core);
 }
 
 void VS_CC filterCreate(const VSMap* in, VSMap* out, void*, VSCore* core, const VSAPI* vsapi) noexcept {

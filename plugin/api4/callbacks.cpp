@@ -7,8 +7,8 @@
 
 namespace lisselmark::api4 {
 
-const VSFrame* VS_CC filterGetFrame(int n, int activationReason, void* instanceData, void**,
-                                    VSFrameContext* frameCtx, VSCore* core, const VSAPI* vsapi) noexcept {
+const VSFrame* VS_CC filterGetFrame(int n, int activationReason, void* instanceData, void**, VSFrameContext* frameCtx,
+                                    VSCore* core, const VSAPI* vsapi) noexcept {
     return getFrame<Face>(n, activationReason, static_cast<const FilterInstance<Face>*>(instanceData), frameCtx, core,
                           vsapi);
 }

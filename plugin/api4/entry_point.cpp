@@ -7,6 +7,6 @@ extern "C" __attribute__((visibility("default"))) void VS_CC VapourSynthPluginIn
                                                                                     const VSPLUGINAPI* vspapi) {
     using namespace lisselmark::identity;
     vspapi->configPlugin(kIdentifier, kNamespace, kDescription, kPluginVersion, (4 << 16) | 0, 0, plugin);
-    vspapi->registerFunction(kFunctionName, kApi4Arguments.data(), "clip:vnode;", lisselmark::api4::filterCreate, nullptr,
-                             plugin);
+    vspapi->registerFunction(kFunctionName, kApi4Arguments.data(), "clip:vnode;", lisselmark::api4::filterCreate,
+                             nullptr, plugin);
 }

@@ -29,8 +29,8 @@ struct Face {
     // Formats are values here: equal when every defining field is.
     static bool sameFormat(const VSVideoInfo& a, const VSVideoInfo& b) {
         return a.format.colorFamily == b.format.colorFamily && a.format.sampleType == b.format.sampleType &&
-               a.format.bitsPerSample == b.format.bitsPerSample &&
-               a.format.subSamplingW == b.format.subSamplingW && a.format.subSamplingH == b.format.subSamplingH;
+               a.format.bitsPerSample == b.format.bitsPerSample && a.format.subSamplingW == b.format.subSamplingW &&
+               a.format.subSamplingH == b.format.subSamplingH;
     }
 
     static ClipFacts facts(const VSVideoInfo& vi) {

@@ -51,22 +51,23 @@ struct OptionCase {
 
 host::Map given(const OptionCase& option, double value) {
     switch (option.kind) {
-    case OptionCase::IntList:
-        return host::Map().setInts(option.name, {static_cast<std::int64_t>(value)});
-    case OptionCase::FloatList:
-        return host::Map().setFloats(option.name, {value});
-    case OptionCase::Int:
-        break;
+    case OptionCase::IntList: return host::Map().setInts(option.name, {static_cast<std::int64_t>(value)});
+    case OptionCase::FloatList: return host::Map().setFloats(option.name, {value});
+    case OptionCase::Int: break;
     }
     return host::Map().setInt(option.name, static_cast<std::int64_t>(value));
 }
 
 TEST(HelpDefaults, EachPrintedDefaultIsTheFiltersOwn) {
     const OptionCase options[] = {
-        {"diameter", OptionCase::IntList, 3}, {"sdev", OptionCase::FloatList, 3.0},
-        {"idev", OptionCase::FloatList, 30.0}, {"cs", OptionCase::FloatList, 4.0},
-        {"d2", OptionCase::Int, 1},           {"kerns", OptionCase::Int, 6},
-        {"kerni", OptionCase::Int, 6},         {"restype", OptionCase::Int, 1},
+        {"diameter", OptionCase::IntList, 3},
+        {"sdev", OptionCase::FloatList, 3.0},
+        {"idev", OptionCase::FloatList, 30.0},
+        {"cs", OptionCase::FloatList, 4.0},
+        {"d2", OptionCase::Int, 1},
+        {"kerns", OptionCase::Int, 6},
+        {"kerni", OptionCase::Int, 6},
+        {"restype", OptionCase::Int, 1},
     };
     const y4m::StreamHeader header = y4m::parseStreamHeader(kHeaderLine);
     const Stream source = parse(y4m::test::makeStream(kHeaderLine, {noisyGradient(header)}));

@@ -12,10 +12,11 @@ namespace {
 using Args = std::vector<std::string>;
 
 TEST(Options, ParsesEveryOption) {
-    const Options o = parseOptions({"--diameter", "7,3", "--sdev", "1.5", "--idev=7,2.5,0", "--cs", "1e-1",
-                                    "--d2", "-1", "--kerns", "4294967298", "--kerni=0", "--restype", "3",
-                                    "--planes", "0,2", "--ppclip", "pre.y4m", "--threads", "8", "--frames",
-                                    "0", "--progress", "--quiet", "in.y4m", "out.y4m"});
+    const Options o =
+        parseOptions({"--diameter", "7,3",        "--sdev",   "1.5",        "--idev=7,2.5,0", "--cs",      "1e-1",
+                      "--d2",       "-1",         "--kerns",  "4294967298", "--kerni=0",      "--restype", "3",
+                      "--planes",   "0,2",        "--ppclip", "pre.y4m",    "--threads",      "8",         "--frames",
+                      "0",          "--progress", "--quiet",  "in.y4m",     "out.y4m"});
     EXPECT_EQ(o.filter.diameter, (std::vector<std::int64_t>{7, 3}));
     EXPECT_EQ(o.filter.sdev, (std::vector<double>{1.5}));
     EXPECT_EQ(o.filter.idev, (std::vector<double>{7, 2.5, 0}));
@@ -37,8 +38,8 @@ TEST(Options, ParsesEveryOption) {
 
 TEST(Options, LeavesOutWhatIsNotGiven) {
     const Options o = parseOptions({"-", "-"});
-    EXPECT_FALSE(o.filter.diameter || o.filter.sdev || o.filter.idev || o.filter.cs || o.filter.d2 ||
-                 o.filter.kerns || o.filter.kerni || o.filter.restype || o.filter.planes || o.ppclip || o.frames);
+    EXPECT_FALSE(o.filter.diameter || o.filter.sdev || o.filter.idev || o.filter.cs || o.filter.d2 || o.filter.kerns ||
+                 o.filter.kerni || o.filter.restype || o.filter.planes || o.ppclip || o.frames);
     EXPECT_EQ(o.threads, 0);
     EXPECT_FALSE(o.progress || o.quiet || o.help);
     EXPECT_EQ(o.input, "-");
@@ -101,11 +102,11 @@ TEST(Options, RefusesBadCommandLines) {
 TEST(Options, HelpListsEveryOptionWithItsDefault) {
     const std::string help = helpText(15);
     const char* expected[] = {
-        "--diameter D[,D,D]", "(default 5)",       "--sdev",      "(default 1.4)", "--idev",
-        "(default 7.0)",      "--cs",              "(default 1.0)", "--d2 N",      "(default 0)",
-        "--kerns K",          "--kerni K",         "(default 2)", "--restype R",   "--planes",
-        "(default all)",      "--ppclip FILE",     "--threads N", "here 15",       "--frames N",
-        "--progress",         "--quiet",           "--help",      "Exit status",
+        "--diameter D[,D,D]", "(default 5)",   "--sdev",        "(default 1.4)", "--idev",
+        "(default 7.0)",      "--cs",          "(default 1.0)", "--d2 N",        "(default 0)",
+        "--kerns K",          "--kerni K",     "(default 2)",   "--restype R",   "--planes",
+        "(default all)",      "--ppclip FILE", "--threads N",   "here 15",       "--frames N",
+        "--progress",         "--quiet",       "--help",        "Exit status",
     };
     for (const char* text : expected) EXPECT_NE(help.find(text), std::string::npos) << text;
 }

@@ -70,8 +70,7 @@ TEST_F(ToolTest, EveryColourSpaceGoesThroughTheTool) {
         const ToolResult some = runOnFile(input, {"--planes", std::to_string(lastPlane)});
         ASSERT_EQ(some.status, 0) << some.err;
         const Stream partly = parse(output());
-        const std::vector<y4m::Frame> expectedPartly =
-            direct.run(source, host::Map().setInts("planes", {lastPlane}));
+        const std::vector<y4m::Frame> expectedPartly = direct.run(source, host::Map().setInts("planes", {lastPlane}));
         ASSERT_EQ(partly.frames.size(), 3u);
         for (std::size_t n = 0; n < 3; ++n) {
             EXPECT_EQ(partly.frames[n].data, expectedPartly[n].data) << "frame " << n;
@@ -91,7 +90,11 @@ TEST_F(ToolTest, OptionsReachTheFilterUnderTheirNames) {
     };
     const Case cases[] = {
         {{"--diameter", "7,3", "--sdev", "2", "--idev", "12,3", "--cs", "0.5,2"},
-         host::Map().setInts("diameter", {7, 3}).setFloats("sdev", {2}).setFloats("idev", {12, 3}).setFloats("cs", {0.5, 2})},
+         host::Map()
+             .setInts("diameter", {7, 3})
+             .setFloats("sdev", {2})
+             .setFloats("idev", {12, 3})
+             .setFloats("cs", {0.5, 2})},
         {{"--d2", "1", "--kerns", "4", "--kerni", "7", "--planes", "2,0"},
          host::Map().setInt("d2", 1).setInt("kerns", 4).setInt("kerni", 7).setInts("planes", {2, 0})},
         {{"--restype", "0", "--diameter=3"}, host::Map().setInt("restype", 0).setInts("diameter", {3})},
@@ -116,8 +119,8 @@ TEST_F(ToolTest, PpclipServesAsTheCentres) {
     const std::string headerLine = "YUV4MPEG2 W16 H12 C420p10";
     const std::string input = patternStream(headerLine, 3);
     const y4m::StreamHeader header = y4m::parseStreamHeader(headerLine);
-    const std::string pre = makeStream(headerLine, {patternPicture(header, 7), patternPicture(header, 8),
-                                                    patternPicture(header, 9)});
+    const std::string pre =
+        makeStream(headerLine, {patternPicture(header, 7), patternPicture(header, 8), patternPicture(header, 9)});
     writeFile(dir.file("pre.y4m"), pre);
     const Stream source = parse(input);
     const Stream preStream = parse(pre);
@@ -216,15 +219,14 @@ TEST_F(ToolTest, BrokenStreamsStopWithStatusTwoAfterTheWholeFrames) {
         {good.substr(0, good.size() - 10), "frame 2: truncated frame: ", 2},
         {good.substr(0, good.size() - header.frameBytes() - 3), "frame 2: truncated frame header", 2},
         {good + "FRAMEX\n", "frame 3: expected the marker 'FRAME', found 'FRAMEX'", 3},
-        {makeStream(headerLine, {patternPicture(header, 0), outOfRange}),
-         "frame 1: plane 0 holds the value 32", 1},
+        {makeStream(headerLine, {patternPicture(header, 0), outOfRange}), "frame 1: plane 0 holds the value 32", 1},
     };
     for (const Case& c : cases) {
         for (const bool piped : {false, true}) {
             SCOPED_TRACE(c.message + (piped ? " (piped)" : ""));
             fs::remove(dir.file("out.y4m"));
-            const ToolResult result = piped ? runTool(dir, {"-", dir.file("out.y4m")}, &c.input)
-                                            : runOnFile(c.input, {});
+            const ToolResult result =
+                piped ? runTool(dir, {"-", dir.file("out.y4m")}, &c.input) : runOnFile(c.input, {});
             EXPECT_EQ(result.status, 2);
             const std::string label = piped ? "input (standard input)" : "input '" + dir.file("in.y4m") + "'";
             EXPECT_EQ(result.err.rfind("lisselmark: " + label + ": " + c.message, 0), 0u) << result.err;
@@ -251,8 +253,8 @@ TEST_F(ToolTest, OutputIsInOrderAtOneAndEightThreads) {
     for (const char* threads : {"1", "8"}) {
         for (const bool piped : {false, true}) {
             SCOPED_TRACE(std::string(threads) + (piped ? " threads, piped" : " threads"));
-            const ToolResult result =
-                piped ? runTool(dir, {"--threads", threads, "-", "-"}, &input) : runOnFile(input, {"--threads", threads});
+            const ToolResult result = piped ? runTool(dir, {"--threads", threads, "-", "-"}, &input)
+                                            : runOnFile(input, {"--threads", threads});
             ASSERT_EQ(result.status, 0) << result.err;
             const Stream filtered = parse(piped ? result.out : output());
             ASSERT_EQ(filtered.frames.size(), expected.size());
@@ -266,8 +268,8 @@ TEST_F(ToolTest, OutputIsInOrderAtOneAndEightThreads) {
 TEST_F(ToolTest, HeaderAndFrameFieldsPassThroughAndFramesStopsEarly) {
     const std::string headerLine = "YUV4MPEG2 W16 H12 F30000:1001 It A10:11 C420mpeg2 XYSCSS=420MPEG2 Xnote=kept";
     const y4m::StreamHeader header = y4m::parseStreamHeader(headerLine);
-    const std::string input =
-        makeStream(headerLine, {patternPicture(header, 0), patternPicture(header, 1), patternPicture(header, 2)}, " Ib");
+    const std::string input = makeStream(
+        headerLine, {patternPicture(header, 0), patternPicture(header, 1), patternPicture(header, 2)}, " Ib");
     const ToolResult result = runOnFile(input, {"--frames", "2"});
     ASSERT_EQ(result.status, 0) << result.err;
     const std::string out = output();
@@ -311,7 +313,8 @@ TEST_F(ToolTest, HelpAndUsageErrors) {
         {{"--threads", "0", "a", "b"}, "lisselmark: option --threads must be between 1 and 1024, not 0\n"},
         {{"only-input"}, "lisselmark: missing the output file\n"},
         {{dir.file("missing.y4m"), "-"}, "lisselmark: cannot open the input '" + dir.file("missing.y4m") + "': "},
-        {{dir.file("keep.y4m"), dir.file("keep.y4m")}, "lisselmark: the output '" + dir.file("keep.y4m") + "' is the input file\n"},
+        {{dir.file("keep.y4m"), dir.file("keep.y4m")},
+         "lisselmark: the output '" + dir.file("keep.y4m") + "' is the input file\n"},
     };
     const std::string keep = patternStream("YUV4MPEG2 W16 H12 C444", 1);
     writeFile(dir.file("keep.y4m"), keep);
@@ -336,8 +339,8 @@ TEST_F(ToolTest, StreamsOfAnotherWriterGoThroughAndBack) {
         return runChildProcess(args, streams);
     };
     if (ffmpeg({"-version"}) != 0) GTEST_SKIP() << "ffmpeg is not installed";
-    const char* formats[] = {"gray",    "gray10le",    "gray16le",    "yuv420p",     "yuvj420p",    "yuv420p10le",
-                             "yuv420p16le", "yuv422p", "yuv422p12le", "yuv444p", "yuv444p9le", "yuv444p16le"};
+    const char* formats[] = {"gray",        "gray10le", "gray16le",    "yuv420p", "yuvj420p",   "yuv420p10le",
+                             "yuv420p16le", "yuv422p",  "yuv422p12le", "yuv444p", "yuv444p9le", "yuv444p16le"};
     for (const char* format : formats) {
         SCOPED_TRACE(format);
         const std::string in = dir.file("in.y4m");

@@ -38,9 +38,9 @@ enum class Source { File, Redirect, Pipe };
 
 const char* sourceName(Source source) {
     switch (source) {
-        case Source::File: return "a file";
-        case Source::Redirect: return "a redirected file";
-        case Source::Pipe: return "a pipe";
+    case Source::File: return "a file";
+    case Source::Redirect: return "a redirected file";
+    case Source::Pipe: return "a pipe";
     }
     return "";
 }
@@ -98,8 +98,8 @@ TEST_F(ToolStreamsTest, EveryInputOutputAndThreadCountWritesTheSameBytes) {
     ASSERT_NE(plain, centred);
 
     const Feeding feedings[] = {
-        {Source::File, std::nullopt},       {Source::Redirect, std::nullopt}, {Source::Pipe, std::nullopt},
-        {Source::File, Source::Redirect},   {Source::File, Source::Pipe},     {Source::Redirect, Source::File},
+        {Source::File, std::nullopt},     {Source::Redirect, std::nullopt}, {Source::Pipe, std::nullopt},
+        {Source::File, Source::Redirect}, {Source::File, Source::Pipe},     {Source::Redirect, Source::File},
     };
     // One thread, a few, and the default (every core).
     const std::vector<std::string> threadCounts[] = {{"--threads", "1"}, {"--threads", "4"}, {}};
@@ -131,8 +131,7 @@ TEST_F(ToolStreamsTest, AFolderIsRefusedAsInput) {
     };
     const Case cases[] = {
         {{folder, "-"}, "", "cannot read the input '" + folder + "': is a folder"},
-        {{"--ppclip", folder, dir.file("in.y4m"), "-"}, "",
-         "cannot read the ppclip '" + folder + "': is a folder"},
+        {{"--ppclip", folder, dir.file("in.y4m"), "-"}, "", "cannot read the ppclip '" + folder + "': is a folder"},
         {{"-", "-"}, folder, "cannot read the input (standard input): is a folder"},
         {{"--ppclip", "-", dir.file("in.y4m"), "-"}, folder, "cannot read the ppclip (standard input): is a folder"},
     };

@@ -16,12 +16,10 @@ struct Expected {
 
 TEST(ColourSpace, ParsesEverySupportedTag) {
     const Expected cases[] = {
-        {"mono", 8, 0, 0, 1},      {"mono9", 9, 0, 0, 1},      {"mono10", 10, 0, 0, 1},
-        {"mono16", 16, 0, 0, 1},   {"420", 8, 1, 1, 3},        {"420jpeg", 8, 1, 1, 3},
-        {"420paldv", 8, 1, 1, 3},  {"420mpeg2", 8, 1, 1, 3},   {"420p9", 9, 1, 1, 3},
-        {"420p10", 10, 1, 1, 3},   {"420p16", 16, 1, 1, 3},    {"422", 8, 1, 0, 3},
-        {"422p12", 12, 1, 0, 3},   {"444", 8, 0, 0, 3},        {"444p14", 14, 0, 0, 3},
-        {"444p16", 16, 0, 0, 3},
+        {"mono", 8, 0, 0, 1},    {"mono9", 9, 0, 0, 1},   {"mono10", 10, 0, 0, 1},  {"mono16", 16, 0, 0, 1},
+        {"420", 8, 1, 1, 3},     {"420jpeg", 8, 1, 1, 3}, {"420paldv", 8, 1, 1, 3}, {"420mpeg2", 8, 1, 1, 3},
+        {"420p9", 9, 1, 1, 3},   {"420p10", 10, 1, 1, 3}, {"420p16", 16, 1, 1, 3},  {"422", 8, 1, 0, 3},
+        {"422p12", 12, 1, 0, 3}, {"444", 8, 0, 0, 3},     {"444p14", 14, 0, 0, 3},  {"444p16", 16, 0, 0, 3},
     };
     for (const Expected& e : cases) {
         SCOPED_TRACE(e.tag);
@@ -37,9 +35,8 @@ TEST(ColourSpace, ParsesEverySupportedTag) {
 }
 
 TEST(ColourSpace, RejectsOthersNamingTheField) {
-    const char* rejected[] = {"411",   "444alpha", "420p8",  "420p17", "420p010", "mono8",
-                              "mono17", "mono016", "422p",   "444p",   "",        "420jpegx",
-                              "4:2:0", "yuv420p",  "420p1a", "monop10"};
+    const char* rejected[] = {"411",  "444alpha", "420p8", "420p17",   "420p010", "mono8",   "mono17", "mono016",
+                              "422p", "444p",     "",      "420jpegx", "4:2:0",   "yuv420p", "420p1a", "monop10"};
     for (const char* tag : rejected) {
         SCOPED_TRACE(tag);
         try {

@@ -32,8 +32,7 @@ std::string readError(const std::string& input) {
         std::istringstream in(input);
         Reader reader(in);
         Frame frame;
-        while (reader.readFrame(frame)) {
-        }
+        while (reader.readFrame(frame)) {}
     } catch (const Y4mError& e) {
         return e.what();
     }
@@ -69,8 +68,8 @@ TEST(Y4mReaderWriter, EveryColourSpaceCopiesByteForByte) {
 
 TEST(Y4mReaderWriter, FrameParametersPassThrough) {
     const StreamHeader header = parseStreamHeader("YUV4MPEG2 W4 H2 C444 Im");
-    const std::string input =
-        "YUV4MPEG2 W4 H2 C444 Im\nFRAME Itpp Xkey=1\n" + patternPicture(header, 0) + "FRAME\n" + patternPicture(header, 1);
+    const std::string input = "YUV4MPEG2 W4 H2 C444 Im\nFRAME Itpp Xkey=1\n" + patternPicture(header, 0) + "FRAME\n" +
+                              patternPicture(header, 1);
     std::istringstream in(input);
     Reader reader(in);
     Frame frame;
@@ -84,7 +83,8 @@ TEST(Y4mReaderWriter, FrameParametersPassThrough) {
 }
 
 TEST(Y4mReaderWriter, SixteenBitSamplesAreLittleEndianInTheFile) {
-    const std::string input = makeStream("YUV4MPEG2 W2 H2 Cmono16", {std::string("\x34\x12\x00\xff\x01\x00\xff\xff", 8)});
+    const std::string input =
+        makeStream("YUV4MPEG2 W2 H2 Cmono16", {std::string("\x34\x12\x00\xff\x01\x00\xff\xff", 8)});
     std::istringstream in(input);
     Reader reader(in);
     Frame frame;
@@ -208,8 +208,7 @@ TEST(Y4mReaderWriter, AFailedReadIsAReadErrorNotAnEndOrATruncation) {
         try {
             Reader reader(in);
             Frame frame;
-            while (reader.readFrame(frame)) {
-            }
+            while (reader.readFrame(frame)) {}
         } catch (const Y4mError& e) {
             message = e.what();
         }

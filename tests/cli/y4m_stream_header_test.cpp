@@ -18,8 +18,7 @@ std::string errorOf(const std::string& line) {
 }
 
 TEST(StreamHeader, KeepsEveryFieldForTheOutput) {
-    const std::string line =
-        "YUV4MPEG2 W64 H48 F30000:1001 It A128:117 C420p10 XYSCSS=420P10 XCOLORRANGE=LIMITED";
+    const std::string line = "YUV4MPEG2 W64 H48 F30000:1001 It A128:117 C420p10 XYSCSS=420P10 XCOLORRANGE=LIMITED";
     const StreamHeader header = parseStreamHeader(line);
     EXPECT_EQ(header.width, 64);
     EXPECT_EQ(header.height, 48);

@@ -19,9 +19,9 @@ inline std::string patternPicture(const StreamHeader& header, int seed) {
         for (int y = 0; y < header.planeHeight(p); ++y) {
             for (int x = 0; x < header.planeWidth(p); ++x) {
                 // Unsigned, so that large seeds wrap instead of overflowing.
-                const std::uint32_t mix = static_cast<std::uint32_t>(x) * 7919u + static_cast<std::uint32_t>(y) * 104729u +
-                                          static_cast<std::uint32_t>(p) * 1299709u +
-                                          static_cast<std::uint32_t>(seed) * 15485863u;
+                const std::uint32_t mix =
+                    static_cast<std::uint32_t>(x) * 7919u + static_cast<std::uint32_t>(y) * 104729u +
+                    static_cast<std::uint32_t>(p) * 1299709u + static_cast<std::uint32_t>(seed) * 15485863u;
                 const std::uint32_t value = (mix ^ (mix >> 13)) % static_cast<std::uint32_t>(max + 1);
                 bytes += static_cast<char>(value & 0xff);
                 if (header.bytesPerSample() == 2) bytes += static_cast<char>(value >> 8);

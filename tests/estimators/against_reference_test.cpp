@@ -32,7 +32,8 @@ struct Case {
     bool withPp;
     int kernS, kernI;
     double sDev, iDev, cs;
-    int patch;  // flat patches of patch x patch samples in both planes; 0: the source in 2 x 2 patches on every third seed
+    int patch;  // flat patches of patch x patch samples in both planes; 0: the source in 2 x 2 patches on every third
+                // seed
 };
 
 const Case kCases[] = {
@@ -135,10 +136,9 @@ std::vector<Comparison<Sample>> outputs(const Param& p, const TestPlane<Sample>&
                                        TestPlane<Sample>(W, H), TestPlane<Sample>(W, H)};
                 regression.filter(makeJob(src, centre, fit.got, t), c.d2);
                 const reference::Tables rt{t.spatial.get(), t.weights().diffCentre, diameter, peak, c.d2};
-                reference::referencePlane(src.view(), centre.view(), fit.expected.mutableView(), rt,
-                                          [&](const reference::Window& win) {
-                                              return referenceRegression(win, diameter, peak);
-                                          });
+                reference::referencePlane(
+                    src.view(), centre.view(), fit.expected.mutableView(), rt,
+                    [&](const reference::Window& win) { return referenceRegression(win, diameter, peak); });
                 all.push_back(std::move(fit));
             }
         }

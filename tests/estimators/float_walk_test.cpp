@@ -117,8 +117,7 @@ Estimate referenceFor(int resType, const reference::Tables& t) {
         };
     case 3:
         return [d = t.diameter](const reference::FloatWindow& w) { return reference::referenceFloatRegression(w, d); };
-    default:
-        return reference::referenceFloatMean;
+    default: return reference::referenceFloatMean;
     }
 }
 
@@ -172,10 +171,9 @@ TEST(FloatWalk, EveryEstimatorMatchesTheReference) {
                 const TestPlane<float>& centres = withPp ? pp : src;
                 for (const TableCase& tc : kTables) {
                     for (bool d2 : {false, true}) {
-                        const TestTables t(tc.kernS, tc.kernI, shape.diameter, tc.sDev, tc.iDev, tc.cs, kFloatPeak,
-                                           d2);
-                        const reference::Tables rt{t.spatial.get(), t.weights().diffCentre, shape.diameter,
-                                                   kFloatPeak, d2};
+                        const TestTables t(tc.kernS, tc.kernI, shape.diameter, tc.sDev, tc.iDev, tc.cs, kFloatPeak, d2);
+                        const reference::Tables rt{t.spatial.get(), t.weights().diffCentre, shape.diameter, kFloatPeak,
+                                                   d2};
                         for (int resType = 0; resType <= 3; ++resType) {
                             TestPlane<float> expected(shape.width, shape.height);
                             reference::referenceFloatPlane(src.view(), centres.view(), expected.mutableView(), rt,
@@ -193,9 +191,9 @@ TEST(FloatWalk, EveryEstimatorMatchesTheReference) {
                                             << "content " << static_cast<int>(content) << ", " << tc.name
                                             << ", restype " << resType << ", d2 " << d2 << ", ppclip " << withPp
                                             << ", d " << shape.diameter << ", mean level " << isaLevelName(path.mean)
-                                            << ", fit level " << isaLevelName(path.fit) << ", median planes " << path.medianPlanes
-                                            << ", at " << x << "," << y << ": " << out.at(x, y) << " against "
-                                            << expected.at(x, y);
+                                            << ", fit level " << isaLevelName(path.fit) << ", median planes "
+                                            << path.medianPlanes << ", at " << x << "," << y << ": " << out.at(x, y)
+                                            << " against " << expected.at(x, y);
                                 ++compared;
                             }
                         }

@@ -25,18 +25,18 @@ struct PlaneCase {
     int diameter;
     int interiorWidth;  // plane width minus the two border stretches
     int height;
-    bool ownCentre;     // a separate pre-processed plane supplies the centres
-    int patch;          // flat patches of this size, so that equal values meet
-    bool abovePeak;     // 9 to 15 bits: some samples above peak in the 16-bit storage
+    bool ownCentre;  // a separate pre-processed plane supplies the centres
+    int patch;       // flat patches of this size, so that equal values meet
+    bool abovePeak;  // 9 to 15 bits: some samples above peak in the 16-bit storage
     int kernS, kernI;
     double sDev, iDev, cs;  // iDev in 8-bit units, scaled by peak / 255
 };
 
 std::string describe(const PlaneCase& c) {
     std::ostringstream s;
-    s << c.bits << " bits, d2 " << c.d2 << ", d " << c.diameter << ", " << (c.interiorWidth + c.diameter - 1)
-      << "x" << c.height << ", own centre " << c.ownCentre << ", patch " << c.patch << ", above peak " << c.abovePeak << ", kerns " << c.kernS
-      << " sdev " << c.sDev << ", kerni " << c.kernI << " idev " << c.iDev << ", cs " << c.cs;
+    s << c.bits << " bits, d2 " << c.d2 << ", d " << c.diameter << ", " << (c.interiorWidth + c.diameter - 1) << "x"
+      << c.height << ", own centre " << c.ownCentre << ", patch " << c.patch << ", above peak " << c.abovePeak
+      << ", kerns " << c.kernS << " sdev " << c.sDev << ", kerni " << c.kernI << " idev " << c.iDev << ", cs " << c.cs;
     return s.str();
 }
 
@@ -96,7 +96,8 @@ bool expectVector(IsaLevel level, const PlaneCase& c) {
 class MeanPaths : public ::testing::TestWithParam<IsaLevel> {
 protected:
     void SetUp() override {
-        if (!isaLevelRuns(GetParam())) GTEST_SKIP() << "this machine or build lacks the " << isaLevelName(GetParam()) << " level";
+        if (!isaLevelRuns(GetParam()))
+            GTEST_SKIP() << "this machine or build lacks the " << isaLevelName(GetParam()) << " level";
     }
 };
 
@@ -113,8 +114,18 @@ TEST_P(MeanPaths, RandomPlanesMatchScalarAndReference) {
                 for (int interiorWidth : interiorWidths) {
                     // Kernels vary from case to case; the intensity deviation
                     // stays wide enough that most windows mix many values.
-                    const PlaneCase c{bits, d2, d, interiorWidth, d + 3, seed % 2 == 0, 1 + static_cast<int>(seed % 3),
-                                      seed % 3 != 0, static_cast<int>(seed % 10), static_cast<int>((seed / 3) % 10), d / 2.5, 40.0,
+                    const PlaneCase c{bits,
+                                      d2,
+                                      d,
+                                      interiorWidth,
+                                      d + 3,
+                                      seed % 2 == 0,
+                                      1 + static_cast<int>(seed % 3),
+                                      seed % 3 != 0,
+                                      static_cast<int>(seed % 10),
+                                      static_cast<int>((seed / 3) % 10),
+                                      d / 2.5,
+                                      40.0,
                                       seed % 4 == 0 ? 2.0 : 1.0};
                     EXPECT_EQ(expectSame(level, c, seed), expectVector(level, c)) << describe(c);
                     ++seed;
@@ -164,7 +175,8 @@ TEST_P(MeanPaths, DegenerateWeightsMatchScalarAndReference) {
             for (bool d2 : {false, true}) {
                 for (int d : {3, 5, 7}) {
                     for (bool ownCentre : {false, true}) {
-                        const PlaneCase c{bits, d2, d, 11, d + 4, ownCentre, 3, true, t.kernS, t.kernI, t.sDev, t.iDev, t.cs};
+                        const PlaneCase c{bits, d2,      d,       11,     d + 4,  ownCentre, 3,
+                                          true, t.kernS, t.kernI, t.sDev, t.iDev, t.cs};
                         EXPECT_EQ(expectSame(level, c, seed), expectVector(level, c)) << describe(c);
                         ++seed;
                     }

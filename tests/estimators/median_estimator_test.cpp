@@ -22,10 +22,10 @@
 namespace lisselmark {
 namespace {
 
-using test::TestPlane;
-using test::TestTables;
 using test::expectMatchesLiteral;
 using test::runMedian;
+using test::TestPlane;
+using test::TestTables;
 
 // Tables made by hand: intensity entry k is weight(k) for k in -span..span
 // (span = peak, or 2 * peak for the half-step index); spatial entries as given.
@@ -221,7 +221,8 @@ void compareExactHalves(int peak, int valueStep, int diameter, bool d2, bool wit
     std::vector<double> spatial(diameter * diameter);
     for (int i = 0; i < diameter; ++i)
         for (int j = 0; j < diameter; ++j) spatial[i * diameter + j] = std::ldexp(1.0, -((i + j) % 2));
-    const HandTables t(spatial, diameter, d2 ? 2 * peak : peak, [valueStep](int k) { return std::ldexp(1.0, -(std::abs(k) / valueStep % 2)); });
+    const HandTables t(spatial, diameter, d2 ? 2 * peak : peak,
+                       [valueStep](int k) { return std::ldexp(1.0, -(std::abs(k) / valueStep % 2)); });
     std::mt19937 rng(static_cast<unsigned>(peak + diameter + d2));
     // Smaller at 16 bits, where every literal search clears 2^16 bins.
     const int W = peak > 1023 ? 12 : 24, H = peak > 1023 ? 10 : 18;

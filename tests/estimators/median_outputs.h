@@ -41,7 +41,9 @@ int expectMatchesLiteral(const TestPlane<Sample>& src, const TestPlane<Sample>& 
                          int peak, bool d2, int resType, bool literalWalk, IsaLevel level = IsaLevel::Scalar) {
     const int W = src.width(), H = src.height();
     TestPlane<Sample> fast(W, H), scalar(W, H), sparse(W, H), literal(W, H), ref(W, H);
-    auto job = [&](TestPlane<Sample>& out) { return PlaneJob<Sample>{src.view(), centre.view(), out.mutableView(), weights, peak}; };
+    auto job = [&](TestPlane<Sample>& out) {
+        return PlaneJob<Sample>{src.view(), centre.view(), out.mutableView(), weights, peak};
+    };
     runMedian(job(fast), resType, d2, level);
     if (level != IsaLevel::Scalar) runMedian(job(scalar), resType, d2);
     runEstimator<reference::SparseMedianEstimator>(job(sparse), resType, d2);
@@ -56,9 +58,9 @@ int expectMatchesLiteral(const TestPlane<Sample>& src, const TestPlane<Sample>& 
             }
             const bool scalarAgrees = level == IsaLevel::Scalar || scalar.at(x, y) == ref.at(x, y);
             if (fast.at(x, y) != ref.at(x, y) || sparse.at(x, y) != ref.at(x, y) || !scalarAgrees) {
-                ADD_FAILURE() << "at " << x << "," << y << ": filter at " << isaLevelName(level) << " "
-                              << fast.at(x, y) << ", scalar " << (level == IsaLevel::Scalar ? fast : scalar).at(x, y)
-                              << ", sparse " << sparse.at(x, y) << ", literal " << ref.at(x, y);
+                ADD_FAILURE() << "at " << x << "," << y << ": filter at " << isaLevelName(level) << " " << fast.at(x, y)
+                              << ", scalar " << (level == IsaLevel::Scalar ? fast : scalar).at(x, y) << ", sparse "
+                              << sparse.at(x, y) << ", literal " << ref.at(x, y);
                 return median.histogram.exactHalves;
             }
         }

@@ -19,11 +19,10 @@
 namespace lisselmark {
 namespace {
 
+using test::referenceRegression;
+using test::RegressionForms;
 using test::TestPlane;
 using test::TestTables;
-using test::RegressionForms;
-using test::referenceRegression;
-
 
 // Samples on a ramp lie on a plane in every window, clipped or not, so the
 // fit gives every sample back, at the edges and corners too.
@@ -90,8 +89,8 @@ TEST(RegressionWalk, DeferredResultsLandBetweenKeptSamples) {
                     for (int y = 0; y < height; ++y)
                         for (int x = 0; x < width; ++x) {
                             ASSERT_EQ(dst.at(x, y), expected.at(x, y))
-                                << "d " << d << " at " << x << "," << y << ", level " << isaLevelName(level) << ", lanes "
-                                << lanes;
+                                << "d " << d << " at " << x << "," << y << ", level " << isaLevelName(level)
+                                << ", lanes " << lanes;
                             if (kept(x, y))
                                 ASSERT_EQ(dst.at(x, y), src.at(x, y));
                             else if (dst.at(x, y) != src.at(x, y))

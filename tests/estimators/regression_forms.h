@@ -33,8 +33,7 @@ class RegressionForms {
 public:
     RegressionForms(int peak, IsaLevel level, bool lanes)
         : walk_(EstimatorSettings{3, peak, &fitKernelsFor(level)}),
-          lanes_(EstimatorSettings{3, peak, &fitKernelsFor(level), &medianKernelsFor(level)}),
-          useLanes_(lanes) {}
+          lanes_(EstimatorSettings{3, peak, &fitKernelsFor(level), &medianKernelsFor(level)}), useLanes_(lanes) {}
 
     template <class Sample>
     void filter(const PlaneJob<Sample>& job, bool d2) {
@@ -61,8 +60,8 @@ inline std::optional<int> referenceRegression(const reference::Window& win, int 
         values[s.i * diameter + s.j] = static_cast<double>(s.n);
         weights[s.i * diameter + s.j] = s.w;
     }
-    return reference::denseRegressionFit(values.data(), weights.data(), win.validCols, win.validRows,
-                                         win.firstCol, win.firstRow, diameter / 2, diameter, peak);
+    return reference::denseRegressionFit(values.data(), weights.data(), win.validCols, win.validRows, win.firstCol,
+                                         win.firstRow, diameter / 2, diameter, peak);
 }
 
 }  // namespace lisselmark::test

@@ -64,8 +64,7 @@ struct TestTables {
     bool d2;
 
     TestTables(int kernS, int kernI, int diameter_, double sDev, double iDev, double cs, int peak_, bool d2_)
-        : spatial(buildSpatialTable(kernS, diameter_, sDev, cs)),
-          diff(buildDiffTable(kernI, peak_, d2_, iDev)),
+        : spatial(buildSpatialTable(kernS, diameter_, sDev, cs)), diff(buildDiffTable(kernI, peak_, d2_, iDev)),
           diameter(diameter_), peak(peak_), d2(d2_) {}
 
     PlaneWeights weights() const {

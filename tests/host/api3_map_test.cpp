@@ -10,9 +10,7 @@
 
 namespace {
 
-const VSAPI *api() {
-    return lisselmark::host::api3::table();
-}
+const VSAPI *api() { return lisselmark::host::api3::table(); }
 
 class Api3Map : public ::testing::Test {
 protected:
@@ -93,7 +91,8 @@ TEST_F(Api3MapDeathTest, ReadingAMissingValueWithoutAnErrorPointer) {
     EXPECT_DEATH(api()->propGetInt(map, "absent", 0, nullptr),
                  "host contract violation: propGetInt: key 'absent' is absent and no error pointer was given");
     EXPECT_DEATH(api()->propGetInt(map, "x", 1, nullptr), "host contract violation: propGetInt: index 1 of key 'x'");
-    EXPECT_DEATH(api()->propGetData(map, "x", 0, nullptr), "host contract violation: propGetData: key 'x' holds another type");
+    EXPECT_DEATH(api()->propGetData(map, "x", 0, nullptr),
+                 "host contract violation: propGetData: key 'x' holds another type");
 }
 
 TEST(Api3MapDeath, FreeingAMapOfTheHost) {
@@ -108,7 +107,8 @@ TEST(Api3MapDeath, FreeingAMapOfTheHost) {
 TEST(Api3TableDeathTest, EveryMemberIsAnOperationOrAbortsNamingItself) {
     GTEST_FLAG_SET(death_test_style, LISSELMARK_DEATH_TEST_STYLE);
     EXPECT_TRUE(hosttest::everyMemberFilled(*api()));
-    EXPECT_DEATH(api()->createCore(), "built-in host: API 3 VSAPI member createCore was called; this host does not provide it");
+    EXPECT_DEATH(api()->createCore(),
+                 "built-in host: API 3 VSAPI member createCore was called; this host does not provide it");
     EXPECT_DEATH(api()->getOutputIndex(), "API 3 VSAPI member getOutputIndex was called");
 }
 

@@ -14,9 +14,7 @@ namespace {
 
 namespace lh = lisselmark::host;
 
-const VSAPI *api() {
-    return lh::api4::table();
-}
+const VSAPI *api() { return lh::api4::table(); }
 
 class Api4Map : public ::testing::Test {
 protected:
@@ -123,7 +121,8 @@ TEST(Api4TableDeathTest, EveryMemberIsAnOperationOrAbortsNamingItself) {
     GTEST_FLAG_SET(death_test_style, LISSELMARK_DEATH_TEST_STYLE);
     EXPECT_TRUE(hosttest::everyMemberFilled(*api()));
     EXPECT_TRUE(hosttest::everyMemberFilled(*lh::api4::pluginTable()));
-    EXPECT_DEATH(api()->getAudioInfo(), "built-in host: API 4 VSAPI member getAudioInfo was called; this host does not provide it");
+    EXPECT_DEATH(api()->getAudioInfo(),
+                 "built-in host: API 4 VSAPI member getAudioInfo was called; this host does not provide it");
     EXPECT_DEATH(api()->mapGetDataTypeHint(), "API 4 VSAPI member mapGetDataTypeHint was called");
 }
 

@@ -21,10 +21,16 @@ TEST_P(ArgumentCheck, RefusesArgumentsThatDoNotFit) {
     lh::Clip clip = patternClip(gray8(), 4, 4, 1);
     const Refusal cases[] = {
         {"unknown", [](lh::Map &m) { m.setInt("req", 1).setInt("nope", 1); }, "Echo: no argument named 'nope'"},
-        {"int for float", [](lh::Map &m) { m.setInt("req", 1).setInt("f", 1); }, "Echo: argument 'f' must be float, not int"},
+        {"int for float", [](lh::Map &m) { m.setInt("req", 1).setInt("f", 1); },
+         "Echo: argument 'f' must be float, not int"},
         {"float for int", [](lh::Map &m) { m.setFloat("req", 1.0); }, "Echo: argument 'req' must be int, not float"},
-        {"data for clip", [](lh::Map &m) { m.setInt("req", 1).setData("c", "x"); }, "Echo: argument 'c' must be clip, not data"},
-        {"two values", [](lh::Map &m) { m.setInts("req", {1, 2}); }, "Echo: argument 'req' takes one value, not 2"},
+        {"data for clip", [](lh::Map &m) { m.setInt("req", 1).setData("c", "x"); },
+         "Echo: argument 'c' must be clip, not data"},
+        {"two values",
+         [](lh::Map &m) {
+             m.setInts("req", {1, 2});
+         },
+         "Echo: argument 'req' takes one value, not 2"},
         {"missing", [](lh::Map &m) { m.setInt("i", 1); }, "Echo: argument 'req' is required"},
         {"empty array", [](lh::Map &m) { m.setInt("req", 1).setInts("ia", {}); }, "Echo: argument 'ia' has no value"},
     };

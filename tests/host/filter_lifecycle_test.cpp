@@ -66,7 +66,8 @@ TEST_P(FilterLifecycle, ReferencesAreCountedExactly) {
     EXPECT_EQ(core.counters().frameRefs, 2);
     lh::Clip leaky = misbehave(src, "leak");
     EXPECT_EQ(core.counters().nodeRefs, 3);  // src, the filter's own, leaky
-    core.forEachFrame(leaky, 0, 4, [](int, const lh::Frame &) {}, 2);
+    core.forEachFrame(
+        leaky, 0, 4, [](int, const lh::Frame &) {}, 2);
     // The filter keeps one reference to each source frame until it is freed.
     EXPECT_EQ(core.counters().frameRefs, 2 + 4);
     EXPECT_EQ(core.counters().frames, 4);

@@ -36,16 +36,13 @@ bool everyMemberFilled(const Table &table) {
     for (std::size_t offset = 0; offset < sizeof(Table); offset += sizeof(Member)) {
         Member member;
         std::memcpy(&member, reinterpret_cast<const unsigned char *>(&table) + offset, sizeof member);
-        if (!member)
-            return false;
+        if (!member) return false;
     }
     return true;
 }
 
 // Sample value of plane p at (x, y) in frame n: distinct per frame and plane.
-inline int patternValue(int n, int p, int x, int y) {
-    return (n * 37 + p * 71 + x * 3 + y * 5) & 0xff;
-}
+inline int patternValue(int n, int p, int x, int y) { return (n * 37 + p * 71 + x * 3 + y * 5) & 0xff; }
 
 inline void fillPattern(lh::Frame &frame, int n) {
     const lh::Format &f = frame.format();
@@ -87,12 +84,8 @@ inline std::string faceName(lh::PluginApi api) {
 }
 
 // The values of a suite that runs through both faces, and their test names.
-inline auto bothFaces() {
-    return ::testing::Values(lh::PluginApi::Api3, lh::PluginApi::Api4);
-}
-inline std::string faceParamName(const ::testing::TestParamInfo<lh::PluginApi> &info) {
-    return faceName(info.param);
-}
+inline auto bothFaces() { return ::testing::Values(lh::PluginApi::Api3, lh::PluginApi::Api4); }
+inline std::string faceParamName(const ::testing::TestParamInfo<lh::PluginApi> &info) { return faceName(info.param); }
 
 class HostTestBase : public ::testing::Test {
 protected:

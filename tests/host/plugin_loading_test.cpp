@@ -30,7 +30,8 @@ TEST_P(PluginLoading, RecordsTheIdentityAndTheFunctions) {
 
 TEST_P(PluginLoading, RefusesLibrariesItCannotUse) {
     EXPECT_THROW(core.loadPlugin("/nonexistent/libnothing.so", GetParam()), lh::HostError);
-    EXPECT_THROW(core.loadPlugin(LM_HOST_TEST_LIBRARY_WITHOUT_ENTRY_POINT, GetParam()), lh::HostError);  // no entry point
+    EXPECT_THROW(core.loadPlugin(LM_HOST_TEST_LIBRARY_WITHOUT_ENTRY_POINT, GetParam()),
+                 lh::HostError);  // no entry point
     for (lh::PluginApi api : {lh::PluginApi::Auto, lh::PluginApi::Api3, lh::PluginApi::Api4})
         EXPECT_THROW(core.loadPlugin(LM_HOST_TEST_PLUGIN, api), lh::HostError);  // namespace taken
     EXPECT_THROW(core.invoke("nothere", "Invert", lh::Map()), lh::HostError);
@@ -50,8 +51,8 @@ TEST(PluginApiChoice, AutoTakesTheNewestEntryPointTheLibraryHas) {
 
 // The library of test_plugin/api4/bad_registration.cpp built for `fault`.
 std::string registrationFault(const char *fault) {
-    return std::string(LM_HOST_TEST_REGISTRATION_FAULTS) + "/" LM_HOST_TEST_MODULE_PREFIX "lm_host_test_registration_" + fault +
-           LM_HOST_TEST_MODULE_SUFFIX;
+    return std::string(LM_HOST_TEST_REGISTRATION_FAULTS) + "/" LM_HOST_TEST_MODULE_PREFIX "lm_host_test_registration_" +
+           fault + LM_HOST_TEST_MODULE_SUFFIX;
 }
 
 TEST(Api4RegistrationDeathTest, EachBrokenRuleIsCaught) {

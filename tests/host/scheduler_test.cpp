@@ -52,14 +52,11 @@ TEST_P(Scheduler, DeliversInOrderAndTheSameAtEveryThreadCount) {
     // Two filters deep, so frames are requested from inside frame requests.
     lh::Clip clip = inverted(inverted(inverted(src, mode()), mode()), 0);
     std::vector<std::vector<uint8_t>> expected;
-    for (int n = 3; n < 30; ++n)
-        expected.push_back(planeBytes(src.getFrame(n)));
+    for (int n = 3; n < 30; ++n) expected.push_back(planeBytes(src.getFrame(n)));
     // Three inversions make one: compare with the inverted source.
     for (auto &frame : expected)
-        for (auto &v : frame)
-            v = static_cast<uint8_t>(255 - v);
-    for (int threads : {1, 2, 8})
-        EXPECT_EQ(pull(clip, 3, 27, threads), expected) << threads << " threads";
+        for (auto &v : frame) v = static_cast<uint8_t>(255 - v);
+    for (int threads : {1, 2, 8}) EXPECT_EQ(pull(clip, 3, 27, threads), expected) << threads << " threads";
 }
 
 INSTANTIATE_TEST_SUITE_P(Modes, Scheduler,
@@ -110,12 +107,13 @@ TEST_P(Pulling, AFailedFrameEndsTheRunAfterTheFramesBeforeIt) {
         for (int threads : {1, 8}) {
             std::vector<int> seen;
             try {
-                core.forEachFrame(clip, 0, 20, [&](int n, const lh::Frame &) { seen.push_back(n); }, threads);
+                core.forEachFrame(
+                    clip, 0, 20, [&](int n, const lh::Frame &) { seen.push_back(n); }, threads);
                 ADD_FAILURE() << "no error";
             } catch (const lh::FrameError &e) {
                 EXPECT_EQ(e.frame(), 5);
                 EXPECT_STREQ(e.what(), fault == std::string("error") ? "Misbehave: failure at frame 5"
-                                                                      : "Misbehave: failed but returned a frame");
+                                                                     : "Misbehave: failed but returned a frame");
             }
             EXPECT_EQ(seen, (std::vector<int>{0, 1, 2, 3, 4})) << fault << " at " << threads << " threads";
         }
@@ -129,20 +127,19 @@ TEST_F(HostTest, ExceptionsFromTheSinkAndTheSourceReachTheCaller) {
     EXPECT_THROW(core.forEachFrame(
                      src, 0, 20,
                      [](int n, const lh::Frame &) {
-                         if (n == 3)
-                             throw std::runtime_error("sink full");
+                         if (n == 3) throw std::runtime_error("sink full");
                      },
                      8),
                  std::runtime_error);
 
     lh::VideoInfo vi = src.videoInfo();
     lh::Clip failing = core.clipFromSource(vi, [&](int n) -> lh::Frame {
-        if (n == 2)
-            throw std::runtime_error("truncated input at frame 2");
+        if (n == 2) throw std::runtime_error("truncated input at frame 2");
         return src.getFrame(n);
     });
     try {
-        core.forEachFrame(failing, 0, 5, [](int, const lh::Frame &) {}, 2);
+        core.forEachFrame(
+            failing, 0, 5, [](int, const lh::Frame &) {}, 2);
         ADD_FAILURE() << "no error";
     } catch (const lh::FrameError &e) {
         EXPECT_EQ(e.frame(), 2);

@@ -15,9 +15,7 @@ struct Violation {
     const char *message;  // a regular expression
 };
 
-void PrintTo(const Violation &v, std::ostream *os) {
-    *os << faceName(v.api) << " " << v.fault;
-}
+void PrintTo(const Violation &v, std::ostream *os) { *os << faceName(v.api) << " " << v.fault; }
 
 class Strictness : public HostTestBase, public ::testing::WithParamInterface<Violation> {
 protected:
@@ -67,24 +65,23 @@ const Faults kApi4Faults = {
     {"badmode", "createVideoFilter: unknown filter mode 7"},
     {"badpattern", "createVideoFilter: dependency 0 of Misbehave has the unknown request pattern 9"},
     {"shortdep", "createVideoFilter: Misbehave has 4 frames but its strict spatial dependency 0 only 3"},
-    {"undeclared", "requestFrameFilter: Misbehave requested frame 0 of MemoryClip, which is not among its "
-                   "dependencies"},
-    {"strictspatial", "requestFrameFilter: Misbehave requested frame 1 of its strict spatial dependency "
-                      "MemoryClip for output frame 0"},
+    {"undeclared",
+     "requestFrameFilter: Misbehave requested frame 0 of MemoryClip, which is not among its "
+     "dependencies"},
+    {"strictspatial",
+     "requestFrameFilter: Misbehave requested frame 1 of its strict spatial dependency "
+     "MemoryClip for output frame 0"},
     {"badformat", "newVideoFrame: format Gray8 given with 2 bytes per sample and 1 planes instead of 1 and 1"},
 };
 
 std::vector<Violation> violations(lh::PluginApi api, const Faults &own) {
     std::vector<Violation> out;
     for (const Faults *list : {&kCommonFaults, &own})
-        for (const auto &[fault, message] : *list)
-            out.push_back({api, fault, message});
+        for (const auto &[fault, message] : *list) out.push_back({api, fault, message});
     return out;
 }
 
-std::string faultName(const ::testing::TestParamInfo<Violation> &info) {
-    return info.param.fault;
-}
+std::string faultName(const ::testing::TestParamInfo<Violation> &info) { return info.param.fault; }
 
 INSTANTIATE_TEST_SUITE_P(Api3, Strictness, ::testing::ValuesIn(violations(lh::PluginApi::Api3, kApi3Faults)),
                          faultName);
@@ -128,8 +125,9 @@ TEST_P(ViolationHandler, ThatReturnsFailsTheFrameInstead) {
             clip.getFrame(0);
             ADD_FAILURE() << "no error";
         } catch (const lh::FrameError &e) {
-            EXPECT_STREQ(e.what(), "host contract violation: Misbehave returned frame 0 with size 16x8 instead of "
-                                   "the declared 8x8");
+            EXPECT_STREQ(e.what(),
+                         "host contract violation: Misbehave returned frame 0 with size 16x8 instead of "
+                         "the declared 8x8");
         }
     }
     EXPECT_EQ(seen, std::vector<std::string>{"Misbehave returned frame 0 with size 16x8 instead of the declared 8x8"});

@@ -70,23 +70,23 @@ TEST(FusedMultiplyAdd, SpecialOperandsAndRoundingCases) {
     } cases[] = {
         {1 + 0x1p-52, 1 - 0x1p-52, -1.0, -0x1p-104},  // all of the product's low bits survive
         {1 + 0x1p-27, 1 + 0x1p-27, -1.0, 0x1p-26 + 0x1p-54},
-        {1.0, 1.0, 0x1p-53, 1.0},                    // a tie, to even
-        {1.0, 1.0 + 0x1p-52, 0x1p-53, 1.0 + 0x1p-51},  // a tie, to even upwards
+        {1.0, 1.0, 0x1p-53, 1.0},                       // a tie, to even
+        {1.0, 1.0 + 0x1p-52, 0x1p-53, 1.0 + 0x1p-51},   // a tie, to even upwards
         {1.0, 1.0, 0x1p-53 + 0x1p-105, 1.0 + 0x1p-52},  // just above the tie
-        {2.0, 3.0, -6.0, 0.0},                       // exact cancellation gives +0
+        {2.0, 3.0, -6.0, 0.0},                          // exact cancellation gives +0
         {-2.0, 3.0, 6.0, 0.0},
         {0.0, 5.0, -0.0, 0.0},
         {-0.0, 5.0, -0.0, -0.0},
         {-0.0, 5.0, 0.0, 0.0},
-        {min, 0.5, 0.0, 0.0},                        // underflow ties to the even zero
-        {min, -0.5, 0.0, -0.0},                      // and keeps the product's sign
+        {min, 0.5, 0.0, 0.0},    // underflow ties to the even zero
+        {min, -0.5, 0.0, -0.0},  // and keeps the product's sign
         {min, 0.75, 0.0, min},
-        {min, 0.5, min, 2 * min},                    // subnormal tie rounds to even
+        {min, 0.5, min, 2 * min},  // subnormal tie rounds to even
         {0x1p-1022, 0.5, -0x1p-1074, 0x1p-1023 - 0x1p-1074},
-        {max, 2.0, -max, max},                       // the product alone would overflow
+        {max, 2.0, -max, max},  // the product alone would overflow
         {max, 1.0, max, inf},
         {-max, 1.0, -max, -inf},
-        {max, max, -inf, -inf},                      // finite product, infinite addend
+        {max, max, -inf, -inf},  // finite product, infinite addend
         {inf, 0.0, 1.0, nan},
         {inf, 2.0, -inf, nan},
         {inf, -2.0, 1.0, -inf},

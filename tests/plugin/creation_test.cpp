@@ -37,11 +37,9 @@ const CreationCase kCases[] = {
      "Lisselmark: diameter must be an odd number greater than 1."},
     {"diameter saturates", kYuv420, [](lh::Map& m) { m.setInts("diameter", {(1LL << 32) + 3}); },
      "Lisselmark: diameter[0] must be less than the dimensions of plane 0."},
-    {"negative sdev", kYuv420, [](lh::Map& m) { m.setFloats("sdev", {-0.1}); },
-     "Lisselmark: sdev must be at least 0."},
+    {"negative sdev", kYuv420, [](lh::Map& m) { m.setFloats("sdev", {-0.1}); }, "Lisselmark: sdev must be at least 0."},
     {"NaN sdev", kYuv420, [](lh::Map& m) { m.setFloats("sdev", {kNaN}); }, "Lisselmark: sdev must be at least 0."},
-    {"negative idev", kYuv420, [](lh::Map& m) { m.setFloats("idev", {-1.0}); },
-     "Lisselmark: idev must be at least 0."},
+    {"negative idev", kYuv420, [](lh::Map& m) { m.setFloats("idev", {-1.0}); }, "Lisselmark: idev must be at least 0."},
     {"NaN idev", kYuv420, [](lh::Map& m) { m.setFloats("idev", {kNaN}); }, "Lisselmark: idev must be at least 0."},
     {"negative cs", kYuv420, [](lh::Map& m) { m.setFloats("cs", {-2.0}); }, "Lisselmark: cs must be at least 0."},
     {"diameter before sdev", kYuv420,
@@ -56,11 +54,21 @@ const CreationCase kCases[] = {
          m.setFloats("cs", {-1.0});
      },
      "Lisselmark: cs must be at least 0."},
-    {"plane 1 validated on a gray clip", kGray, [](lh::Map& m) { m.setInts("diameter", {5, 2}); },
+    {"plane 1 validated on a gray clip", kGray,
+     [](lh::Map& m) {
+         m.setInts("diameter", {5, 2});
+     },
      "Lisselmark: diameter must be an odd number greater than 1."},
-    {"plane 2 sdev", kYuv420, [](lh::Map& m) { m.setFloats("sdev", {1.0, 2.0, -3.0}); },
+    {"plane 2 sdev", kYuv420,
+     [](lh::Map& m) {
+         m.setFloats("sdev", {1.0, 2.0, -3.0});
+     },
      "Lisselmark: sdev must be at least 0."},
-    {"elements past the third are ignored", kYuv420, [](lh::Map& m) { m.setInts("diameter", {3, 3, 3, 4}); }, ""},
+    {"elements past the third are ignored", kYuv420,
+     [](lh::Map& m) {
+         m.setInts("diameter", {3, 3, 3, 4});
+     },
+     ""},
     // Scalar arguments.
     {"kerns negative", kYuv420, [](lh::Map& m) { m.setInt("kerns", -1); },
      "Lisselmark: kerns must be between 0 and 9 (inclusive)."},
@@ -80,8 +88,10 @@ const CreationCase kCases[] = {
          m.setInt("kerni", 11);
      },
      "Lisselmark: kerns must be between 0 and 9 (inclusive)."},
-    {"arguments before the clip", {ColorFamily::YUV, 32, 1, 1, 24, 16, 2, SampleType::Float},
-     [](lh::Map& m) { m.setInt("restype", 9); }, "Lisselmark: restype must be between 0 and 3 (inclusive)."},
+    {"arguments before the clip",
+     {ColorFamily::YUV, 32, 1, 1, 24, 16, 2, SampleType::Float},
+     [](lh::Map& m) { m.setInt("restype", 9); },
+     "Lisselmark: restype must be between 0 and 3 (inclusive)."},
     {"sdev and cs zero pass", kYuv420,
      [](lh::Map& m) {
          m.setFloats("sdev", {0.0});
@@ -92,50 +102,91 @@ const CreationCase kCases[] = {
     // The clip.
     {"32-bit float 4:2:0 clip", {ColorFamily::YUV, 32, 1, 1, 24, 16, 2, SampleType::Float}, [](lh::Map&) {}, ""},
     {"32-bit float gray clip", {ColorFamily::Gray, 32, 0, 0, 24, 16, 2, SampleType::Float}, [](lh::Map&) {}, ""},
-    {"16-bit float clip", {ColorFamily::YUV, 16, 0, 0, 24, 16, 2, SampleType::Float}, [](lh::Map&) {},
+    {"16-bit float clip",
+     {ColorFamily::YUV, 16, 0, 0, 24, 16, 2, SampleType::Float},
+     [](lh::Map&) {},
      "Lisselmark: clip must be 8..16 bit integer or 32 bit float."},
-    {"32-bit integer clip", {ColorFamily::Gray, 32, 0, 0, 24, 16}, [](lh::Map&) {},
+    {"32-bit integer clip",
+     {ColorFamily::Gray, 32, 0, 0, 24, 16},
+     [](lh::Map&) {},
      "Lisselmark: clip must be 8..16 bit integer or 32 bit float."},
-    {"17-bit clip", {ColorFamily::Gray, 17, 0, 0, 24, 16}, [](lh::Map&) {},
+    {"17-bit clip",
+     {ColorFamily::Gray, 17, 0, 0, 24, 16},
+     [](lh::Map&) {},
      "Lisselmark: clip must be 8..16 bit integer or 32 bit float."},
-    {"float clip's plane sizes", {ColorFamily::YUV, 32, 1, 1, 16, 16, 2, SampleType::Float},
+    {"float clip's plane sizes",
+     {ColorFamily::YUV, 32, 1, 1, 16, 16, 2, SampleType::Float},
      [](lh::Map& m) { m.setInts("diameter", {9}); },
      "Lisselmark: diameter[1] must be less than the dimensions of plane 1."},
-    {"odd 4:4:4 width", {ColorFamily::YUV, 8, 0, 0, 25, 16}, [](lh::Map&) {},
+    {"odd 4:4:4 width",
+     {ColorFamily::YUV, 8, 0, 0, 25, 16},
+     [](lh::Map&) {},
      "Lisselmark: clip's dimensions must be multiples of 2."},
-    {"odd gray height", {ColorFamily::Gray, 16, 0, 0, 24, 15}, [](lh::Map&) {},
+    {"odd gray height",
+     {ColorFamily::Gray, 16, 0, 0, 24, 15},
+     [](lh::Map&) {},
      "Lisselmark: clip's dimensions must be multiples of 2."},
-    {"4:2:0 16x16 d9", {ColorFamily::YUV, 8, 1, 1, 16, 16}, [](lh::Map& m) { m.setInts("diameter", {9}); },
+    {"4:2:0 16x16 d9",
+     {ColorFamily::YUV, 8, 1, 1, 16, 16},
+     [](lh::Map& m) { m.setInts("diameter", {9}); },
      "Lisselmark: diameter[1] must be less than the dimensions of plane 1."},
-    {"4:2:0 16x16 d9,7", {ColorFamily::YUV, 8, 1, 1, 16, 16}, [](lh::Map& m) { m.setInts("diameter", {9, 7}); },
+    {"4:2:0 16x16 d9,7",
+     {ColorFamily::YUV, 8, 1, 1, 16, 16},
+     [](lh::Map& m) {
+         m.setInts("diameter", {9, 7});
+     },
      ""},
-    {"4:2:0 16x16 d17", {ColorFamily::YUV, 8, 1, 1, 16, 16}, [](lh::Map& m) { m.setInts("diameter", {17, 3}); },
+    {"4:2:0 16x16 d17",
+     {ColorFamily::YUV, 8, 1, 1, 16, 16},
+     [](lh::Map& m) {
+         m.setInts("diameter", {17, 3});
+     },
      "Lisselmark: diameter[0] must be less than the dimensions of plane 0."},
     {"4:2:0 20x20 d9", {ColorFamily::YUV, 8, 1, 1, 20, 20}, [](lh::Map& m) { m.setInts("diameter", {9}); }, ""},
-    {"4:2:0 10x10 d5", {ColorFamily::YUV, 10, 1, 1, 10, 10}, [](lh::Map&) {},
+    {"4:2:0 10x10 d5",
+     {ColorFamily::YUV, 10, 1, 1, 10, 10},
+     [](lh::Map&) {},
      "Lisselmark: diameter[1] must be less than the dimensions of plane 1."},
-    {"4:2:0 10x10 d5,3", {ColorFamily::YUV, 10, 1, 1, 10, 10}, [](lh::Map& m) { m.setInts("diameter", {5, 3}); },
+    {"4:2:0 10x10 d5,3",
+     {ColorFamily::YUV, 10, 1, 1, 10, 10},
+     [](lh::Map& m) {
+         m.setInts("diameter", {5, 3});
+     },
      ""},
-    {"diameter equal to the chroma width", {ColorFamily::YUV, 8, 1, 0, 18, 40},
+    {"diameter equal to the chroma width",
+     {ColorFamily::YUV, 8, 1, 0, 18, 40},
      [](lh::Map& m) { m.setInts("diameter", {9}); },
      "Lisselmark: diameter[1] must be less than the dimensions of plane 1."},
-    {"4:2:2 chroma width", {ColorFamily::YUV, 16, 1, 0, 14, 8}, [](lh::Map& m) { m.setInts("diameter", {7}); },
+    {"4:2:2 chroma width",
+     {ColorFamily::YUV, 16, 1, 0, 14, 8},
+     [](lh::Map& m) { m.setInts("diameter", {7}); },
      "Lisselmark: diameter[1] must be less than the dimensions of plane 1."},
-    {"gray checks plane 0 only", {ColorFamily::Gray, 8, 0, 0, 6, 6}, [](lh::Map& m) { m.setInts("diameter", {5}); },
+    {"gray checks plane 0 only",
+     {ColorFamily::Gray, 8, 0, 0, 6, 6},
+     [](lh::Map& m) { m.setInts("diameter", {5}); },
      ""},
     // Planes.
-    {"plane twice", kYuv420, [](lh::Map& m) { m.setInts("planes", {0, 0}); }, "Lisselmark: plane specified twice"},
-    {"plane 3 of three", kYuv420, [](lh::Map& m) { m.setInts("planes", {3}); },
-     "Lisselmark: plane index out of range"},
+    {"plane twice", kYuv420,
+     [](lh::Map& m) {
+         m.setInts("planes", {0, 0});
+     },
+     "Lisselmark: plane specified twice"},
+    {"plane 3 of three", kYuv420, [](lh::Map& m) { m.setInts("planes", {3}); }, "Lisselmark: plane index out of range"},
     {"plane 1 of a gray clip", kGray, [](lh::Map& m) { m.setInts("planes", {1}); },
      "Lisselmark: plane index out of range"},
-    {"negative plane", kYuv420, [](lh::Map& m) { m.setInts("planes", {-1}); },
-     "Lisselmark: plane index out of range"},
+    {"negative plane", kYuv420, [](lh::Map& m) { m.setInts("planes", {-1}); }, "Lisselmark: plane index out of range"},
     {"huge plane", kYuv420, [](lh::Map& m) { m.setInts("planes", {(1LL << 32) + 1}); },
      "Lisselmark: plane index out of range"},
-    {"second plane bad", kYuv420, [](lh::Map& m) { m.setInts("planes", {2, 1, 2}); },
+    {"second plane bad", kYuv420,
+     [](lh::Map& m) {
+         m.setInts("planes", {2, 1, 2});
+     },
      "Lisselmark: plane specified twice"},
-    {"planes subset", kYuv420, [](lh::Map& m) { m.setInts("planes", {2, 0}); }, ""},
+    {"planes subset", kYuv420,
+     [](lh::Map& m) {
+         m.setInts("planes", {2, 0});
+     },
+     ""},
 };
 
 void PrintTo(const CreationCase& c, std::ostream* os) { *os << c.name; }
@@ -173,16 +224,16 @@ TEST_P(CreationFaces, VariableFormatAndSizeAreRefused) {
         lh::ClipOptions variableFormat;
         variableFormat.variableFormat = true;
         lh::Map args;
-        args.setClip("clip", core_.clipFromFrames({core_.newFrame(f8, 16, 16), core_.newFrame(f16, 16, 16)},
-                                                  variableFormat));
+        args.setClip("clip",
+                     core_.clipFromFrames({core_.newFrame(f8, 16, 16), core_.newFrame(f16, 16, 16)}, variableFormat));
         EXPECT_EQ(*call(args).error(), "Lisselmark: clip must have constant format.");
     }
     {
         lh::ClipOptions variableSize;
         variableSize.variableSize = true;
         lh::Map args;
-        args.setClip("clip", core_.clipFromFrames({core_.newFrame(f8, 16, 16), core_.newFrame(f8, 20, 16)},
-                                                  variableSize));
+        args.setClip("clip",
+                     core_.clipFromFrames({core_.newFrame(f8, 16, 16), core_.newFrame(f8, 20, 16)}, variableSize));
         EXPECT_EQ(*call(args).error(), "Lisselmark: clip must have constant dimensions.");
     }
 }
@@ -250,9 +301,7 @@ public:
     }
     ForcedIsa(const ForcedIsa&) = delete;
     ForcedIsa& operator=(const ForcedIsa&) = delete;
-    ~ForcedIsa() {
-        setEnvironmentVariable("LISSELMARK_ISA", saved_);
-    }
+    ~ForcedIsa() { setEnvironmentVariable("LISSELMARK_ISA", saved_); }
 
 private:
     std::optional<std::string> saved_;

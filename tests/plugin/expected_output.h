@@ -45,12 +45,10 @@ inline std::optional<int> referenceRegression(const reference::Window& win, int 
 inline WindowEstimate referenceEstimate(int resType, const reference::Tables& t) {
     switch (resType) {
     case 1:
-    case 2:
-        return reference::ReferenceMedian(t, resType);
+    case 2: return reference::ReferenceMedian(t, resType);
     case 3:
         return [d = t.diameter, peak = t.peak](const reference::Window& w) { return referenceRegression(w, d, peak); };
-    default:
-        return reference::referenceMean;
+    default: return reference::referenceMean;
     }
 }
 

@@ -197,9 +197,7 @@ TEST_F(FacesAgree, CreationErrorsAreIdenticalOverRandomArguments) {
                 edits.push_back([list](lh::Map& m) { m.setInts("planes", list); });
                 break;
             }
-            case 8:
-                call.clip = pick(invalid);
-                break;
+            case 8: call.clip = pick(invalid); break;
             case 9:
                 call.clipOptions.variableFormat = count(0, 1) == 1;
                 call.clipOptions.variableSize = !call.clipOptions.variableFormat;

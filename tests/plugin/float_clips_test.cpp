@@ -51,10 +51,8 @@ std::vector<FloatCase> floatCases() {
         m.setFloats("cs", {3.0});
     };
     const auto largeWindow = [](lh::Map& m) { m.setInts("diameter", {7, 3}); };
-    static const char* const kNames[4][2] = {{"mean", "mean d2"},
-                                             {"median", "median d2"},
-                                             {"cwmedian", "cwmedian d2"},
-                                             {"regression", "regression d2"}};
+    static const char* const kNames[4][2] = {
+        {"mean", "mean d2"}, {"median", "median d2"}, {"cwmedian", "cwmedian d2"}, {"regression", "regression d2"}};
     for (int resType = 0; resType <= 3; ++resType)
         for (bool d2 : {false, true}) {
             const char* name = kNames[resType][d2];
@@ -107,9 +105,9 @@ TEST_P(FloatFromWords, GivesTheWordClipsOutputScaled) {
                 for (int x = 0; x < f16.width(p); ++x) {
                     const int w = sampleAt(f16, p, x, y);
                     const float o = floatSampleAt(f32, p, x, y);
-                    const std::string where =
-                        "frame " + std::to_string(n) + " plane " + std::to_string(p) + " at " + std::to_string(x) +
-                        "," + std::to_string(y) + ": " + std::to_string(o) + " against " + std::to_string(w);
+                    const std::string where = "frame " + std::to_string(n) + " plane " + std::to_string(p) + " at " +
+                                              std::to_string(x) + "," + std::to_string(y) + ": " + std::to_string(o) +
+                                              " against " + std::to_string(w);
                     if (median) {
                         ASSERT_EQ(o, static_cast<float>(w) / 65535.0f) << where;
                         continue;
@@ -132,8 +130,8 @@ INSTANTIATE_TEST_SUITE_P(Cases, FloatFromWords, ::testing::Combine(pluginApis(),
 // A float clip whose samples include everything a float can be.
 lh::Clip adversarialClip(lh::Core& core, const ClipShape& shape, unsigned seed) {
     const float inf = std::numeric_limits<float>::infinity();
-    const float special[] = {std::numeric_limits<float>::quiet_NaN(), inf, -inf, 1e30f, -1e30f,
-                             std::numeric_limits<float>::max(), -0.0f, 0.5f, 7.0f, -3.0f};
+    const float special[] = {std::numeric_limits<float>::quiet_NaN(), inf,   -inf, 1e30f, -1e30f,
+                             std::numeric_limits<float>::max(),       -0.0f, 0.5f, 7.0f,  -3.0f};
     std::mt19937 rng(seed);
     std::uniform_int_distribution<int> pick(0, 99);
     std::uniform_real_distribution<float> unit(0.0f, 1.0f);

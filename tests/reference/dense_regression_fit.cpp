@@ -327,9 +327,8 @@ double denseRegressionFitValue(const double* values, const double* weights, int3
     return b[0] + b[1] * static_cast<double>(radius - firstRow) + b[2] * static_cast<double>(radius - firstCol);
 }
 
-int32_t denseRegressionFit(const double* values, const double* weights, int32_t validCols,
-                           int32_t validRows, int32_t firstCol, int32_t firstRow, int32_t radius,
-                           int32_t diameter, int32_t peak) {
+int32_t denseRegressionFit(const double* values, const double* weights, int32_t validCols, int32_t validRows,
+                           int32_t firstCol, int32_t firstRow, int32_t radius, int32_t diameter, int32_t peak) {
     const double v =
         denseRegressionFitValue(values, weights, validCols, validRows, firstCol, firstRow, radius, diameter);
     if (std::isnan(v)) return 0;

@@ -8,9 +8,8 @@ namespace lisselmark::reference {
 // The weighted plane fit done the long way: design matrix, zero-filled dense
 // n x n weight matrix and plain matrix products, with its own transcription
 // of the decomposition. Same parameters and result as weightedRegressionFit.
-int32_t denseRegressionFit(const double* values, const double* weights, int32_t validCols,
-                           int32_t validRows, int32_t firstCol, int32_t firstRow, int32_t radius,
-                           int32_t diameter, int32_t peak);
+int32_t denseRegressionFit(const double* values, const double* weights, int32_t validCols, int32_t validRows,
+                           int32_t firstCol, int32_t firstRow, int32_t radius, int32_t diameter, int32_t peak);
 
 // The fitted plane's value at the centre before any rounding (what float
 // planes round to float).

@@ -44,9 +44,7 @@ Window gatherWindow(const PlaneView<Sample>& src, const PlaneView<Sample>& pp, c
     const int r = d / 2;
     const int W = src.width;
     const int H = src.height;
-    auto value = [&](const PlaneView<Sample>& p, int px, int py) {
-        return std::min<int>(p.row(py)[px], t.peak);
-    };
+    auto value = [&](const PlaneView<Sample>& p, int px, int py) { return std::min<int>(p.row(py)[px], t.peak); };
     Window win;
     win.x = x;
     win.y = y;

@@ -19,10 +19,8 @@ namespace lisselmark::reference {
 class SparseWeightHistogram {
 public:
     explicit SparseWeightHistogram(int peak)
-        : bins_(static_cast<std::size_t>(peak) + 1, 0.0),
-          touched_((bins_.size() + 63) / 64, 0),
-          touchedWords_((touched_.size() + 63) / 64, 0),
-          summarised_(touchedWords_.size() > 1) {}
+        : bins_(static_cast<std::size_t>(peak) + 1, 0.0), touched_((bins_.size() + 63) / 64, 0),
+          touchedWords_((touched_.size() + 63) / 64, 0), summarised_(touchedWords_.size() > 1) {}
 
     // Makes room for `count` additions between two clears.
     void reserve(std::size_t count) {

@@ -9,15 +9,12 @@ namespace lisselmark {
 namespace {
 
 // radius - first, computed as an integer without overflow and converted.
-double centreOffset(int32_t radius, int32_t first) {
-    return static_cast<double>(static_cast<int64_t>(radius) - first);
-}
+double centreOffset(int32_t radius, int32_t first) { return static_cast<double>(static_cast<int64_t>(radius) - first); }
 
 }  // namespace
 
-NormalEquations formNormalEquations(const double* values, const double* weights, int32_t validCols,
-                                    int32_t validRows, int32_t firstCol, int32_t firstRow,
-                                    int32_t diameter) {
+NormalEquations formNormalEquations(const double* values, const double* weights, int32_t validCols, int32_t validRows,
+                                    int32_t firstCol, int32_t firstRow, int32_t diameter) {
     NormalEquationSums sums;
     const std::ptrdiff_t step = diameter;
     const std::ptrdiff_t start = static_cast<std::ptrdiff_t>(firstRow) * step + firstCol;
@@ -31,11 +28,9 @@ NormalEquations formNormalEquations(const double* values, const double* weights,
     return sums.equations();
 }
 
-int32_t weightedRegressionFit(const double* values, const double* weights, int32_t validCols,
-                              int32_t validRows, int32_t firstCol, int32_t firstRow, int32_t radius,
-                              int32_t diameter, int32_t peak) {
-    const NormalEquations eq =
-        formNormalEquations(values, weights, validCols, validRows, firstCol, firstRow, diameter);
+int32_t weightedRegressionFit(const double* values, const double* weights, int32_t validCols, int32_t validRows,
+                              int32_t firstCol, int32_t firstRow, int32_t radius, int32_t diameter, int32_t peak) {
+    const NormalEquations eq = formNormalEquations(values, weights, validCols, validRows, firstCol, firstRow, diameter);
     return fitPlaneAtCentre(eq, centreOffset(radius, firstRow), centreOffset(radius, firstCol), peak);
 }
 

@@ -22,7 +22,6 @@
 #include "regression/svd3x3.h"
 #include "weight_patterns.h"
 
-
 namespace lisselmark::test {
 namespace {
 
@@ -63,9 +62,7 @@ struct Decompositions {
     std::unique_ptr<Matrix[]> v;
 
     explicit Decompositions(const std::vector<std::array<double, 9>>& a)
-        : count(a.size()),
-          u(std::make_unique<Matrix[]>(a.size())),
-          d(std::make_unique<Vector3[]>(a.size())),
+        : count(a.size()), u(std::make_unique<Matrix[]>(a.size())), d(std::make_unique<Vector3[]>(a.size())),
           v(std::make_unique<Matrix[]>(a.size())) {
         for (std::size_t n = 0; n < count; ++n) std::memcpy(u[n], a[n].data(), sizeof(Matrix));
     }
@@ -129,12 +126,12 @@ TEST_P(BatchedDecomposition, MatchesTheScalarOneInEveryLane) {
         for (int first = 0; first < count; first += size)
             kernels.decompose(&got.u[first], &got.d[first], &got.v[first], std::min(size, count - first));
         for (int n = 0; n < count; ++n) {
-            const bool sameD = sameNumber(got.d[n][0], expected.d[n][0]) &&
-                               sameNumber(got.d[n][1], expected.d[n][1]) && sameNumber(got.d[n][2], expected.d[n][2]);
+            const bool sameD = sameNumber(got.d[n][0], expected.d[n][0]) && sameNumber(got.d[n][1], expected.d[n][1]) &&
+                               sameNumber(got.d[n][2], expected.d[n][2]);
             const std::array<double, 9>& a = matrices[n];
             ASSERT_TRUE(sameD && sameMatrix(got.u[n], expected.u[n]) && sameMatrix(got.v[n], expected.v[n]))
-                << "batch size " << size << ", matrix " << n << " = [" << a[0] << " " << a[1] << " " << a[2]
-                << "; " << a[3] << " " << a[4] << " " << a[5] << "; " << a[6] << " " << a[7] << " " << a[8] << "]";
+                << "batch size " << size << ", matrix " << n << " = [" << a[0] << " " << a[1] << " " << a[2] << "; "
+                << a[3] << " " << a[4] << " " << a[5] << "; " << a[6] << " " << a[7] << " " << a[8] << "]";
         }
     }
 }
@@ -162,8 +159,8 @@ std::vector<Window> windowsOfEveryShape(int32_t d, int32_t peak) {
                     w.value(i, j) = sampleValue(rng, valueKind, peak, i, j);
                     w.weight(i, j) = pattern.weight(rng, i, j, row, col);
                 }
-            FitRequest request{formNormalEquations(w.values.data(), w.weights.data(), block.validCols,
-                                                   block.validRows, block.firstCol, block.firstRow, d),
+            FitRequest request{formNormalEquations(w.values.data(), w.weights.data(), block.validCols, block.validRows,
+                                                   block.firstCol, block.firstRow, d),
                                static_cast<double>(w.centreRow()), static_cast<double>(w.centreCol())};
             windows.push_back({w, request});
         }
@@ -195,9 +192,9 @@ TEST_P(BatchedFitMatchesTheFit, AtEveryLevelAndBatchSize) {
         // The fit equals the dense one on every such window (its own test
         // shows that); every fifth is checked here too, at a fifth of the cost.
         if (n % 5 == 0) {
-            const int32_t dense = reference::denseRegressionFit(w.buffers.values.data(), w.buffers.weights.data(),
-                                                                b.validCols, b.validRows, b.firstCol, b.firstRow,
-                                                                d / 2, d, peak);
+            const int32_t dense =
+                reference::denseRegressionFit(w.buffers.values.data(), w.buffers.weights.data(), b.validCols,
+                                              b.validRows, b.firstCol, b.firstRow, d / 2, d, peak);
             ASSERT_EQ(fit, dense) << "d " << d << ", " << b;
         }
         requests.push_back(w.request);
@@ -213,8 +210,8 @@ TEST_P(BatchedFitMatchesTheFit, AtEveryLevelAndBatchSize) {
         for (int first = 0; first < count; first += size)
             fitBatch(kernels, &requests[first], std::min(size, count - first), peak, &results[first]);
         for (int n = 0; n < count; ++n)
-            ASSERT_EQ(results[n], expected[n]) << "level " << isaLevelName(level) << ", batch size " << size
-                                               << ", d " << d << ", " << windows[n].buffers.block;
+            ASSERT_EQ(results[n], expected[n]) << "level " << isaLevelName(level) << ", batch size " << size << ", d "
+                                               << d << ", " << windows[n].buffers.block;
     }
 }
 

@@ -19,8 +19,7 @@ struct Block {
 };
 
 inline std::ostream& operator<<(std::ostream& os, const Block& b) {
-    return os << "block rows " << b.firstRow << "+" << b.validRows << ", cols " << b.firstCol
-              << "+" << b.validCols;
+    return os << "block rows " << b.firstRow << "+" << b.validRows << ", cols " << b.firstCol << "+" << b.validCols;
 }
 
 // Every block a clipped window can have: it holds the centre and lies inside
@@ -40,8 +39,7 @@ inline std::vector<Block> allClippedBlocks(int32_t diameter) {
 // a fit that reads them shows it.
 struct FitWindow {
     explicit FitWindow(int32_t diameter, Block b)
-        : d(diameter),
-          block(b),
+        : d(diameter), block(b),
           values(static_cast<std::size_t>(diameter) * diameter, std::numeric_limits<double>::quiet_NaN()),
           weights(values) {
         for (int32_t i = 0; i < block.validRows; ++i)
@@ -62,8 +60,8 @@ struct FitWindow {
     int32_t centreCol() const { return d / 2 - block.firstCol; }
 
     int32_t fit(int32_t peak) const {
-        return weightedRegressionFit(values.data(), weights.data(), block.validCols, block.validRows,
-                                     block.firstCol, block.firstRow, d / 2, d, peak);
+        return weightedRegressionFit(values.data(), weights.data(), block.validCols, block.validRows, block.firstCol,
+                                     block.firstRow, d / 2, d, peak);
     }
 
     std::size_t index(int32_t i, int32_t j) const {

@@ -34,7 +34,8 @@ inline const std::vector<MatrixPattern>& matrixPatterns() {
         {"huge", [](Rng& g, int, int) { return uniform(g, -1.0, 1.0) * 1e300; }},
         {"tiny", [](Rng& g, int, int) { return uniform(g, -1.0, 1.0) * 1e-300; }},
         {"wide range", [](Rng& g, int, int) { return std::pow(10.0, uniform(g, -150.0, 150.0)); }},
-        {"denormal", [](Rng& g, int, int) {
+        {"denormal",
+         [](Rng& g, int, int) {
              return std::numeric_limits<double>::denorm_min() * std::uniform_int_distribution<int>(-9, 9)(g);
          }},
         {"some infinite", [](Rng& g, int, int) { return uniform(g, 0.0, 1.0) < 0.15 ? kInf : uniform(g, -1.0, 1.0); }},

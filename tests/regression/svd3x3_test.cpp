@@ -40,8 +40,8 @@ void expectSameDecomposition(const Matrix& a, const char* what) {
     const Decomposition l = literal(a);
     const bool sameD = sameNumber(f.d[0], l.d[0]) && sameNumber(f.d[1], l.d[1]) && sameNumber(f.d[2], l.d[2]);
     ASSERT_TRUE(sameD && sameMatrix(f.u, l.u) && sameMatrix(f.v, l.v))
-        << what << ": a = [" << a[0][0] << " " << a[0][1] << " " << a[0][2] << "; " << a[1][0] << " "
-        << a[1][1] << " " << a[1][2] << "; " << a[2][0] << " " << a[2][1] << " " << a[2][2] << "]";
+        << what << ": a = [" << a[0][0] << " " << a[0][1] << " " << a[0][2] << "; " << a[1][0] << " " << a[1][1] << " "
+        << a[1][2] << "; " << a[2][0] << " " << a[2][1] << " " << a[2][2] << "]";
 }
 
 // U, d and V agree bit for bit with the literal transcription, also on

@@ -49,11 +49,11 @@ TEST_P(FitMatchesDenseReference, OnEveryBlockShapeAndWeightPattern) {
             const int32_t fast = w.fit(peak);
             ASSERT_TRUE(sameBits(w.values, valuesBefore) && sameBits(w.weights, weightsBefore))
                 << "d " << d << ", " << block << ", " << pattern.name;
-            const int32_t dense = reference::denseRegressionFit(
-                w.values.data(), w.weights.data(), block.validCols, block.validRows, block.firstCol,
-                block.firstRow, d / 2, d, peak);
-            ASSERT_EQ(fast, dense) << "d " << d << ", " << block << ", weights " << pattern.name
-                                   << ", values kind " << valueKind << ", peak " << peak;
+            const int32_t dense =
+                reference::denseRegressionFit(w.values.data(), w.weights.data(), block.validCols, block.validRows,
+                                              block.firstCol, block.firstRow, d / 2, d, peak);
+            ASSERT_EQ(fast, dense) << "d " << d << ", " << block << ", weights " << pattern.name << ", values kind "
+                                   << valueKind << ", peak " << peak;
             ++calls;
             if (fast != 0) ++nonZero;
         }

@@ -33,9 +33,13 @@ const FindingCase kFindings[] = {
     // A vector version of the mean's interior crashed on a 10-bit 4:1:0 clip
     // holding samples past peak: 4 x 4 chroma planes (d + 1 a side) and a luma
     // plane whose interior is wide enough for the vector path.
-    {"10-bit 4:1:0 past peak, d = 3", {lh::ColorFamily::YUV, 10, 2, 2, 16, 16, 1}, 65535,
+    {"10-bit 4:1:0 past peak, d = 3",
+     {lh::ColorFamily::YUV, 10, 2, 2, 16, 16, 1},
+     65535,
      meanWith(3, 1.0, 1.0, 0.0, 0, 0)},
-    {"10-bit 4:1:0 past peak, default kernels", {lh::ColorFamily::YUV, 10, 2, 2, 16, 16, 1}, 65535,
+    {"10-bit 4:1:0 past peak, default kernels",
+     {lh::ColorFamily::YUV, 10, 2, 2, 16, 16, 1},
+     65535,
      meanWith(3, 1.4, 7.0, 1.0, 2, 2)},
 };
 

@@ -142,11 +142,14 @@ TEST_P(ParallelStressTest, ShuffledRequestsFromEightThreadsMatchTheOneThreadRun)
 TEST_P(ParallelStressTest, EightWorkersMatchTheOneThreadRun) {
     for (const FilterCase& f : filters_) {
         int delivered = 0;
-        core_.forEachFrame(f.clip, 0, kFrames, [&](int n, const lh::Frame& frame) {
-            EXPECT_EQ(n, delivered) << f.name;
-            ++delivered;
-            EXPECT_TRUE(pictureOf(frame) == f.expected[static_cast<std::size_t>(n)]) << f.name << " frame " << n;
-        }, kThreads);
+        core_.forEachFrame(
+            f.clip, 0, kFrames,
+            [&](int n, const lh::Frame& frame) {
+                EXPECT_EQ(n, delivered) << f.name;
+                ++delivered;
+                EXPECT_TRUE(pictureOf(frame) == f.expected[static_cast<std::size_t>(n)]) << f.name << " frame " << n;
+            },
+            kThreads);
         EXPECT_EQ(delivered, kFrames) << f.name;
     }
 }

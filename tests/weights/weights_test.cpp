@@ -82,25 +82,25 @@ INSTANTIATE_TEST_SUITE_P(
         // 2 / pi; at x = g the sine of the double nearest pi is 1.2246467991473532e-16.
         KernelCase{0, 0.0, 2.0, 0.0, 0}, KernelCase{0, 1.0, 2.0, 0.6366197723675814, 2},
         KernelCase{0, 2.0, 2.0, 7.796343665038751e-17, 2,
-                   [] { return runtimeSin(3.141592653589793 * 2.0 / 2.0) * 2.0 / 3.141592653589793; }}, KernelCase{0, 2.5, 2.0, 0.0, 0},
+                   [] { return runtimeSin(3.141592653589793 * 2.0 / 2.0) * 2.0 / 3.141592653589793; }},
+        KernelCase{0, 2.5, 2.0, 0.0, 0},
         // 1 / sqrt(2) as 1 / 1.4142135623730951, one below the double nearest 2^-0.5.
         KernelCase{1, 0.0, 2.0, 1.0, 0}, KernelCase{1, 2.0, 2.0, 0.7071067811865475, 0},
-        KernelCase{1, 50.0, 2.0, 0.039968038348871575, 0},  // 1 / sqrt(626)
+        KernelCase{1, 50.0, 2.0, 0.039968038348871575, 0},                                // 1 / sqrt(626)
         KernelCase{2, 0.0, 1.4, 1.0, 0}, KernelCase{2, 3.0, 7.0, 0.9122540768285452, 1},  // exp(-9 / 98)
         KernelCase{3, 0.0, 2.0, 0.5, 0}, KernelCase{3, 2.0, 2.0, 0.5, 0}, KernelCase{3, 4.0, 2.0, 0.25, 0},
         KernelCase{4, 0.0, 2.0, 0.25, 0}, KernelCase{4, 3.0, 2.0, 0.11764705882352941, 0},  // 2 / 17
         KernelCase{5, 0.0, 2.0, 0.5, 0}, KernelCase{5, 1.0, 2.0, 0.28125, 0}, KernelCase{5, 2.0, 2.0, 0.0, 0},
-        KernelCase{5, 2.5, 2.0, 0.0, 0},
-        KernelCase{6, 0.0, 4.0, 1.0, 0}, KernelCase{6, 1.0, 4.0, 0.75, 0}, KernelCase{6, 4.0, 4.0, 0.0, 0},
-        KernelCase{6, 5.0, 4.0, 0.0, 0},
+        KernelCase{5, 2.5, 2.0, 0.0, 0}, KernelCase{6, 0.0, 4.0, 1.0, 0}, KernelCase{6, 1.0, 4.0, 0.75, 0},
+        KernelCase{6, 4.0, 4.0, 0.0, 0}, KernelCase{6, 5.0, 4.0, 0.0, 0},
         // cos of the double nearest pi / 2.
-        KernelCase{7, 0.0, 2.0, 1.0, 0}, KernelCase{7, 2.0, 2.0, 6.123233995736766e-17, 1,
+        KernelCase{7, 0.0, 2.0, 1.0, 0},
+        KernelCase{7, 2.0, 2.0, 6.123233995736766e-17, 1,
                    [] { return runtimeCos(3.141592653589793 * 2.0 / (2.0 * 2.0)); }},
-        KernelCase{7, 3.0, 2.0, 0.0, 0},
-        KernelCase{8, 0.0, 2.0, 0.5, 0}, KernelCase{8, 2.0, 2.0, 0.5, 0}, KernelCase{8, 2.000001, 2.0, 0.0, 0},
-        KernelCase{9, 0.0, 2.0, 1.0, 0}, KernelCase{9, 0.5, 2.0, 2.0, 0}, KernelCase{9, 2.0, 2.0, 0.5, 0},
-        KernelCase{9, 3.0, 2.0, 0.0, 0},
-        KernelCase{10, 0.0, 2.0, 0.0, 0}, KernelCase{-1, 0.0, 2.0, 0.0, 0},
+        KernelCase{7, 3.0, 2.0, 0.0, 0}, KernelCase{8, 0.0, 2.0, 0.5, 0}, KernelCase{8, 2.0, 2.0, 0.5, 0},
+        KernelCase{8, 2.000001, 2.0, 0.0, 0}, KernelCase{9, 0.0, 2.0, 1.0, 0}, KernelCase{9, 0.5, 2.0, 2.0, 0},
+        KernelCase{9, 2.0, 2.0, 0.5, 0}, KernelCase{9, 3.0, 2.0, 0.0, 0}, KernelCase{10, 0.0, 2.0, 0.0, 0},
+        KernelCase{-1, 0.0, 2.0, 0.0, 0},
         // Deviation 0: NaN, infinity or 1 at x = 0; 0 beyond except 1/x and 2/x^2.
         KernelCase{0, 0.0, 0.0, kNaN, 0}, KernelCase{1, 0.0, 0.0, kNaN, 0}, KernelCase{2, 0.0, 0.0, kNaN, 0},
         KernelCase{3, 0.0, 0.0, kInf, 0}, KernelCase{4, 0.0, 0.0, kInf, 0}, KernelCase{5, 0.0, 0.0, kNaN, 0},
@@ -169,7 +169,7 @@ TEST(SpatialTable, EntriesByDistanceFromTheCentre) {
 TEST(SpatialTable, CentreFactor) {
     EXPECT_EQ(buildSpatialTable(2, 5, 1.4, 0.0)[12], 0.0);
     EXPECT_EQ(buildSpatialTable(2, 5, 1.4, 2.0)[12], 2.0);
-    EXPECT_EQ(buildSpatialTable(0, 5, 1.4, 3.0)[12], 0.0);  // kernel 0 vanishes at the centre
+    EXPECT_EQ(buildSpatialTable(0, 5, 1.4, 3.0)[12], 0.0);          // kernel 0 vanishes at the centre
     EXPECT_TRUE(std::isnan(buildSpatialTable(3, 3, 0.0, 0.0)[4]));  // 0 times infinity
 }
 
@@ -187,10 +187,10 @@ TEST(DiffTable, PlainAndHalfStep) {
         double value;     // exp(-t^2 / 98)
         double argument;  // (-t * t) / (7 * 14) as the table forms it
     };
-    for (const Entry& e : {Entry{0, 1.0, -0.0}, Entry{1, 0.9898478033787338, -0.01020408163265306},
-                           Entry{7, 0.6065306597126334, -0.5}, Entry{20, 0.01687988414878991, -4.081632653061225},
-                           Entry{100, 4.8332197389761457e-45, -102.04081632653062},
-                           Entry{255, 6.866700484303739e-289, -663.5204081632653}}) {
+    for (const Entry& e :
+         {Entry{0, 1.0, -0.0}, Entry{1, 0.9898478033787338, -0.01020408163265306}, Entry{7, 0.6065306597126334, -0.5},
+          Entry{20, 0.01687988414878991, -4.081632653061225}, Entry{100, 4.8332197389761457e-45, -102.04081632653062},
+          Entry{255, 6.866700484303739e-289, -663.5204081632653}}) {
         EXPECT_LE(ulpsApart(plain[255 + e.t], e.value), 1u) << e.t;
         EXPECT_EQ(plain[255 + e.t], std::exp(e.argument)) << e.t;
     }
@@ -211,7 +211,7 @@ TEST(DiffTable, PlainAndHalfStep) {
     EXPECT_EQ(half[4092], 0.48850000000000005);
     const AlignedTable cut = buildDiffTable(6, 1023, true, 40.0);
     EXPECT_EQ(cut[2047], 0.9875);
-    EXPECT_EQ(cut[2046 + 80], 0.0);  // x = g = 40
+    EXPECT_EQ(cut[2046 + 80], 0.0);                   // x = g = 40
     EXPECT_EQ(cut[2046 + 79], 0.012499999999999956);  // 1 - 39.5 / 40, the quotient rounded up
     EXPECT_EQ(cut[0], 0.0);
 }

@@ -50,8 +50,7 @@ using Api3Filter = detail::FaceFilterBody<FilterFace>;
 // Checks what init declares; false after reporting.
 bool checkVideoInfo(CoreState &core, const VSVideoInfo &vi, VideoInfo *out) {
     const Format *format = nullptr;
-    if (vi.format && !(format = fromVS(core, vi.format, "setVideoInfo")))
-        return false;
+    if (vi.format && !(format = fromVS(core, vi.format, "setVideoInfo"))) return false;
     VideoInfo info;
     info.format = format;
     info.fpsNum = vi.fpsNum;
@@ -71,16 +70,14 @@ bool checkVideoInfo(CoreState &core, const VSVideoInfo &vi, VideoInfo *out) {
 
 }  // namespace
 
-void VS_CC createFilter(const VSMap *in, VSMap *out, const char *name, VSFilterInit init,
-                        VSFilterGetFrame getFrame, VSFilterFree free, int filterMode, int /*flags*/,
-                        void *instanceData, VSCore *core) noexcept {
+void VS_CC createFilter(const VSMap *in, VSMap *out, const char *name, VSFilterInit init, VSFilterGetFrame getFrame,
+                        VSFilterFree free, int filterMode, int /*flags*/, void *instanceData, VSCore *core) noexcept {
     static constexpr const char *op = "createFilter";
     guarded(op, [&] {
         CoreState *c = coreOf(core, op);
         MapData *inMap = liveMap(in, op);
         MapData *outMap = liveMap(out, op);
-        if (!c || !inMap || !outMap)
-            return;
+        if (!c || !inMap || !outMap) return;
         FilterMode mode;
         if (!name || !init || !getFrame) {
             c->report(std::string(op) + ": null name, init or getFrame");
@@ -101,8 +98,7 @@ void VS_CC createFilter(const VSMap *in, VSMap *out, const char *name, VSFilterI
             outMap->setError(std::string(name) + ": init did not set the video info");
         }
         if (outMap->error()) {
-            if (free)
-                free(instanceData, core, table());
+            if (free) free(instanceData, core, table());
             return;
         }
         node->attach(std::make_unique<Api3Filter>(*c, getFrame, free, instanceData));
@@ -127,8 +123,7 @@ void VS_CC setVideoInfo(const VSVideoInfo *vi, int numOutputs, VSNode *node) noe
             return;
         }
         VideoInfo info;
-        if (checkVideoInfo(core, *vi, &info))
-            filter->declareVideoInfo(info);
+        if (checkVideoInfo(core, *vi, &info)) filter->declareVideoInfo(info);
     });
 }
 
@@ -136,8 +131,7 @@ void VS_CC requestFrameFilter(int n, VSNodeRef *node, VSFrameContext *frameCtx) 
     guarded("requestFrameFilter", [&] {
         NodeRefHandle *h = detail::liveNodeRef(node, "requestFrameFilter");
         FrameContext *ctx = contextOf(frameCtx, "requestFrameFilter");
-        if (h && ctx)
-            ctx->request(h->node, n, "requestFrameFilter");
+        if (h && ctx) ctx->request(h->node, n, "requestFrameFilter");
     });
 }
 
@@ -154,15 +148,13 @@ void VS_CC setFilterError(const char *errorMessage, VSFrameContext *frameCtx) no
 const VSFrameRef *VS_CC getFrame(int n, VSNodeRef *node, char *errorMsg, int bufSize) noexcept {
     return guarded("getFrame", [&]() -> const VSFrameRef * {
         NodeRefHandle *h = detail::liveNodeRef(node, "getFrame");
-        if (!h)
-            return nullptr;
+        if (!h) return nullptr;
         detail::FrameResult r;
         if (n < 0 || n >= h->node->videoInfo().numFrames)
             r.error = "frame " + std::to_string(n) + " is out of range";
         else
             r = h->node->getFrame(n);
-        if (r.frame)
-            return toVS(h->core->handles().newFrameRef(std::move(r.frame), false));
+        if (r.frame) return toVS(h->core->handles().newFrameRef(std::move(r.frame), false));
         if (errorMsg && bufSize > 0) {
             const size_t len = std::min(r.error.size(), static_cast<size_t>(bufSize) - 1);
             std::memcpy(errorMsg, r.error.data(), len);

@@ -76,9 +76,7 @@ int VS_CC getStride(const VSFrameRef *f, int plane) noexcept { return Ops::strid
 
 int VS_CC getFrameWidth(const VSFrameRef *f, int plane) noexcept { return Ops::width(f, plane, "getFrameWidth"); }
 
-int VS_CC getFrameHeight(const VSFrameRef *f, int plane) noexcept {
-    return Ops::height(f, plane, "getFrameHeight");
-}
+int VS_CC getFrameHeight(const VSFrameRef *f, int plane) noexcept { return Ops::height(f, plane, "getFrameHeight"); }
 
 const VSFormat *VS_CC getFrameFormat(const VSFrameRef *f) noexcept { return Ops::format(f, "getFrameFormat"); }
 

@@ -9,9 +9,8 @@
 namespace lisselmark::host::api3 {
 
 // Filters and frame requests (api3_filters.cpp)
-void VS_CC createFilter(const VSMap *in, VSMap *out, const char *name, VSFilterInit init,
-                        VSFilterGetFrame getFrame, VSFilterFree free, int filterMode, int flags,
-                        void *instanceData, VSCore *core) noexcept;
+void VS_CC createFilter(const VSMap *in, VSMap *out, const char *name, VSFilterInit init, VSFilterGetFrame getFrame,
+                        VSFilterFree free, int filterMode, int flags, void *instanceData, VSCore *core) noexcept;
 void VS_CC setVideoInfo(const VSVideoInfo *vi, int numOutputs, VSNode *node) noexcept;
 void VS_CC requestFrameFilter(int n, VSNodeRef *node, VSFrameContext *frameCtx) noexcept;
 const VSFrameRef *VS_CC getFrameFilter(int n, VSNodeRef *node, VSFrameContext *frameCtx) noexcept;

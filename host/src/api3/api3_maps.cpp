@@ -105,8 +105,7 @@ int VS_CC propSetNode(VSMap *map, const char *key, VSNodeRef *node, int append) 
         detail::NodePtr value;
         if (append != paTouch) {
             NodeRefHandle *h = detail::liveNodeRef(node, "propSetNode");
-            if (!h)
-                return 1;
+            if (!h) return 1;
             value = h->node;
         }
         return Ops::store<detail::NodePtr>(map, key, std::move(value), append, "propSetNode");

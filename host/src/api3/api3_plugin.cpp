@@ -19,8 +19,7 @@ void VS_CC configPlugin(const char *identifier, const char *defaultNamespace, co
                         int readonly, VSPlugin *plugin) noexcept {
     guarded("configPlugin", [&] {
         detail::PluginLoading *l = detail::loadingOf(plugin, "configPlugin");
-        if (!l || !detail::configureRecord(*l, identifier, defaultNamespace, name))
-            return;
+        if (!l || !detail::configureRecord(*l, identifier, defaultNamespace, name)) return;
         l->record.info.apiVersion = apiVersion;
         l->record.info.readonly = readonly != 0;
     });
@@ -30,8 +29,7 @@ void VS_CC registerFunction(const char *name, const char *args, VSPublicFunction
                             VSPlugin *plugin) noexcept {
     guarded("registerFunction", [&] {
         detail::PluginLoading *l = detail::loadingOf(plugin, "registerFunction");
-        if (!l)
-            return;
+        if (!l) return;
         CoreState *core = &l->core;
         auto call = [argsFunc, functionData, core](const MapData &in, MapData &out) {
             argsFunc(toVS(&in), toVS(&out), functionData, toVS(core), table());
@@ -42,9 +40,7 @@ void VS_CC registerFunction(const char *name, const char *args, VSPublicFunction
 
 }  // namespace
 
-bool hasEntryPoint(const detail::PluginLibrary &library) {
-    return library.symbol(kEntryPoint) != nullptr;
-}
+bool hasEntryPoint(const detail::PluginLibrary &library) { return library.symbol(kEntryPoint) != nullptr; }
 
 std::unique_ptr<detail::PluginRecord> loadPlugin(CoreState &core, std::unique_ptr<detail::PluginLibrary> library,
                                                  const std::string &path) {

@@ -32,8 +32,7 @@ int colorFamilyConstant(ColorFamily family) {
 }  // namespace
 
 const VSFormat *toVS(CoreState &core, const Format *format) {
-    if (!format)
-        return nullptr;
+    if (!format) return nullptr;
     CoreFace &face = coreFace(core);
     std::lock_guard<std::mutex> lock(face.mutex);
     auto &slot = face.toTable[format];

@@ -54,8 +54,7 @@ using Api4Filter = detail::FaceFilterBody<FilterFace>;
 // The host's video info for the declared one; false after reporting.
 bool toVideoInfo(CoreState &core, const VSVideoInfo &vi, VideoInfo *out, const char *op) {
     const Format *format = nullptr;
-    if (vi.format.colorFamily != cfUndefined && !(format = fromVS(core, &vi.format, op)))
-        return false;
+    if (vi.format.colorFamily != cfUndefined && !(format = fromVS(core, &vi.format, op))) return false;
     out->format = format;
     out->fpsNum = vi.fpsNum;
     out->fpsDen = vi.fpsDen;
@@ -74,14 +73,13 @@ bool toVideoInfo(CoreState &core, const VSVideoInfo &vi, VideoInfo *out, const c
 bool toDependencies(CoreState &core, const char *name, const VSFilterDependency *dependencies, int numDeps,
                     int numFrames, std::vector<Dependency> *out, const char *op) {
     if (numDeps < 0 || (numDeps > 0 && !dependencies)) {
-        core.report(std::string(op) + ": " + name + " declares " + std::to_string(numDeps) +
-                    " dependencies" + (dependencies ? "" : " and no list"));
+        core.report(std::string(op) + ": " + name + " declares " + std::to_string(numDeps) + " dependencies" +
+                    (dependencies ? "" : " and no list"));
         return false;
     }
     for (int i = 0; i < numDeps; ++i) {
         NodeRefHandle *h = detail::liveNodeRef(dependencies[i].source, op);
-        if (!h)
-            return false;
+        if (!h) return false;
         const int pattern = dependencies[i].requestPattern;
         if (!isRequestPattern(pattern)) {
             core.report(std::string(op) + ": dependency " + std::to_string(i) + " of " + name +
@@ -113,14 +111,13 @@ bool dependencyAllows(const FrameContext &ctx, const Node &node, int n, const ch
     bool listed = false;
     bool general = false;
     for (const Dependency &d : *deps) {
-        if (d.node.get() != &node)
-            continue;
+        if (d.node.get() != &node) continue;
         listed = true;
         general = general || d.requestPattern != rpStrictSpatial;
     }
     if (!listed) {
-        filter.core().report(std::string(op) + ": " + filter.name() + " requested frame " + std::to_string(n) +
-                             " of " + node.name() + ", which is not among its dependencies");
+        filter.core().report(std::string(op) + ": " + filter.name() + " requested frame " + std::to_string(n) + " of " +
+                             node.name() + ", which is not among its dependencies");
         return false;
     }
     if (!general && n != ctx.frameNumber()) {
@@ -141,14 +138,12 @@ void VS_CC createVideoFilter(VSMap *out, const char *name, const VSVideoInfo *vi
     guarded(op, [&] {
         CoreState *c = coreOf(core, op);
         MapData *outMap = liveMap(out, op);
-        if (!c || !outMap)
-            return;
+        if (!c || !outMap) return;
         // Reached only when a violation handler returned: the call fails and
         // the instance goes back to the plugin.
         auto fail = [&] {
             outMap->setError(std::string(op) + ": " + (name ? name : "the filter") + " was refused");
-            if (free)
-                free(instanceData, core, table());
+            if (free) free(instanceData, core, table());
         };
         if (!name || !vi || !getFrame) {
             c->report(std::string(op) + ": null name, video info or getFrame");
@@ -177,19 +172,16 @@ void VS_CC requestFrameFilter(int n, VSNode *node, VSFrameContext *frameCtx) noe
     guarded(op, [&] {
         NodeRefHandle *h = detail::liveNodeRef(node, op);
         FrameContext *ctx = detail::contextOf(frameCtx, op);
-        if (!h || !ctx)
-            return;
+        if (!h || !ctx) return;
         // A request at the wrong time is the context's to report.
-        if (ctx->reason() == Activation::Initial && !dependencyAllows(*ctx, *h->node, n, op))
-            return;
+        if (ctx->reason() == Activation::Initial && !dependencyAllows(*ctx, *h->node, n, op)) return;
         ctx->request(h->node, n, op);
     });
 }
 
 const VSFrame *VS_CC getFrameFilter(int n, VSNode *node, VSFrameContext *frameCtx) noexcept {
-    return guarded("getFrameFilter", [&]() -> const VSFrame * {
-        return toVS(detail::fetchFrame(n, node, frameCtx, "getFrameFilter"));
-    });
+    return guarded("getFrameFilter",
+                   [&]() -> const VSFrame * { return toVS(detail::fetchFrame(n, node, frameCtx, "getFrameFilter")); });
 }
 
 void VS_CC setFilterError(const char *errorMessage, VSFrameContext *frameCtx) noexcept {

@@ -91,8 +91,7 @@ int VS_CC mapSetFloat(VSMap *map, const char *key, double d, int append) noexcep
 int VS_CC mapSetData(VSMap *map, const char *key, const char *data, int size, int type, int append) noexcept {
     return guarded("mapSetData", [&] {
         MapData *m = liveMap(map, "mapSetData");
-        if (!m)
-            return 1;
+        if (!m) return 1;
         if (!data) {
             reportOn(*m, "mapSetData: null data");
             return 1;

@@ -13,22 +13,18 @@ namespace {
 
 constexpr const char *kEntryPoint = "VapourSynthPluginInit2";
 
-int VS_CC getAPIVersion() noexcept {
-    return (kMajor << 16) | kMinor;
-}
+int VS_CC getAPIVersion() noexcept { return (kMajor << 16) | kMinor; }
 
 int VS_CC configPlugin(const char *identifier, const char *pluginNamespace, const char *name, int pluginVersion,
                        int apiVersion, int flags, VSPlugin *plugin) noexcept {
     return guarded("configPlugin", [&] {
         detail::PluginLoading *l = detail::loadingOf(plugin, "configPlugin");
-        if (!l)
-            return 0;
+        if (!l) return 0;
         if ((flags & ~pcModifiable) != 0) {
             l->core.report("configPlugin: unknown flags " + std::to_string(flags));
             return 0;
         }
-        if (!detail::configureRecord(*l, identifier, pluginNamespace, name))
-            return 0;
+        if (!detail::configureRecord(*l, identifier, pluginNamespace, name)) return 0;
         PluginInfo &info = l->record.info;
         info.apiVersion = apiVersion;
         info.pluginVersion = pluginVersion;
@@ -41,15 +37,13 @@ int VS_CC registerFunction(const char *name, const char *args, const char *retur
                            void *functionData, VSPlugin *plugin) noexcept {
     return guarded("registerFunction", [&] {
         detail::PluginLoading *l = detail::loadingOf(plugin, "registerFunction");
-        if (!l)
-            return 0;
+        if (!l) return 0;
         CoreState *core = &l->core;
         auto call = [argsFunc, functionData, core](const MapData &in, MapData &out) {
             argsFunc(toVS(&in), toVS(&out), functionData, toVS(core), table());
         };
-        return detail::addFunction(*l, name, args, returnType, argsFunc != nullptr, detail::ArgDialect::Api4, call)
-                   ? 1
-                   : 0;
+        return detail::addFunction(*l, name, args, returnType, argsFunc != nullptr, detail::ArgDialect::Api4, call) ? 1
+                                                                                                                    : 0;
     });
 }
 
@@ -69,9 +63,7 @@ const VSPLUGINAPI *pluginTable() noexcept {
     return &api;
 }
 
-bool hasEntryPoint(const detail::PluginLibrary &library) {
-    return library.symbol(kEntryPoint) != nullptr;
-}
+bool hasEntryPoint(const detail::PluginLibrary &library) { return library.symbol(kEntryPoint) != nullptr; }
 
 std::unique_ptr<detail::PluginRecord> loadPlugin(CoreState &core, std::unique_ptr<detail::PluginLibrary> library,
                                                  const std::string &path) {

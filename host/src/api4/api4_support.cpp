@@ -58,8 +58,8 @@ bool colorFamilyOf(int constant, ColorFamily *family) {
 }
 
 std::string describe(const VSVideoFormat &f) {
-    return "colorFamily " + std::to_string(f.colorFamily) + ", sampleType " + std::to_string(f.sampleType) +
-           ", " + std::to_string(f.bitsPerSample) + " bits, subsampling " + std::to_string(f.subSamplingW) + "/" +
+    return "colorFamily " + std::to_string(f.colorFamily) + ", sampleType " + std::to_string(f.sampleType) + ", " +
+           std::to_string(f.bitsPerSample) + " bits, subsampling " + std::to_string(f.subSamplingW) + "/" +
            std::to_string(f.subSamplingH);
 }
 
@@ -67,8 +67,7 @@ std::string describe(const VSVideoFormat &f) {
 
 VSVideoFormat formatValue(const Format *format) {
     VSVideoFormat f{};
-    if (!format)
-        return f;
+    if (!format) return f;
     f.colorFamily = colorFamilyConstant(format->colorFamily);
     f.sampleType = format->sampleType == SampleType::Float ? stFloat : stInteger;
     f.bitsPerSample = format->bitsPerSample;
@@ -80,13 +79,11 @@ VSVideoFormat formatValue(const Format *format) {
 }
 
 const VSVideoFormat *toVS(CoreState &core, const Format *format) {
-    if (!format)
-        return nullptr;
+    if (!format) return nullptr;
     CoreFace &face = coreFace(core);
     std::lock_guard<std::mutex> lock(face.mutex);
     auto &slot = face.formats[format];
-    if (!slot)
-        slot = std::make_unique<VSVideoFormat>(formatValue(format));
+    if (!slot) slot = std::make_unique<VSVideoFormat>(formatValue(format));
     return slot.get();
 }
 
@@ -110,18 +107,15 @@ const Format *fromVS(CoreState &core, const VSVideoFormat *format, const char *o
         return nullptr;
     }
     if (format->bytesPerSample != f->bytesPerSample || format->numPlanes != f->numPlanes) {
-        core.report(std::string(op) + ": format " + f->name + " given with " +
-                    std::to_string(format->bytesPerSample) + " bytes per sample and " +
-                    std::to_string(format->numPlanes) + " planes instead of " + std::to_string(f->bytesPerSample) +
-                    " and " + std::to_string(f->numPlanes));
+        core.report(std::string(op) + ": format " + f->name + " given with " + std::to_string(format->bytesPerSample) +
+                    " bytes per sample and " + std::to_string(format->numPlanes) + " planes instead of " +
+                    std::to_string(f->bytesPerSample) + " and " + std::to_string(f->numPlanes));
         return nullptr;
     }
     return f;
 }
 
-const VSVideoInfo *videoInfoOf(const Node &node) {
-    return &nodeFace(node).vi;
-}
+const VSVideoInfo *videoInfoOf(const Node &node) { return &nodeFace(node).vi; }
 
 void setDependencies(const FilterNode &filter, std::vector<Dependency> dependencies) {
     // Made under the slot's lock, so every later reader sees the list.

@@ -10,8 +10,7 @@ namespace {
 
 static_assert(sizeof(VSAPI) == 74 * sizeof(void *), "the table has one pointer per member");
 
-#define LM_UNUSED_MEMBER(member) \
-    api.member = [] { detail::abortOnUnusedMember("API 4 VSAPI", #member); }
+#define LM_UNUSED_MEMBER(member) api.member = [] { detail::abortOnUnusedMember("API 4 VSAPI", #member); }
 
 VSAPI makeTable() {
     VSAPI api{};

@@ -13,15 +13,13 @@ std::vector<std::string_view> split(std::string_view text, char sep) {
     for (;;) {
         size_t pos = text.find(sep, start);
         parts.push_back(text.substr(start, pos == std::string_view::npos ? pos : pos - start));
-        if (pos == std::string_view::npos)
-            return parts;
+        if (pos == std::string_view::npos) return parts;
         start = pos + 1;
     }
 }
 
 bool isIdentifier(std::string_view s) {
-    if (s.empty() || !(std::isalpha(static_cast<unsigned char>(s[0])) || s[0] == '_'))
-        return false;
+    if (s.empty() || !(std::isalpha(static_cast<unsigned char>(s[0])) || s[0] == '_')) return false;
     return std::all_of(s.begin(), s.end(),
                        [](char c) { return std::isalnum(static_cast<unsigned char>(c)) || c == '_'; });
 }
@@ -77,8 +75,7 @@ bool accepts(ArgType arg, ValueType value) {
 std::optional<Signature> parseSignature(std::string_view text, std::string *error, ArgDialect dialect) {
     Signature signature;
     for (std::string_view item : split(text, ';')) {
-        if (item.empty())
-            continue;
+        if (item.empty()) continue;
         std::vector<std::string_view> fields = split(item, ':');
         if (fields.size() < 2) {
             *error = "argument '" + std::string(item) + "' has no type";
@@ -121,27 +118,23 @@ std::optional<Signature> parseSignature(std::string_view text, std::string *erro
     return signature;
 }
 
-std::optional<std::string> checkArguments(const Signature &signature, const MapData &args,
-                                          std::string_view function) {
+std::optional<std::string> checkArguments(const Signature &signature, const MapData &args, std::string_view function) {
     const std::string prefix = std::string(function) + ": ";
     for (const auto &item : args.entries()) {
         const std::string &key = item.first;
         const MapEntry &entry = item.second;
-        auto decl = std::find_if(signature.begin(), signature.end(),
-                                 [&](const ArgumentDecl &a) { return a.name == key; });
-        if (decl == signature.end())
-            return prefix + "no argument named '" + key + "'";
+        auto decl =
+            std::find_if(signature.begin(), signature.end(), [&](const ArgumentDecl &a) { return a.name == key; });
+        if (decl == signature.end()) return prefix + "no argument named '" + key + "'";
         if (!accepts(decl->type, entry.type()))
             return prefix + "argument '" + key + "' must be " + typeName(decl->type) + ", not " +
                    valueTypeName(entry.type());
         if (!decl->array && entry.size() > 1)
             return prefix + "argument '" + key + "' takes one value, not " + std::to_string(entry.size());
-        if (entry.size() == 0 && !(decl->array && decl->empty))
-            return prefix + "argument '" + key + "' has no value";
+        if (entry.size() == 0 && !(decl->array && decl->empty)) return prefix + "argument '" + key + "' has no value";
     }
     for (const ArgumentDecl &decl : signature)
-        if (!decl.optional && !args.find(decl.name))
-            return prefix + "argument '" + decl.name + "' is required";
+        if (!decl.optional && !args.find(decl.name)) return prefix + "argument '" + decl.name + "' is required";
     return std::nullopt;
 }
 

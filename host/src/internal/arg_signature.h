@@ -33,8 +33,7 @@ std::optional<Signature> parseSignature(std::string_view text, std::string *erro
                                         ArgDialect dialect = ArgDialect::Api3);
 
 // Null when `args` fits; otherwise the refusal, prefixed with `function`.
-std::optional<std::string> checkArguments(const Signature &signature, const MapData &args,
-                                          std::string_view function);
+std::optional<std::string> checkArguments(const Signature &signature, const MapData &args, std::string_view function);
 
 }  // namespace lisselmark::host::detail
 

@@ -6,15 +6,12 @@
 
 namespace lisselmark::host::detail {
 
-MemoryClipNode::MemoryClipNode(std::shared_ptr<CoreState> core, const VideoInfo &vi,
-                               std::vector<FramePtr> frames)
+MemoryClipNode::MemoryClipNode(std::shared_ptr<CoreState> core, const VideoInfo &vi, std::vector<FramePtr> frames)
     : Node(std::move(core), "MemoryClip"), frames_(std::move(frames)) {
     setVideoInfo(vi);
 }
 
-FrameResult MemoryClipNode::produce(int n) {
-    return {frames_[static_cast<size_t>(n)], {}};
-}
+FrameResult MemoryClipNode::produce(int n) { return {frames_[static_cast<size_t>(n)], {}}; }
 
 SourceClipNode::SourceClipNode(std::shared_ptr<CoreState> core, const VideoInfo &vi, Producer producer)
     : Node(std::move(core), "SourceClip"), producer_(std::move(producer)) {
@@ -29,11 +26,9 @@ FrameResult SourceClipNode::produce(int n) {
     } catch (const std::exception &e) {
         return {nullptr, e.what()};
     }
-    if (!frame)
-        return {nullptr, "source clip gave no frame " + std::to_string(n)};
+    if (!frame) return {nullptr, "source clip gave no frame " + std::to_string(n)};
     std::string mismatch = frameMismatch(videoInfo(), *frame);
-    if (!mismatch.empty())
-        return {nullptr, "source clip frame " + std::to_string(n) + " has " + mismatch};
+    if (!mismatch.empty()) return {nullptr, "source clip frame " + std::to_string(n) + " has " + mismatch};
     frame->seal();
     return {std::move(frame), {}};
 }

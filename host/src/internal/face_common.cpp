@@ -13,8 +13,7 @@ void internalFailure(const char *op, const char *what) noexcept {
 }
 
 CoreState *coreOf(const void *core, const char *op) {
-    if (!core)
-        reportViolation(nullptr, std::string(op) + ": null core");
+    if (!core) reportViolation(nullptr, std::string(op) + ": null core");
     return static_cast<CoreState *>(const_cast<void *>(core));
 }
 
@@ -32,14 +31,11 @@ MapData *liveMap(const void *map, const char *op) {
 }
 
 FrameContext *contextOf(const void *ctx, const char *op) {
-    if (!ctx)
-        reportViolation(nullptr, std::string(op) + ": null frame context");
+    if (!ctx) reportViolation(nullptr, std::string(op) + ": null frame context");
     return static_cast<FrameContext *>(const_cast<void *>(ctx));
 }
 
-void reportOn(const MapData &map, const std::string &what) {
-    reportViolation(map.reporter.get(), what);
-}
+void reportOn(const MapData &map, const std::string &what) { reportViolation(map.reporter.get(), what); }
 
 MapData *newPluginMap() {
     auto *m = new MapData;
@@ -48,11 +44,9 @@ MapData *newPluginMap() {
 }
 
 void freePluginMap(const void *map, const char *op) {
-    if (!map)
-        return;
+    if (!map) return;
     MapData *m = liveMap(map, op);
-    if (!m)
-        return;
+    if (!m) return;
     if (!m->pluginOwned) {
         reportOn(*m, std::string(op) + ": the map belongs to the host");
         return;
@@ -61,16 +55,14 @@ void freePluginMap(const void *map, const char *op) {
 }
 
 bool checkKey(const char *key, const char *op) {
-    if (key)
-        return true;
+    if (key) return true;
     reportViolation(nullptr, std::string(op) + ": null key");
     return false;
 }
 
 MapData *writableMap(const void *map, const char *key, const char *op) {
     MapData *m = liveMap(map, op);
-    if (!m || !checkKey(key, op))
-        return nullptr;
+    if (!m || !checkKey(key, op)) return nullptr;
     if (m->owner && m->owner->sealed()) {
         reportOn(*m, std::string(op) + ": the properties of a finished frame are read-only");
         return nullptr;
@@ -78,14 +70,11 @@ MapData *writableMap(const void *map, const char *key, const char *op) {
     return m;
 }
 
-NodeRefHandle *newNodeRefTo(const NodePtr &node) {
-    return node->core().handles().newNodeRef(node);
-}
+NodeRefHandle *newNodeRefTo(const NodePtr &node) { return node->core().handles().newNodeRef(node); }
 
 bool checkPlane(const FrameRefHandle &h, int plane, const char *op) {
     const int planes = h.frame->numPlanes();
-    if (plane >= 0 && plane < planes)
-        return true;
+    if (plane >= 0 && plane < planes) return true;
     h.core->report(std::string(op) + ": plane " + std::to_string(plane) + " out of range for a frame with " +
                    std::to_string(planes) + (planes == 1 ? " plane" : " planes"));
     return false;
@@ -98,8 +87,7 @@ FrameRefHandle *framePlane(const void *f, int plane, const char *op) {
 
 FrameRefHandle *writablePlane(const void *f, int plane, const char *op) {
     FrameRefHandle *h = framePlane(f, plane, op);
-    if (!h)
-        return nullptr;
+    if (!h) return nullptr;
     if (!h->writable || h->frame->sealed()) {
         h->core->report(std::string(op) +
                         ": the frame is read-only (only frames made by newVideoFrame may be written)");
@@ -110,8 +98,7 @@ FrameRefHandle *writablePlane(const void *f, int plane, const char *op) {
 
 FrameRefHandle *writableProps(const void *f, const char *op) {
     FrameRefHandle *h = liveFrameRef(f, op);
-    if (!h)
-        return nullptr;
+    if (!h) return nullptr;
     if (!h->writable || h->frame->sealed()) {
         h->core->report(std::string(op) + ": the frame is read-only");
         return nullptr;
@@ -122,8 +109,7 @@ FrameRefHandle *writableProps(const void *f, const char *op) {
 bool checkFrameSize(CoreState &core, const Format &format, int width, int height, const char *op) {
     const int stepW = 1 << format.subSamplingW;
     const int stepH = 1 << format.subSamplingH;
-    if (width > 0 && height > 0 && width % stepW == 0 && height % stepH == 0)
-        return true;
+    if (width > 0 && height > 0 && width % stepW == 0 && height % stepH == 0) return true;
     core.report(std::string(op) + ": invalid size " + std::to_string(width) + "x" + std::to_string(height) +
                 " for format " + format.name);
     return false;
@@ -132,11 +118,9 @@ bool checkFrameSize(CoreState &core, const Format &format, int width, int height
 FrameRefHandle *makeFrame(CoreState &core, const Format &format, int width, int height, const void *propSrc,
                           const char *op) {
     const FrameRefHandle *src = nullptr;
-    if (propSrc && !(src = liveFrameRef(propSrc, op)))
-        return nullptr;
+    if (propSrc && !(src = liveFrameRef(propSrc, op))) return nullptr;
     auto frame = std::make_shared<FrameData>(core.shared_from_this(), format, width, height);
-    if (src)
-        frame->props = src->frame->props;
+    if (src) frame->props = src->frame->props;
     return core.handles().newFrameRef(std::move(frame), true);
 }
 
@@ -145,11 +129,9 @@ FrameRefHandle *makeFrameFromPlanes(CoreState &core, const Format &format, int w
                                     const char *op) {
     const FrameRefHandle *sources[3] = {nullptr, nullptr, nullptr};
     for (int p = 0; p < format.numPlanes; ++p) {
-        if (!planeSrc[p])
-            continue;
+        if (!planeSrc[p]) continue;
         const FrameRefHandle *src = liveFrameRef(planeSrc[p], op);
-        if (!src || !checkPlane(*src, planes[p], op))
-            return nullptr;
+        if (!src || !checkPlane(*src, planes[p], op)) return nullptr;
         const FrameData &from = *src->frame;
         const int w = p == 0 ? width : width >> format.subSamplingW;
         const int h = p == 0 ? height : height >> format.subSamplingH;
@@ -162,11 +144,9 @@ FrameRefHandle *makeFrameFromPlanes(CoreState &core, const Format &format, int w
         sources[p] = src;
     }
     FrameRefHandle *out = makeFrame(core, format, width, height, propSrc, op);
-    if (!out)
-        return nullptr;
+    if (!out) return nullptr;
     for (int p = 0; p < format.numPlanes; ++p)
-        if (sources[p])
-            out->frame->copyPlane(p, *sources[p]->frame, planes[p]);
+        if (sources[p]) out->frame->copyPlane(p, *sources[p]->frame, planes[p]);
     return out;
 }
 
@@ -176,31 +156,27 @@ FrameRefHandle *newFrameRefTo(const void *f, const char *op) {
 }
 
 std::string videoInfoProblem(const VideoInfo &vi) {
-    if (vi.numFrames <= 0)
-        return "numFrames " + std::to_string(vi.numFrames) + " is not positive";
+    if (vi.numFrames <= 0) return "numFrames " + std::to_string(vi.numFrames) + " is not positive";
     if (vi.width < 0 || vi.height < 0 || (vi.width == 0) != (vi.height == 0))
         return "size " + std::to_string(vi.width) + "x" + std::to_string(vi.height) + " is invalid";
     const Format *format = vi.format;
     if (format && vi.width > 0 &&
         (vi.width % (1 << format->subSamplingW) != 0 || vi.height % (1 << format->subSamplingH) != 0))
         return "size does not fit the subsampling of " + format->name;
-    if (vi.fpsNum < 0 || vi.fpsDen < 0 || (vi.fpsNum == 0) != (vi.fpsDen == 0))
-        return "frame rate is invalid";
+    if (vi.fpsNum < 0 || vi.fpsDen < 0 || (vi.fpsNum == 0) != (vi.fpsDen == 0)) return "frame rate is invalid";
     return {};
 }
 
 FrameRefHandle *fetchFrame(int n, const void *node, const void *frameCtx, const char *op) {
     NodeRefHandle *h = liveNodeRef(node, op);
     FrameContext *ctx = contextOf(frameCtx, op);
-    if (!h || !ctx)
-        return nullptr;
+    if (!h || !ctx) return nullptr;
     FramePtr frame = ctx->fetch(*h->node, n, op);
     return frame ? h->core->handles().newFrameRef(std::move(frame), false) : nullptr;
 }
 
 void setFrameError(const char *message, const void *frameCtx, const char *op) {
-    if (FrameContext *ctx = contextOf(frameCtx, op))
-        ctx->setError(message ? message : "");
+    if (FrameContext *ctx = contextOf(frameCtx, op)) ctx->setError(message ? message : "");
 }
 
 }  // namespace lisselmark::host::detail

@@ -62,8 +62,7 @@ template <class T>
 const T *lookup(const void *map, const char *key, int index, int *error, const char *op) {
     MapData *m = liveMap(map, op);
     if (!m || !checkKey(key, op)) {
-        if (error)
-            *error = kMapErrorUnset;
+        if (error) *error = kMapErrorUnset;
         return nullptr;
     }
     auto fail = [&](int code, const std::string &why) -> const T * {
@@ -74,16 +73,13 @@ const T *lookup(const void *map, const char *key, int index, int *error, const c
         return nullptr;
     };
     const MapEntry *entry = m->find(key);
-    if (!entry)
-        return fail(kMapErrorUnset, "key '" + std::string(key) + "' is absent");
+    if (!entry) return fail(kMapErrorUnset, "key '" + std::string(key) + "' is absent");
     const auto *list = std::get_if<std::vector<T>>(&entry->values);
-    if (!list)
-        return fail(kMapErrorType, "key '" + std::string(key) + "' holds another type");
+    if (!list) return fail(kMapErrorType, "key '" + std::string(key) + "' holds another type");
     if (index < 0 || static_cast<size_t>(index) >= list->size())
         return fail(kMapErrorIndex, "index " + std::to_string(index) + " of key '" + std::string(key) +
                                         "' is past its " + std::to_string(list->size()) + " values");
-    if (error)
-        *error = 0;
+    if (error) *error = 0;
     return &(*list)[static_cast<size_t>(index)];
 }
 
@@ -95,8 +91,7 @@ MapData *writableMap(const void *map, const char *key, const char *op);
 // meeting another type).
 template <class T>
 int store(MapData &map, const char *key, T value, AppendMode mode) {
-    if (!*key)
-        return 1;
+    if (!*key) return 1;
     return map.put(key, std::move(value), mode) ? 0 : 1;
 }
 

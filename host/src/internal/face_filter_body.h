@@ -28,8 +28,7 @@ public:
     }
 
     void release() override {
-        if (free_)
-            free_(instanceData_, core(), Face::table());
+        if (free_) free_(instanceData_, core(), Face::table());
     }
 
 private:

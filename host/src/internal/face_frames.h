@@ -27,26 +27,23 @@ struct FrameOps {
         return guarded(op, [&]() -> Frame * {
             CoreState *c = coreOf(core, op);
             const Format *f = c ? Face::hostFormat(*c, format, op) : nullptr;
-            if (!f || !checkFrameSize(*c, *f, width, height, op))
-                return nullptr;
+            if (!f || !checkFrameSize(*c, *f, width, height, op)) return nullptr;
             return toFace(makeFrame(*c, *f, width, height, propSrc, op));
         });
     }
 
-    static Frame *newFrame2(const FaceFormat *format, int width, int height, const Frame **planeSrc,
-                            const int *planes, const Frame *propSrc, Core *core, const char *op) {
+    static Frame *newFrame2(const FaceFormat *format, int width, int height, const Frame **planeSrc, const int *planes,
+                            const Frame *propSrc, Core *core, const char *op) {
         return guarded(op, [&]() -> Frame * {
             CoreState *c = coreOf(core, op);
             const Format *f = c ? Face::hostFormat(*c, format, op) : nullptr;
-            if (!f || !checkFrameSize(*c, *f, width, height, op))
-                return nullptr;
+            if (!f || !checkFrameSize(*c, *f, width, height, op)) return nullptr;
             if (!planeSrc || !planes) {
                 c->report(std::string(op) + ": null plane source list");
                 return nullptr;
             }
             const void *sources[3] = {nullptr, nullptr, nullptr};
-            for (int p = 0; p < f->numPlanes; ++p)
-                sources[p] = planeSrc[p];
+            for (int p = 0; p < f->numPlanes; ++p) sources[p] = planeSrc[p];
             return toFace(makeFrameFromPlanes(*c, *f, width, height, sources, planes, propSrc, op));
         });
     }

@@ -33,23 +33,20 @@ struct MapOps {
 
     static void clear(Map *map, const char *op) {
         guarded(op, [&] {
-            if (MapData *m = liveMap(map, op))
-                m->clear();
+            if (MapData *m = liveMap(map, op)) m->clear();
         });
     }
 
     static void setError(Map *map, const char *errorMessage, const char *op) {
         guarded(op, [&] {
-            if (MapData *m = liveMap(map, op))
-                m->setError(errorMessage ? errorMessage : "");
+            if (MapData *m = liveMap(map, op)) m->setError(errorMessage ? errorMessage : "");
         });
     }
 
     static const char *getError(const Map *map, const char *op) {
         return guarded(op, [&]() -> const char * {
             MapData *m = liveMap(map, op);
-            if (!m || !m->error())
-                return nullptr;
+            if (!m || !m->error()) return nullptr;
             return m->error()->c_str();
         });
     }
@@ -57,8 +54,7 @@ struct MapOps {
     static int numElements(const Map *map, const char *key, const char *op) {
         return guarded(op, [&] {
             MapData *m = liveMap(map, op);
-            if (!m || !checkKey(key, op))
-                return -1;
+            if (!m || !checkKey(key, op)) return -1;
             return m->numElements(key);
         });
     }
@@ -66,8 +62,7 @@ struct MapOps {
     static TypeCode getType(const Map *map, const char *key, const char *op) {
         return guarded(op, [&]() -> TypeCode {
             MapData *m = liveMap(map, op);
-            if (!m || !checkKey(key, op))
-                return Face::kUnsetType;
+            if (!m || !checkKey(key, op)) return Face::kUnsetType;
             const MapEntry *entry = m->find(key);
             return entry ? Face::typeCode(entry->type()) : Face::kUnsetType;
         });
@@ -113,8 +108,7 @@ struct MapOps {
     template <class T>
     static int store(Map *map, const char *key, T value, int append, const char *op) {
         MapData *m = writableMap(map, key, op);
-        if (!m)
-            return 1;
+        if (!m) return 1;
         AppendMode mode;
         if (!Face::appendMode(append, &mode)) {
             reportOn(*m, std::string(op) + ": unknown append mode " + std::to_string(append));

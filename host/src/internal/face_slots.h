@@ -22,8 +22,7 @@ public:
     T &get(FaceId face, Make &&make) {
         std::lock_guard<std::mutex> lock(mutex_);
         auto &slot = slots_[static_cast<int>(face)];
-        if (!slot)
-            slot = make();
+        if (!slot) slot = make();
         return static_cast<T &>(*slot);
     }
 

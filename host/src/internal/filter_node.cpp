@@ -18,8 +18,7 @@ void FrameContext::request(const NodePtr &node, int n, const char *op) {
     }
     n = std::min(n, node->videoInfo().numFrames - 1);
     for (const auto &r : requests_)
-        if (r.first == node && r.second == n)
-            return;
+        if (r.first == node && r.second == n) return;
     requests_.emplace_back(node, n);
 }
 
@@ -28,8 +27,7 @@ FramePtr FrameContext::fetch(const Node &node, int n, const char *op) const {
         filter_.core().report(std::string(op) + ": frames may be fetched only when all requested frames are ready");
         return nullptr;
     }
-    if (n >= 0)
-        n = std::min(n, node.videoInfo().numFrames - 1);
+    if (n >= 0) n = std::min(n, node.videoInfo().numFrames - 1);
     auto it = ready_.find(Key(&node, n));
     if (it == ready_.end()) {
         filter_.core().report(std::string(op) + ": frame " + std::to_string(n) + " of " + node.name() +
@@ -40,8 +38,7 @@ FramePtr FrameContext::fetch(const Node &node, int n, const char *op) const {
 }
 
 void FrameContext::setError(std::string message) {
-    if (!error_)
-        error_ = std::move(message);
+    if (!error_) error_ = std::move(message);
 }
 
 FilterNode::FilterNode(std::shared_ptr<CoreState> core, std::string name, FilterMode mode)
@@ -67,8 +64,7 @@ void FilterNode::attach(std::unique_ptr<FilterBody> body) {
 
 FrameRefHandle *FilterNode::activate(int n, Activation reason, FrameContext &ctx) {
     ctx.reason_ = reason;
-    if (mode_ == FilterMode::Parallel)
-        return body_->getFrame(n, reason, ctx);
+    if (mode_ == FilterMode::Parallel) return body_->getFrame(n, reason, ctx);
     std::lock_guard<std::mutex> lock(serialMutex_);
     return body_->getFrame(n, reason, ctx);
 }
@@ -80,13 +76,11 @@ FrameResult FilterNode::violation(const std::string &what) {
 
 FrameResult FilterNode::accept(FrameRefHandle *handle, int n) {
     FrameRefHandle *live = liveFrameRef(handle, "getFrame return");
-    if (!live)
-        return {nullptr, violationMessage(name() + " returned an invalid frame reference")};
+    if (!live) return {nullptr, violationMessage(name() + " returned an invalid frame reference")};
     FramePtr frame;
     core().handles().end(live, RefState::Returned, &frame);
     std::string mismatch = frameMismatch(videoInfo(), *frame);
-    if (!mismatch.empty())
-        return violation(name() + " returned frame " + std::to_string(n) + " with " + mismatch);
+    if (!mismatch.empty()) return violation(name() + " returned frame " + std::to_string(n) + " with " + mismatch);
     frame->seal();
     return {std::move(frame), {}};
 }
@@ -95,8 +89,7 @@ FrameResult FilterNode::produce(int n) {
     FrameContext ctx(*this, n);
     FrameRefHandle *out = activate(n, Activation::Initial, ctx);
     if (ctx.error_) {
-        if (out)
-            freeFrameRef(out, "getFrame return");
+        if (out) freeFrameRef(out, "getFrame return");
         return {nullptr, *ctx.error_};
     }
     if (out) {
@@ -109,8 +102,7 @@ FrameResult FilterNode::produce(int n) {
         FrameResult r = node->getFrame(k);
         if (!r.frame) {
             ctx.ready_.clear();
-            if (FrameRefHandle *ignored = activate(n, Activation::Error, ctx))
-                freeFrameRef(ignored, "getFrame return");
+            if (FrameRefHandle *ignored = activate(n, Activation::Error, ctx)) freeFrameRef(ignored, "getFrame return");
             return r;
         }
         ctx.ready_.emplace(FrameContext::Key(node.get(), k), std::move(r.frame));
@@ -119,8 +111,7 @@ FrameResult FilterNode::produce(int n) {
     out = activate(n, Activation::AllFramesReady, ctx);
     ctx.ready_.clear();
     if (ctx.error_) {
-        if (out)
-            freeFrameRef(out, "getFrame return");
+        if (out) freeFrameRef(out, "getFrame return");
         return {nullptr, *ctx.error_};
     }
     if (!out)

@@ -8,14 +8,10 @@ namespace lisselmark::host::detail {
 namespace {
 
 bool isValid(ColorFamily family, SampleType type, int bits, int ssW, int ssH) {
-    if (bits < 8 || bits > 32)
-        return false;
-    if (type == SampleType::Float && bits != 16 && bits != 32)
-        return false;
-    if (ssW < 0 || ssH < 0 || ssW > 4 || ssH > 4)
-        return false;
-    if (family != ColorFamily::YUV && (ssW != 0 || ssH != 0))
-        return false;
+    if (bits < 8 || bits > 32) return false;
+    if (type == SampleType::Float && bits != 16 && bits != 32) return false;
+    if (ssW < 0 || ssH < 0 || ssW > 4 || ssH > 4) return false;
+    if (family != ColorFamily::YUV && (ssW != 0 || ssH != 0)) return false;
     return true;
 }
 
@@ -32,22 +28,18 @@ std::string subsamplingName(int ssW, int ssH) {
 std::string formatName(ColorFamily family, SampleType type, int bits, int ssW, int ssH) {
     std::string depth = type == SampleType::Float ? (bits == 16 ? "H" : "S") : std::to_string(bits);
     switch (family) {
-    case ColorFamily::Gray:
-        return "Gray" + depth;
-    case ColorFamily::RGB:
-        return "RGBP" + depth;
-    case ColorFamily::YUV:
-        return "YUV" + subsamplingName(ssW, ssH) + "P" + depth;
+    case ColorFamily::Gray: return "Gray" + depth;
+    case ColorFamily::RGB: return "RGBP" + depth;
+    case ColorFamily::YUV: return "YUV" + subsamplingName(ssW, ssH) + "P" + depth;
     }
     return "?";
 }
 
 }  // namespace
 
-const Format *FormatRegistry::get(ColorFamily family, SampleType type, int bitsPerSample,
-                                  int subSamplingW, int subSamplingH) {
-    if (!isValid(family, type, bitsPerSample, subSamplingW, subSamplingH))
-        return nullptr;
+const Format *FormatRegistry::get(ColorFamily family, SampleType type, int bitsPerSample, int subSamplingW,
+                                  int subSamplingH) {
+    if (!isValid(family, type, bitsPerSample, subSamplingW, subSamplingH)) return nullptr;
     std::lock_guard<std::mutex> lock(mutex_);
     for (const auto &f : formats_) {
         if (f->colorFamily == family && f->sampleType == type && f->bitsPerSample == bitsPerSample &&
@@ -70,8 +62,7 @@ const Format *FormatRegistry::get(ColorFamily family, SampleType type, int bitsP
 
 bool FormatRegistry::owns(const Format *format) const {
     std::lock_guard<std::mutex> lock(mutex_);
-    return std::any_of(formats_.begin(), formats_.end(),
-                       [format](const auto &f) { return f.get() == format; });
+    return std::any_of(formats_.begin(), formats_.end(), [format](const auto &f) { return f.get() == format; });
 }
 
 }  // namespace lisselmark::host::detail

@@ -15,8 +15,7 @@ public:
     // The format object, made on first use; null for an invalid combination
     // (bits outside 8..32, float other than 16 or 32 bits, subsampled gray or
     // RGB, subsampling above 4).
-    const Format *get(ColorFamily family, SampleType type, int bitsPerSample, int subSamplingW,
-                      int subSamplingH);
+    const Format *get(ColorFamily family, SampleType type, int bitsPerSample, int subSamplingW, int subSamplingH);
     bool owns(const Format *format) const;
 
 private:

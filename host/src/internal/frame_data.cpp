@@ -6,9 +6,7 @@
 
 namespace lisselmark::host::detail {
 
-int paddedStride(int rowBytes) {
-    return (rowBytes / kPlaneAlignment + 1) * kPlaneAlignment;
-}
+int paddedStride(int rowBytes) { return (rowBytes / kPlaneAlignment + 1) * kPlaneAlignment; }
 
 FrameData::FrameData(std::shared_ptr<CoreState> core, const Format &format, int width, int height)
     : core_(std::move(core)), format_(&format) {
@@ -25,8 +23,7 @@ FrameData::FrameData(std::shared_ptr<CoreState> core, const Format &format, int 
 }
 
 FrameData::~FrameData() {
-    for (Plane &plane : planes_)
-        core_->planeBuffers().give(std::move(plane.data), plane.bytes());
+    for (Plane &plane : planes_) core_->planeBuffers().give(std::move(plane.data), plane.bytes());
     core_->counts().frames.fetch_sub(1, std::memory_order_relaxed);
 }
 

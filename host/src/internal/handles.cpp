@@ -55,8 +55,7 @@ NodeRefHandle *HandleRegistry::newNodeRef(NodePtr node) {
 
 bool HandleRegistry::end(FrameRefHandle *handle, RefState to, FramePtr *released) {
     RefState expected = RefState::Live;
-    if (!handle->state.compare_exchange_strong(expected, to, std::memory_order_acq_rel))
-        return false;
+    if (!handle->state.compare_exchange_strong(expected, to, std::memory_order_acq_rel)) return false;
     *released = std::move(handle->frame);
     frameRefs_.fetch_sub(1, std::memory_order_relaxed);
     frameHandles_.retire(handle);
@@ -65,8 +64,7 @@ bool HandleRegistry::end(FrameRefHandle *handle, RefState to, FramePtr *released
 
 bool HandleRegistry::end(NodeRefHandle *handle, NodePtr *released) {
     RefState expected = RefState::Live;
-    if (!handle->state.compare_exchange_strong(expected, RefState::Freed, std::memory_order_acq_rel))
-        return false;
+    if (!handle->state.compare_exchange_strong(expected, RefState::Freed, std::memory_order_acq_rel)) return false;
     *released = std::move(handle->node);
     nodeRefs_.fetch_sub(1, std::memory_order_relaxed);
     nodeHandles_.retire(handle);
@@ -118,8 +116,7 @@ NodeRefHandle *liveNodeRef(const void *p, const char *op) {
 
 void freeFrameRef(const void *p, const char *op) {
     auto *h = static_cast<FrameRefHandle *>(const_cast<void *>(p));
-    if (!h)
-        return;  // freeing null is allowed
+    if (!h) return;  // freeing null is allowed
     if (h->magic != FrameRefHandle::kMagic) {
         reportViolation(nullptr, std::string(op) + ": not a frame reference of this host");
         return;
@@ -137,16 +134,14 @@ void freeFrameRef(const void *p, const char *op) {
 
 void freeNodeRef(const void *p, const char *op) {
     auto *h = static_cast<NodeRefHandle *>(const_cast<void *>(p));
-    if (!h)
-        return;
+    if (!h) return;
     if (h->magic != NodeRefHandle::kMagic) {
         reportViolation(nullptr, std::string(op) + ": not a node reference of this host");
         return;
     }
     CoreState *core = h->core;
     NodePtr released;
-    if (!core->handles().end(h, &released))
-        core->report(std::string(op) + ": node reference freed twice");
+    if (!core->handles().end(h, &released)) core->report(std::string(op) + ": node reference freed twice");
 }
 
 }  // namespace lisselmark::host::detail

@@ -6,8 +6,7 @@ int MapEntry::size() const {
     return std::visit([](const auto &list) { return static_cast<int>(list.size()); }, values);
 }
 
-MapData::MapData(const MapData &other)
-    : reporter(other.reporter), entries_(other.entries_), error_(other.error_) {}
+MapData::MapData(const MapData &other) : reporter(other.reporter), entries_(other.entries_), error_(other.error_) {}
 
 MapData &MapData::operator=(const MapData &other) {
     if (this != &other) {
@@ -37,8 +36,7 @@ void MapData::putAll(std::string_view key, MapEntry entry) {
 
 bool MapData::erase(std::string_view key) {
     auto it = entries_.find(key);
-    if (it == entries_.end())
-        return false;
+    if (it == entries_.end()) return false;
     entries_.erase(it);
     return true;
 }

@@ -23,8 +23,8 @@ enum class ValueType { Int = 0, Float = 1, Data = 2, Node = 3, Frame = 4 };
 enum class AppendMode { Replace, Append, Touch };
 
 struct MapEntry {
-    std::variant<std::vector<int64_t>, std::vector<double>, std::vector<std::string>,
-                 std::vector<NodePtr>, std::vector<FramePtr>>
+    std::variant<std::vector<int64_t>, std::vector<double>, std::vector<std::string>, std::vector<NodePtr>,
+                 std::vector<FramePtr>>
         values;
 
     ValueType type() const { return static_cast<ValueType>(values.index()); }
@@ -33,11 +33,26 @@ struct MapEntry {
 
 template <class T>
 struct ValueTypeOf;
-template <> struct ValueTypeOf<int64_t> { static constexpr ValueType value = ValueType::Int; };
-template <> struct ValueTypeOf<double> { static constexpr ValueType value = ValueType::Float; };
-template <> struct ValueTypeOf<std::string> { static constexpr ValueType value = ValueType::Data; };
-template <> struct ValueTypeOf<NodePtr> { static constexpr ValueType value = ValueType::Node; };
-template <> struct ValueTypeOf<FramePtr> { static constexpr ValueType value = ValueType::Frame; };
+template <>
+struct ValueTypeOf<int64_t> {
+    static constexpr ValueType value = ValueType::Int;
+};
+template <>
+struct ValueTypeOf<double> {
+    static constexpr ValueType value = ValueType::Float;
+};
+template <>
+struct ValueTypeOf<std::string> {
+    static constexpr ValueType value = ValueType::Data;
+};
+template <>
+struct ValueTypeOf<NodePtr> {
+    static constexpr ValueType value = ValueType::Node;
+};
+template <>
+struct ValueTypeOf<FramePtr> {
+    static constexpr ValueType value = ValueType::Frame;
+};
 
 // Not synchronised: a map belongs to one user at a time (frame properties of
 // a finished frame are only read).
@@ -89,8 +104,7 @@ bool MapData::put(std::string_view key, T value, AppendMode mode) {
     constexpr ValueType type = ValueTypeOf<T>::value;
     auto it = entries_.find(key);
     if (it != entries_.end() && it->second.type() != type) {
-        if (mode != AppendMode::Replace)
-            return false;
+        if (mode != AppendMode::Replace) return false;
         entries_.erase(it);
         it = entries_.end();
     }
@@ -100,10 +114,8 @@ bool MapData::put(std::string_view key, T value, AppendMode mode) {
         it = entries_.emplace(std::string(key), std::move(entry)).first;
     }
     auto &list = std::get<static_cast<size_t>(type)>(it->second.values);
-    if (mode == AppendMode::Touch)
-        return true;
-    if (mode == AppendMode::Replace)
-        list.clear();
+    if (mode == AppendMode::Touch) return true;
+    if (mode == AppendMode::Replace) list.clear();
     list.push_back(std::move(value));
     return true;
 }

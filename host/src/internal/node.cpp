@@ -7,14 +7,11 @@
 
 namespace lisselmark::host::detail {
 
-Node::Node(std::shared_ptr<CoreState> core, std::string name)
-    : core_(std::move(core)), name_(std::move(name)) {
+Node::Node(std::shared_ptr<CoreState> core, std::string name) : core_(std::move(core)), name_(std::move(name)) {
     core_->counts().nodes.fetch_add(1, std::memory_order_relaxed);
 }
 
-Node::~Node() {
-    core_->counts().nodes.fetch_sub(1, std::memory_order_relaxed);
-}
+Node::~Node() { core_->counts().nodes.fetch_sub(1, std::memory_order_relaxed); }
 
 FrameResult Node::getFrame(int n) noexcept {
     try {

@@ -22,8 +22,7 @@ AlignedBuffer PlaneBuffers::take(size_t bytes) {
     {
         std::lock_guard<std::mutex> lock(mutex_);
         for (auto it = kept_.rbegin(); it != kept_.rend(); ++it) {
-            if (it->first != bytes)
-                continue;
+            if (it->first != bytes) continue;
             AlignedBuffer buffer = std::move(it->second);
             kept_.erase(std::next(it).base());
             keptBytes_ -= bytes;
@@ -31,18 +30,15 @@ AlignedBuffer PlaneBuffers::take(size_t bytes) {
         }
     }
     void *memory = allocateAligned(kPlaneAlignment, bytes);
-    if (!memory)
-        throw std::bad_alloc();
+    if (!memory) throw std::bad_alloc();
     return AlignedBuffer(static_cast<uint8_t *>(memory));
 }
 
 void PlaneBuffers::give(AlignedBuffer buffer, size_t bytes) noexcept {
-    if (!buffer || bytes > maxKeptBytes_)
-        return;
+    if (!buffer || bytes > maxKeptBytes_) return;
     std::lock_guard<std::mutex> lock(mutex_);
     size_t dropped = 0;
-    while (keptBytes_ + bytes > maxKeptBytes_)
-        keptBytes_ -= kept_[dropped++].first;
+    while (keptBytes_ + bytes > maxKeptBytes_) keptBytes_ -= kept_[dropped++].first;
     kept_.erase(kept_.begin(), kept_.begin() + static_cast<std::ptrdiff_t>(dropped));
     try {
         kept_.emplace_back(bytes, std::move(buffer));

@@ -11,19 +11,16 @@ namespace lisselmark::host::detail {
 namespace {
 
 bool isIdentifier(const char *s) {
-    if (!s || !*s || !(std::isalpha(static_cast<unsigned char>(*s)) || *s == '_'))
-        return false;
+    if (!s || !*s || !(std::isalpha(static_cast<unsigned char>(*s)) || *s == '_')) return false;
     for (; *s; ++s)
-        if (!(std::isalnum(static_cast<unsigned char>(*s)) || *s == '_'))
-            return false;
+        if (!(std::isalnum(static_cast<unsigned char>(*s)) || *s == '_')) return false;
     return true;
 }
 
 }  // namespace
 
 PluginLoading *loadingOf(const void *plugin, const char *op) {
-    if (!plugin)
-        reportViolation(nullptr, std::string(op) + ": null plugin");
+    if (!plugin) reportViolation(nullptr, std::string(op) + ": null plugin");
     return static_cast<PluginLoading *>(const_cast<void *>(plugin));
 }
 
@@ -55,8 +52,7 @@ bool addFunction(PluginLoading &l, const char *name, const char *args, const cha
         return false;
     }
     if (!isIdentifier(name)) {
-        l.core.report(std::string("registerFunction: function name '") + (name ? name : "") +
-                      "' is not an identifier");
+        l.core.report(std::string("registerFunction: function name '") + (name ? name : "") + "' is not an identifier");
         return false;
     }
     if (!args || !hasCallback) {
@@ -95,14 +91,12 @@ bool addFunction(PluginLoading &l, const char *name, const char *args, const cha
 }
 
 void checkConfigured(const PluginRecord &record, const std::string &path, int major, int minor) {
-    if (!record.configured)
-        throw HostError(path + ": the plugin did not call configPlugin");
+    if (!record.configured) throw HostError(path + ": the plugin did not call configPlugin");
     const int wantMajor = record.info.apiVersion >> 16;
     const int wantMinor = record.info.apiVersion & 0xffff;
     if (wantMajor != major || wantMinor > minor)
-        throw HostError(path + ": the plugin needs API " + std::to_string(wantMajor) + "." +
-                        std::to_string(wantMinor) + ", this host offers " + std::to_string(major) + "." +
-                        std::to_string(minor));
+        throw HostError(path + ": the plugin needs API " + std::to_string(wantMajor) + "." + std::to_string(wantMinor) +
+                        ", this host offers " + std::to_string(major) + "." + std::to_string(minor));
 }
 
 }  // namespace lisselmark::host::detail

@@ -47,8 +47,7 @@ std::unique_ptr<PluginRecord> loadThrough(CoreState &core, std::unique_ptr<Plugi
                                           const std::string &path, const char *entryName, PluginApi api, int major,
                                           int minor, Run &&run) {
     auto entry = reinterpret_cast<Entry>(library->symbol(entryName));
-    if (!entry)
-        throw HostError(path + " has no entry point " + entryName);
+    if (!entry) throw HostError(path + " has no entry point " + entryName);
     auto record = std::make_unique<PluginRecord>();
     record->library = std::move(library);
     record->info.path = path;

@@ -22,14 +22,12 @@ PluginLibrary::PluginLibrary(const std::string &path) : library_(openLibrary(pat
 
 const FunctionRecord *PluginRecord::findFunction(std::string_view name) const {
     for (const auto &f : functions)
-        if (f.name == name)
-            return &f;
+        if (f.name == name) return &f;
     return nullptr;
 }
 
 PluginRegistry::~PluginRegistry() {
-    while (!plugins_.empty())
-        plugins_.pop_back();
+    while (!plugins_.empty()) plugins_.pop_back();
 }
 
 const PluginRecord &PluginRegistry::add(std::unique_ptr<PluginRecord> plugin) {
@@ -44,16 +42,14 @@ const PluginRecord &PluginRegistry::add(std::unique_ptr<PluginRecord> plugin) {
 const PluginRecord *PluginRegistry::find(std::string_view ns) const {
     std::lock_guard<std::mutex> lock(mutex_);
     for (const auto &p : plugins_)
-        if (p->info.ns == ns)
-            return p.get();
+        if (p->info.ns == ns) return p.get();
     return nullptr;
 }
 
 std::vector<PluginInfo> PluginRegistry::infos() const {
     std::lock_guard<std::mutex> lock(mutex_);
     std::vector<PluginInfo> out;
-    for (const auto &p : plugins_)
-        out.push_back(p->info);
+    for (const auto &p : plugins_) out.push_back(p->info);
     return out;
 }
 

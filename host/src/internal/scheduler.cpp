@@ -19,8 +19,7 @@ public:
         : node_(node), end_(plan.first + plan.count), window_(window), nextStart_(plan.first),
           nextDeliver_(plan.first) {
         workers_.reserve(static_cast<size_t>(threads));
-        for (int i = 0; i < threads; ++i)
-            workers_.emplace_back([this] { work(); });
+        for (int i = 0; i < threads; ++i) workers_.emplace_back([this] { work(); });
     }
 
     ~Pull() {
@@ -29,8 +28,7 @@ public:
             stop_ = true;
         }
         wake_.notify_all();
-        for (auto &t : workers_)
-            t.join();
+        for (auto &t : workers_) t.join();
     }
 
     // Waits for the next frame in order.
@@ -53,11 +51,8 @@ private:
             int n;
             {
                 std::unique_lock<std::mutex> lock(mutex_);
-                wake_.wait(lock, [&] {
-                    return stop_ || nextStart_ >= end_ || nextStart_ < nextDeliver_ + window_;
-                });
-                if (stop_ || nextStart_ >= end_)
-                    return;
+                wake_.wait(lock, [&] { return stop_ || nextStart_ >= end_ || nextStart_ < nextDeliver_ + window_; });
+                if (stop_ || nextStart_ >= end_) return;
                 n = nextStart_++;
             }
             FrameResult r = node_.getFrame(n);
@@ -83,8 +78,7 @@ private:
 };
 
 void deliverOrThrow(int n, FrameResult &r, const std::function<void(int, const FramePtr &)> &deliver) {
-    if (!r.frame)
-        throw FrameError(n, r.error);
+    if (!r.frame) throw FrameError(n, r.error);
     deliver(n, r.frame);
     r.frame.reset();
 }
@@ -92,8 +86,7 @@ void deliverOrThrow(int n, FrameResult &r, const std::function<void(int, const F
 }  // namespace
 
 void pullFrames(Node &node, const PullPlan &plan, const std::function<void(int, const FramePtr &)> &deliver) {
-    if (plan.count <= 0)
-        return;
+    if (plan.count <= 0) return;
     const int threads = std::max(1, std::min(plan.threads, plan.count));
     if (threads == 1) {
         for (int n = plan.first; n < plan.first + plan.count; ++n) {

@@ -15,13 +15,10 @@ namespace {
 
 }  // namespace
 
-std::string violationMessage(const std::string &what) {
-    return "host contract violation: " + what;
-}
+std::string violationMessage(const std::string &what) { return "host contract violation: " + what; }
 
 void ViolationReporter::report(const std::string &what) const noexcept {
-    if (!handler_)
-        printAndAbort(what);
+    if (!handler_) printAndAbort(what);
     try {
         handler_(what);
     } catch (...) {

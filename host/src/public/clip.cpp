@@ -9,19 +9,15 @@ namespace lisselmark::host {
 namespace {
 
 detail::NodeRefHandle &live(detail::NodeRefHandle *h, const char *op) {
-    if (!h)
-        throw HostError(std::string(op) + " on an empty clip");
+    if (!h) throw HostError(std::string(op) + " on an empty clip");
     detail::NodeRefHandle *checked = detail::liveNodeRef(h, op);
-    if (!checked)
-        throw HostError(std::string(op) + " on a dead clip reference");
+    if (!checked) throw HostError(std::string(op) + " on a dead clip reference");
     return *checked;
 }
 
 }  // namespace
 
-Clip::~Clip() {
-    detail::freeNodeRef(h_, "Clip release");
-}
+Clip::~Clip() { detail::freeNodeRef(h_, "Clip release"); }
 
 Clip::Clip(const Clip &other) {
     if (other.h_) {
@@ -30,9 +26,7 @@ Clip::Clip(const Clip &other) {
     }
 }
 
-Clip::Clip(Clip &&other) noexcept : h_(other.h_) {
-    other.h_ = nullptr;
-}
+Clip::Clip(Clip &&other) noexcept : h_(other.h_) { other.h_ = nullptr; }
 
 Clip &Clip::operator=(const Clip &other) {
     if (this != &other) {
@@ -53,9 +47,7 @@ Clip Clip::adopt(detail::NodeRefHandle *handle) noexcept {
     return c;
 }
 
-const VideoInfo &Clip::videoInfo() const {
-    return live(h_, "Clip::videoInfo").node->videoInfo();
-}
+const VideoInfo &Clip::videoInfo() const { return live(h_, "Clip::videoInfo").node->videoInfo(); }
 
 Frame Clip::getFrame(int n) const {
     detail::NodeRefHandle &r = live(h_, "Clip::getFrame");
@@ -64,8 +56,7 @@ Frame Clip::getFrame(int n) const {
         throw HostError("frame " + std::to_string(n) + " is out of range (the clip has " + std::to_string(frames) +
                         ")");
     detail::FrameResult result = r.node->getFrame(n);
-    if (!result.frame)
-        throw FrameError(n, result.error);
+    if (!result.frame) throw FrameError(n, result.error);
     return Frame::adopt(r.core->handles().newFrameRef(std::move(result.frame), false));
 }
 

@@ -15,15 +15,13 @@ namespace {
 
 detail::FrameRefHandle &liveFrame(const Frame &frame, const char *op) {
     detail::FrameRefHandle *h = frame ? detail::liveFrameRef(frame.handle(), op) : nullptr;
-    if (!h)
-        throw HostError(std::string(op) + ": empty or dead frame");
+    if (!h) throw HostError(std::string(op) + ": empty or dead frame");
     return *h;
 }
 
 detail::NodeRefHandle &liveNode(const Clip &clip, const char *op) {
     detail::NodeRefHandle *h = clip ? detail::liveNodeRef(clip.handle(), op) : nullptr;
-    if (!h)
-        throw HostError(std::string(op) + ": empty or dead clip");
+    if (!h) throw HostError(std::string(op) + ": empty or dead clip");
     return *h;
 }
 
@@ -55,17 +53,14 @@ const PluginInfo &Core::loadPlugin(const std::string &path, PluginApi api) {
     return s_->plugins().add(std::move(record)).info;
 }
 
-std::vector<PluginInfo> Core::plugins() const {
-    return s_->plugins().infos();
-}
+std::vector<PluginInfo> Core::plugins() const { return s_->plugins().infos(); }
 
 const PluginInfo *Core::findPlugin(std::string_view ns) const {
     const detail::PluginRecord *p = s_->plugins().find(ns);
     return p ? &p->info : nullptr;
 }
 
-const Format &Core::format(ColorFamily family, SampleType type, int bitsPerSample, int subSamplingW,
-                           int subSamplingH) {
+const Format &Core::format(ColorFamily family, SampleType type, int bitsPerSample, int subSamplingW, int subSamplingH) {
     const Format *f = s_->formats().get(family, type, bitsPerSample, subSamplingW, subSamplingH);
     if (!f)
         throw HostError("invalid format: " + std::to_string(bitsPerSample) + " bits, subsampling " +
@@ -74,23 +69,20 @@ const Format &Core::format(ColorFamily family, SampleType type, int bitsPerSampl
 }
 
 Frame Core::newFrame(const Format &format, int width, int height) {
-    if (!s_->formats().owns(&format))
-        throw HostError("newFrame: the format does not belong to this core");
+    if (!s_->formats().owns(&format)) throw HostError("newFrame: the format does not belong to this core");
     if (width <= 0 || height <= 0 || width % (1 << format.subSamplingW) != 0 ||
         height % (1 << format.subSamplingH) != 0)
-        throw HostError("newFrame: invalid size " + std::to_string(width) + "x" + std::to_string(height) +
-                        " for " + format.name);
+        throw HostError("newFrame: invalid size " + std::to_string(width) + "x" + std::to_string(height) + " for " +
+                        format.name);
     auto frame = std::make_shared<detail::FrameData>(s_, format, width, height);
     return Frame::adopt(s_->handles().newFrameRef(std::move(frame), true));
 }
 
 Clip Core::clipFromFrames(std::vector<Frame> frames, const ClipOptions &options) {
-    if (frames.empty())
-        throw HostError("clipFromFrames: a clip needs at least one frame");
+    if (frames.empty()) throw HostError("clipFromFrames: a clip needs at least one frame");
     std::vector<detail::FramePtr> data;
     data.reserve(frames.size());
-    for (const Frame &f : frames)
-        data.push_back(liveFrame(f, "clipFromFrames").frame);
+    for (const Frame &f : frames) data.push_back(liveFrame(f, "clipFromFrames").frame);
     const detail::FrameData &first = *data.front();
     VideoInfo vi;
     vi.format = options.variableFormat ? nullptr : &first.format();
@@ -103,25 +95,21 @@ Clip Core::clipFromFrames(std::vector<Frame> frames, const ClipOptions &options)
         if (&data[i]->core() != s_.get())
             throw HostError("clipFromFrames: frame " + std::to_string(i) + " belongs to another core");
         std::string mismatch = detail::frameMismatch(vi, *data[i]);
-        if (!mismatch.empty())
-            throw HostError("clipFromFrames: frame " + std::to_string(i) + " has " + mismatch);
+        if (!mismatch.empty()) throw HostError("clipFromFrames: frame " + std::to_string(i) + " has " + mismatch);
     }
-    for (auto &f : data)
-        f->seal();
+    for (auto &f : data) f->seal();
     frames.clear();
     auto node = std::make_shared<detail::MemoryClipNode>(s_, vi, std::move(data));
     return Clip::adopt(s_->handles().newNodeRef(std::move(node)));
 }
 
 Clip Core::clipFromSource(const VideoInfo &info, FrameSource source) {
-    if (info.numFrames <= 0)
-        throw HostError("clipFromSource: a clip needs at least one frame");
+    if (info.numFrames <= 0) throw HostError("clipFromSource: a clip needs at least one frame");
     if (info.format && !s_->formats().owns(info.format))
         throw HostError("clipFromSource: the format does not belong to this core");
     auto producer = [source = std::move(source)](int n) -> detail::FramePtr {
         Frame f = source(n);
-        if (!f)
-            return nullptr;
+        if (!f) return nullptr;
         return liveFrame(f, "clipFromSource").frame;
     };
     auto node = std::make_shared<detail::SourceClipNode>(s_, info, std::move(producer));
@@ -130,11 +118,9 @@ Clip Core::clipFromSource(const VideoInfo &info, FrameSource source) {
 
 Map Core::invoke(std::string_view ns, std::string_view function, const Map &args) {
     const detail::PluginRecord *plugin = s_->plugins().find(ns);
-    if (!plugin)
-        throw HostError("no plugin with namespace '" + std::string(ns) + "'");
+    if (!plugin) throw HostError("no plugin with namespace '" + std::string(ns) + "'");
     const detail::FunctionRecord *f = plugin->findFunction(function);
-    if (!f)
-        throw HostError("no function '" + std::string(function) + "' in namespace '" + std::string(ns) + "'");
+    if (!f) throw HostError("no function '" + std::string(function) + "' in namespace '" + std::string(ns) + "'");
     Map out;
     out.data().reporter = s_->reporter();
     detail::MapData in(args.data());
@@ -169,12 +155,8 @@ void Core::forEachFrame(const Clip &clip, int first, int count, const FrameSink 
     });
 }
 
-Counters Core::counters() const {
-    return s_->counters();
-}
+Counters Core::counters() const { return s_->counters(); }
 
-int Core::defaultThreads() const {
-    return s_->defaultThreads();
-}
+int Core::defaultThreads() const { return s_->defaultThreads(); }
 
 }  // namespace lisselmark::host

@@ -9,11 +9,9 @@ namespace lisselmark::host {
 namespace {
 
 detail::FrameRefHandle &live(detail::FrameRefHandle *h, const char *op) {
-    if (!h)
-        throw HostError(std::string(op) + " on an empty frame");
+    if (!h) throw HostError(std::string(op) + " on an empty frame");
     detail::FrameRefHandle *checked = detail::liveFrameRef(h, op);
-    if (!checked)
-        throw HostError(std::string(op) + " on a dead frame reference");
+    if (!checked) throw HostError(std::string(op) + " on a dead frame reference");
     return *checked;
 }
 
@@ -36,23 +34,18 @@ detail::FrameData &writableOf(detail::FrameRefHandle *h, const char *op) {
 }
 
 detail::FrameRefHandle *cloneOf(detail::FrameRefHandle *h) {
-    if (!h)
-        return nullptr;
+    if (!h) return nullptr;
     detail::FrameRefHandle &r = live(h, "Frame copy");
     return r.core->handles().newFrameRef(r.frame, r.writable);
 }
 
 }  // namespace
 
-Frame::~Frame() {
-    detail::freeFrameRef(h_, "Frame release");
-}
+Frame::~Frame() { detail::freeFrameRef(h_, "Frame release"); }
 
 Frame::Frame(const Frame &other) : h_(cloneOf(other.h_)) {}
 
-Frame::Frame(Frame &&other) noexcept : h_(other.h_) {
-    other.h_ = nullptr;
-}
+Frame::Frame(Frame &&other) noexcept : h_(other.h_) { other.h_ = nullptr; }
 
 Frame &Frame::operator=(const Frame &other) {
     if (this != &other) {
@@ -73,25 +66,15 @@ Frame Frame::adopt(detail::FrameRefHandle *handle) noexcept {
     return f;
 }
 
-const Format &Frame::format() const {
-    return live(h_, "Frame::format").frame->format();
-}
+const Format &Frame::format() const { return live(h_, "Frame::format").frame->format(); }
 
-int Frame::width(int plane) const {
-    return planeOf(h_, plane, "Frame::width").width(plane);
-}
+int Frame::width(int plane) const { return planeOf(h_, plane, "Frame::width").width(plane); }
 
-int Frame::height(int plane) const {
-    return planeOf(h_, plane, "Frame::height").height(plane);
-}
+int Frame::height(int plane) const { return planeOf(h_, plane, "Frame::height").height(plane); }
 
-int Frame::stride(int plane) const {
-    return planeOf(h_, plane, "Frame::stride").stride(plane);
-}
+int Frame::stride(int plane) const { return planeOf(h_, plane, "Frame::stride").stride(plane); }
 
-const uint8_t *Frame::readPtr(int plane) const {
-    return planeOf(h_, plane, "Frame::readPtr").read(plane);
-}
+const uint8_t *Frame::readPtr(int plane) const { return planeOf(h_, plane, "Frame::readPtr").read(plane); }
 
 uint8_t *Frame::writePtr(int plane) {
     planeOf(h_, plane, "Frame::writePtr");
@@ -109,9 +92,7 @@ Map Frame::props() const {
     return m;
 }
 
-void Frame::setProps(const Map &props) {
-    writableOf(h_, "Frame::setProps").props = props.data();
-}
+void Frame::setProps(const Map &props) { writableOf(h_, "Frame::setProps").props = props.data(); }
 
 void Frame::setPropInt(std::string_view key, int64_t value) {
     writableOf(h_, "Frame::setPropInt").props.put<int64_t>(key, value, detail::AppendMode::Replace);

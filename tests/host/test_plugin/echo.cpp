@@ -9,11 +9,9 @@ void VS_CC echoCreate(const VSMap *in, VSMap *out, void *, VSCore *, const VSAPI
         vsapi->propSetInt(out, "ia", vsapi->propGetInt(in, "ia", i, nullptr), paAppend);
     int err = 0;
     const double f = vsapi->propGetFloat(in, "f", 0, &err);
-    if (!err)
-        vsapi->propSetFloat(out, "f", f, paReplace);
+    if (!err) vsapi->propSetFloat(out, "f", f, paReplace);
     const char *s = vsapi->propGetData(in, "s", 0, &err);
-    if (!err)
-        vsapi->propSetData(out, "s", s, vsapi->propGetDataSize(in, "s", 0, nullptr), paReplace);
+    if (!err) vsapi->propSetData(out, "s", s, vsapi->propGetDataSize(in, "s", 0, nullptr), paReplace);
 }
 
 }  // namespace hosttest

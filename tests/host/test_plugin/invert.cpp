@@ -24,14 +24,12 @@ void VS_CC invertInit(VSMap *, VSMap *, void **instanceData, VSNode *node, VSCor
 const VSFrameRef *VS_CC invertGetFrame(int n, int activationReason, void **instanceData, void **,
                                        VSFrameContext *frameCtx, VSCore *core, const VSAPI *vsapi) {
     auto *d = static_cast<Invert *>(*instanceData);
-    if (d->mode != 0)
-        ++d->calls;
+    if (d->mode != 0) ++d->calls;
     if (activationReason == arInitial) {
         vsapi->requestFrameFilter(n, d->node, frameCtx);
         return nullptr;
     }
-    if (activationReason != arAllFramesReady)
-        return nullptr;
+    if (activationReason != arAllFramesReady) return nullptr;
     const VSFrameRef *src = vsapi->getFrameFilter(n, d->node, frameCtx);
     const VSFormat *fi = vsapi->getFrameFormat(src);
     const int w = vsapi->getFrameWidth(src, 0);
@@ -70,8 +68,7 @@ void VS_CC invertCreate(const VSMap *in, VSMap *out, void *, VSCore *core, const
         return;
     }
     int mode = static_cast<int>(vsapi->propGetInt(in, "mode", 0, &err));
-    if (err)
-        mode = 0;
+    if (err) mode = 0;
     static const int kModes[] = {fmParallel, fmParallelRequests, fmUnordered, fmSerial};
     if (mode < 0 || mode > 3) {
         vsapi->setError(out, "Invert: mode must be 0..3");

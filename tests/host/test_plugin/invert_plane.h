@@ -8,13 +8,11 @@
 namespace hosttest {
 
 template <class T>
-void invertPlane(const uint8_t *src, ptrdiff_t srcStride, uint8_t *dst, ptrdiff_t dstStride, int w, int h,
-                 int peak) {
+void invertPlane(const uint8_t *src, ptrdiff_t srcStride, uint8_t *dst, ptrdiff_t dstStride, int w, int h, int peak) {
     for (int y = 0; y < h; ++y) {
         const T *s = reinterpret_cast<const T *>(src + y * srcStride);
         T *d = reinterpret_cast<T *>(dst + y * dstStride);
-        for (int x = 0; x < w; ++x)
-            d[x] = static_cast<T>(peak - s[x]);
+        for (int x = 0; x < w; ++x) d[x] = static_cast<T>(peak - s[x]);
     }
 }
 

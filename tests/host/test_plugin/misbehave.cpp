@@ -17,17 +17,14 @@ struct Misbehave {
     int at;
     std::mutex mutex;
     std::vector<const VSFrameRef *> kept;  // "leak": references held until free
-    VSFrameRef *returned = nullptr;         // "writereturned": a frame already handed back
+    VSFrameRef *returned = nullptr;        // "writereturned": a frame already handed back
 };
 
-bool is(const Misbehave *d, const char *fault) {
-    return d->fault == fault;
-}
+bool is(const Misbehave *d, const char *fault) { return d->fault == fault; }
 
 void VS_CC misbehaveInit(VSMap *, VSMap *, void **instanceData, VSNode *node, VSCore *, const VSAPI *vsapi) {
     auto *d = static_cast<Misbehave *>(*instanceData);
-    if (is(d, "noinit"))
-        return;
+    if (is(d, "noinit")) return;
     if (is(d, "badvi")) {
         VSVideoInfo vi = *d->vi;
         vi.numFrames = 0;
@@ -41,8 +38,8 @@ VSFrameRef *copyOf(const VSFrameRef *src, VSCore *core, const VSAPI *vsapi) {
     const VSFormat *fi = vsapi->getFrameFormat(src);
     const VSFrameRef *planeSrc[3] = {src, src, src};
     const int planes[3] = {0, 1, 2};
-    return vsapi->newVideoFrame2(fi, vsapi->getFrameWidth(src, 0), vsapi->getFrameHeight(src, 0), planeSrc, planes,
-                                 src, core);
+    return vsapi->newVideoFrame2(fi, vsapi->getFrameWidth(src, 0), vsapi->getFrameHeight(src, 0), planeSrc, planes, src,
+                                 core);
 }
 
 // The fault at frame n, after the source frame was fetched. Returns what the
@@ -118,8 +115,7 @@ const VSFrameRef *VS_CC misbehaveGetFrame(int n, int activationReason, void **in
         vsapi->requestFrameFilter(n, d->node, frameCtx);
         return nullptr;
     }
-    if (activationReason != arAllFramesReady)
-        return nullptr;
+    if (activationReason != arAllFramesReady) return nullptr;
     const VSFrameRef *src = vsapi->getFrameFilter(n, d->node, frameCtx);
     const bool faultHere = is(d, "leak") || n == d->at;
     if (!faultHere) {
@@ -132,10 +128,8 @@ const VSFrameRef *VS_CC misbehaveGetFrame(int n, int activationReason, void **in
 
 void VS_CC misbehaveFree(void *instanceData, VSCore *, const VSAPI *vsapi) {
     auto *d = static_cast<Misbehave *>(instanceData);
-    if (d->returned)
-        vsapi->getWritePtr(d->returned, 0)[0] = 0;
-    for (const VSFrameRef *f : d->kept)
-        vsapi->freeFrame(f);
+    if (d->returned) vsapi->getWritePtr(d->returned, 0)[0] = 0;
+    for (const VSFrameRef *f : d->kept) vsapi->freeFrame(f);
     vsapi->freeNode(d->node);
     delete d;
 }
@@ -147,8 +141,7 @@ void VS_CC misbehaveCreate(const VSMap *in, VSMap *out, void *, VSCore *core, co
     VSNodeRef *node = vsapi->propGetNode(in, "clip", 0, nullptr);
     std::string fault = vsapi->propGetData(in, "fault", 0, nullptr);
     int at = static_cast<int>(vsapi->propGetInt(in, "at", 0, &err));
-    if (err)
-        at = 0;
+    if (err) at = 0;
     if (fault == "createabsent") {
         vsapi->propGetInt(in, "nothere", 0, nullptr);
     } else if (fault == "nodedoublefree") {
@@ -158,8 +151,7 @@ void VS_CC misbehaveCreate(const VSMap *in, VSMap *out, void *, VSCore *core, co
         return;
     }
     auto *d = new Misbehave{node, vsapi->getVideoInfo(node), fault, at, {}, {}, nullptr};
-    vsapi->createFilter(in, out, "Misbehave", misbehaveInit, misbehaveGetFrame, misbehaveFree, fmParallel, 0, d,
-                        core);
+    vsapi->createFilter(in, out, "Misbehave", misbehaveInit, misbehaveGetFrame, misbehaveFree, fmParallel, 0, d, core);
 }
 
 }  // namespace hosttest

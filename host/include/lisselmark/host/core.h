@@ -23,8 +23,8 @@ class CoreState;
 }
 
 struct CoreOptions {
-    int threads = 0;                  // default for forEachFrame; 0 = all cores
-    ViolationHandler onViolation;     // empty = print and abort
+    int threads = 0;               // default for forEachFrame; 0 = all cores
+    ViolationHandler onViolation;  // empty = print and abort
 };
 
 // The host interface a plugin is loaded through. Auto takes the newest entry
@@ -40,12 +40,12 @@ struct FunctionInfo {
 struct PluginInfo {
     std::string path;
     std::string identifier;
-    std::string ns;           // the namespace functions are called under
-    std::string name;         // the description
+    std::string ns;                   // the namespace functions are called under
+    std::string name;                 // the description
     PluginApi api = PluginApi::Auto;  // the interface it was loaded through: Api3 or Api4
     int apiVersion = 0;
-    int pluginVersion = 0;    // API 4 only
-    bool readonly = false;    // API 4: configured without the modifiable flag
+    int pluginVersion = 0;  // API 4 only
+    bool readonly = false;  // API 4: configured without the modifiable flag
     std::vector<FunctionInfo> functions;
 };
 
@@ -92,8 +92,8 @@ public:
     const PluginInfo *findPlugin(std::string_view ns) const;
 
     // The unique format object; throws HostError for an invalid combination.
-    const Format &format(ColorFamily family, SampleType type, int bitsPerSample,
-                         int subSamplingW = 0, int subSamplingH = 0);
+    const Format &format(ColorFamily family, SampleType type, int bitsPerSample, int subSamplingW = 0,
+                         int subSamplingH = 0);
 
     // A new writable frame of the given format and size (plane 0's size).
     Frame newFrame(const Format &format, int width, int height);

@@ -59,7 +59,7 @@ public:
     double getFloat(std::string_view key, int index = 0) const;
     std::vector<double> getFloats(std::string_view key) const;
     std::string getData(std::string_view key, int index = 0) const;
-    Clip getClip(std::string_view key, int index = 0) const;  // a new clip reference
+    Clip getClip(std::string_view key, int index = 0) const;    // a new clip reference
     Frame getFrame(std::string_view key, int index = 0) const;  // a new frame reference
 
     // A map holding an error keeps no entries: setting the error clears them.

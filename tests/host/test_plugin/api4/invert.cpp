@@ -17,17 +17,15 @@ struct Invert {
     long calls = 0;
 };
 
-const VSFrame *VS_CC invertGetFrame(int n, int activationReason, void *instanceData, void **,
-                                    VSFrameContext *frameCtx, VSCore *core, const VSAPI *vsapi) {
+const VSFrame *VS_CC invertGetFrame(int n, int activationReason, void *instanceData, void **, VSFrameContext *frameCtx,
+                                    VSCore *core, const VSAPI *vsapi) {
     auto *d = static_cast<Invert *>(instanceData);
-    if (d->mode != 0)
-        ++d->calls;
+    if (d->mode != 0) ++d->calls;
     if (activationReason == arInitial) {
         vsapi->requestFrameFilter(n, d->node, frameCtx);
         return nullptr;
     }
-    if (activationReason != arAllFramesReady)
-        return nullptr;
+    if (activationReason != arAllFramesReady) return nullptr;
     const VSFrame *src = vsapi->getFrameFilter(n, d->node, frameCtx);
     const VSVideoFormat *fi = vsapi->getVideoFrameFormat(src);
     const int w = vsapi->getFrameWidth(src, 0);
@@ -60,15 +58,13 @@ void VS_CC invertCreate(const VSMap *in, VSMap *out, void *, VSCore *core, const
     int err = 0;
     VSNode *node = vsapi->mapGetNode(in, "clip", 0, nullptr);
     const VSVideoInfo *vi = vsapi->getVideoInfo(node);
-    if (vi->format.colorFamily == cfUndefined || vi->format.sampleType != stInteger ||
-        vi->format.bitsPerSample > 16) {
+    if (vi->format.colorFamily == cfUndefined || vi->format.sampleType != stInteger || vi->format.bitsPerSample > 16) {
         vsapi->mapSetError(out, "Invert: only constant integer formats up to 16 bits");
         vsapi->freeNode(node);
         return;
     }
     int mode = static_cast<int>(vsapi->mapGetInt(in, "mode", 0, &err));
-    if (err)
-        mode = 0;
+    if (err) mode = 0;
     static const int kModes[] = {fmParallel, fmParallelRequests, fmUnordered, fmFrameState};
     if (mode < 0 || mode > 3) {
         vsapi->mapSetError(out, "Invert: mode must be 0..3");

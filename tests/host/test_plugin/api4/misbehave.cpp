@@ -19,9 +19,7 @@ struct Misbehave {
     VSFrame *returned = nullptr;        // "writereturned": a frame already handed back
 };
 
-bool is(const Misbehave *d, const char *fault) {
-    return d->fault == fault;
-}
+bool is(const Misbehave *d, const char *fault) { return d->fault == fault; }
 
 VSFrame *copyOf(const VSFrame *src, VSCore *core, const VSAPI *vsapi) {
     const VSFrame *planeSrc[3] = {src, src, src};
@@ -110,8 +108,7 @@ const VSFrame *VS_CC misbehaveGetFrame(int n, int activationReason, void *instan
             vsapi->requestFrameFilter(n + 1 < d->vi->numFrames ? n + 1 : n - 1, d->node, frameCtx);
         return nullptr;
     }
-    if (activationReason != arAllFramesReady)
-        return nullptr;
+    if (activationReason != arAllFramesReady) return nullptr;
     const VSFrame *src = vsapi->getFrameFilter(n, d->node, frameCtx);
     const bool faultHere = is(d, "leak") || n == d->at;
     if (!faultHere) {
@@ -124,10 +121,8 @@ const VSFrame *VS_CC misbehaveGetFrame(int n, int activationReason, void *instan
 
 void VS_CC misbehaveFree(void *instanceData, VSCore *, const VSAPI *vsapi) {
     auto *d = static_cast<Misbehave *>(instanceData);
-    if (d->returned)
-        vsapi->getWritePtr(d->returned, 0)[0] = 0;
-    for (const VSFrame *f : d->kept)
-        vsapi->freeFrame(f);
+    if (d->returned) vsapi->getWritePtr(d->returned, 0)[0] = 0;
+    for (const VSFrame *f : d->kept) vsapi->freeFrame(f);
     vsapi->freeNode(d->node);
     delete d;
 }
@@ -139,8 +134,7 @@ void VS_CC misbehaveCreate(const VSMap *in, VSMap *out, void *, VSCore *core, co
     VSNode *node = vsapi->mapGetNode(in, "clip", 0, nullptr);
     std::string fault = vsapi->mapGetData(in, "fault", 0, nullptr);
     int at = static_cast<int>(vsapi->mapGetInt(in, "at", 0, &err));
-    if (err)
-        at = 0;
+    if (err) at = 0;
     if (fault == "createabsent") {
         vsapi->mapGetInt(in, "nothere", 0, nullptr);
     } else if (fault == "nodedoublefree") {

@@ -15,24 +15,21 @@ struct SetProp {
     bool copy[3];
 };
 
-const VSFrame *VS_CC setPropGetFrame(int n, int activationReason, void *instanceData, void **,
-                                     VSFrameContext *frameCtx, VSCore *core, const VSAPI *vsapi) {
+const VSFrame *VS_CC setPropGetFrame(int n, int activationReason, void *instanceData, void **, VSFrameContext *frameCtx,
+                                     VSCore *core, const VSAPI *vsapi) {
     auto *d = static_cast<SetProp *>(instanceData);
     if (activationReason == arInitial) {
         vsapi->requestFrameFilter(n, d->node, frameCtx);
         return nullptr;
     }
-    if (activationReason != arAllFramesReady)
-        return nullptr;
+    if (activationReason != arAllFramesReady) return nullptr;
     const VSFrame *src = vsapi->getFrameFilter(n, d->node, frameCtx);
     const VSFrame *planeSrc[3];
     const int planes[3] = {0, 1, 2};
-    for (int p = 0; p < 3; ++p)
-        planeSrc[p] = d->copy[p] ? src : nullptr;
+    for (int p = 0; p < 3; ++p) planeSrc[p] = d->copy[p] ? src : nullptr;
     VSFrame *dst = vsapi->newVideoFrame2(&d->vi->format, d->vi->width, d->vi->height, planeSrc, planes, src, core);
     for (int p = 0; p < d->vi->format.numPlanes; ++p) {
-        if (d->copy[p])
-            continue;
+        if (d->copy[p]) continue;
         const int rowBytes = vsapi->getFrameWidth(dst, p) * d->vi->format.bytesPerSample;
         for (int y = 0; y < vsapi->getFrameHeight(dst, p); ++y)
             std::memset(vsapi->getWritePtr(dst, p) + y * vsapi->getStride(dst, p), 0, rowBytes);
@@ -57,10 +54,8 @@ void VS_CC setPropCreate(const VSMap *in, VSMap *out, void *, VSCore *core, cons
     d->key = vsapi->mapGetData(in, "key", 0, nullptr);
     d->value = vsapi->mapGetInt(in, "value", 0, nullptr);
     const int listed = vsapi->mapNumElements(in, "copy");
-    for (int p = 0; p < 3; ++p)
-        d->copy[p] = listed < 0;
-    for (int i = 0; i < listed; ++i)
-        d->copy[vsapi->mapGetInt(in, "copy", i, nullptr) % 3] = true;
+    for (int p = 0; p < 3; ++p) d->copy[p] = listed < 0;
+    for (int i = 0; i < listed; ++i) d->copy[vsapi->mapGetInt(in, "copy", i, nullptr) % 3] = true;
     const VSFilterDependency deps[] = {{d->node, rpStrictSpatial}};
     vsapi->createVideoFilter(out, "SetProp", d->vi, setPropGetFrame, setPropFree, fmParallel, deps, 1, d, core);
 }
