@@ -112,7 +112,8 @@ void groupWeights(const MedianWeightGroup<Sample>& g, double* weights, double* s
             out += kGroup;
         }
         row += g.stride;
-        mirror -= g.stride;
+        // Only the mirrored form has a partner row; moving a null pointer is undefined.
+        if constexpr (Form == MedianIndexForm::Mirrored) mirror -= g.stride;
         spatialRow += d;
     }
     for (int v = 0; v < kVectors; ++v)
