@@ -68,7 +68,8 @@ def check_venv(wheel, work):
     venv = os.path.join(work, "venv")
     run([sys.executable, "-m", "venv", venv])
     python = os.path.join(venv, "bin", "python")
-    run([python, "-m", "pip", "install", "--no-index", "--no-deps", "--quiet", wheel])
+    # No shared cache: runs from several build trees at once must not meet there.
+    run([python, "-m", "pip", "install", "--no-index", "--no-deps", "--no-cache-dir", "--quiet", wheel])
     # A stand-in for a current host's module: plugins/ inside its package.
     package = run([python, "-c", "import vapoursynth, os; print(list(vapoursynth.__path__)[0])"]).strip()
     with open(os.path.join(package, "__init__.py"), "w") as f:
