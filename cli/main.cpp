@@ -26,10 +26,6 @@
 #include <malloc.h>
 #endif
 
-#ifndef LISSELMARK_PLUGIN_PATH
-#define LISSELMARK_PLUGIN_PATH ""
-#endif
-
 namespace lisselmark::cli {
 namespace {
 
@@ -81,7 +77,7 @@ private:
 };
 
 host::Core loadedCore(int threads) {
-    const std::string plugin = findPlugin(pluginCandidates(executablePath(), LISSELMARK_PLUGIN_PATH));
+    const std::string plugin = findPlugin(pluginCandidates(executablePath()));
     if (plugin.empty()) throw host::HostError("cannot find the filter library " + pluginFileName());
     host::CoreOptions coreOptions;
     coreOptions.threads = threads;

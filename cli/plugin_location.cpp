@@ -9,7 +9,7 @@ namespace lisselmark::cli {
 
 namespace fs = std::filesystem;
 
-std::vector<std::string> pluginCandidates(const std::string& executablePath, const std::string& builtInPath) {
+std::vector<std::string> pluginCandidates(const std::string& executablePath) {
     std::vector<std::string> candidates;
     if (!executablePath.empty()) {
         // Paths are UTF-8, as the system's executablePath() gives them.
@@ -17,7 +17,6 @@ std::vector<std::string> pluginCandidates(const std::string& executablePath, con
         candidates.push_back((folder.parent_path() / "lib" / pluginFileName()).u8string());
         candidates.push_back((folder / pluginFileName()).u8string());
     }
-    if (!builtInPath.empty()) candidates.push_back(builtInPath);
     return candidates;
 }
 

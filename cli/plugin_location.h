@@ -7,8 +7,9 @@
 namespace lisselmark::cli {
 
 // The places looked at, in order: beside the executable's folder in lib/,
-// in the executable's own folder, then the path the build put in, if any.
-std::vector<std::string> pluginCandidates(const std::string& executablePath, const std::string& builtInPath);
+// then in the executable's own folder. Nothing else: a path fixed at build
+// time would let an installed tool load whatever later lands there.
+std::vector<std::string> pluginCandidates(const std::string& executablePath);
 
 // The first candidate that exists; empty when none does.
 std::string findPlugin(const std::vector<std::string>& candidates);

@@ -39,12 +39,12 @@ TEST(ProgressLine, DrawsOverItselfAndEndsTheLineOnce) {
     EXPECT_EQ(silent.str(), "");
 }
 
-TEST(PluginLocation, LooksBesideTheExecutableThenAtTheBuiltPath) {
+TEST(PluginLocation, LooksOnlyBesideTheExecutable) {
     const std::filesystem::path prefix = std::filesystem::path("/opt") / "lm";
-    EXPECT_EQ(pluginCandidates((prefix / "bin" / "lisselmark").string(), "/build/lib/lisselmark-built"),
+    EXPECT_EQ(pluginCandidates((prefix / "bin" / "lisselmark").string()),
               (std::vector<std::string>{(prefix / "lib" / pluginFileName()).string(),
-                                        (prefix / "bin" / pluginFileName()).string(), "/build/lib/lisselmark-built"}));
-    EXPECT_EQ(pluginCandidates("", ""), std::vector<std::string>{});
+                                        (prefix / "bin" / pluginFileName()).string()}));
+    EXPECT_EQ(pluginCandidates(""), std::vector<std::string>{});
 
     test::TempDir dir;
     test::writeFile(dir.file("liblisselmark.so"), "");

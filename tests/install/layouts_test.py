@@ -15,6 +15,7 @@ import argparse
 import os
 import shutil
 import stat
+import subprocess
 
 from install_support import CheckFailed, expect, files_under, filtered_alike, fresh_folder, main, run
 
@@ -154,6 +155,7 @@ def check_r75_through_pkg_config(project, options, work, plain_python):
     expect(files_under(project.prefix) == {TOOL, TOOL_LIBRARY}, f"installed {files_under(project.prefix)}")
     expect(os.path.isfile(host_plugin), "the plugin is not in the R75 host's plugins folder")
     filtered_alike(os.path.join(project.prefix, TOOL), options.built_tool, work)
+    expect_no_library_found(os.path.join(project.prefix, TOOL), work)
     # The configured prefix named again, however spelt, is no other prefix.
     os.remove(host_plugin)
     project.install(prefix=project.prefix + "/")
@@ -173,6 +175,17 @@ def check_r75_through_pkg_config(project, options, work, plain_python):
     expect(files_under(stage) == {path.lstrip("/") for path in staged}, f"DESTDIR installed {files_under(stage)}")
     expect(not os.path.exists(host_plugin), "DESTDIR still wrote into the host's folder")
     return lines, package
+
+
+def expect_no_library_found(tool, work):
+    """A copy of the tool with no library beside it refuses to run: it looks
+    nowhere else, not even at the build tree it came from."""
+    alone = fresh_folder(os.path.join(work, "alone", "bin"))
+    shutil.copy2(tool, alone)
+    result = subprocess.run([os.path.join(alone, os.path.basename(tool)), "--quiet", "-", "-"], input=b"",
+                            stdout=subprocess.PIPE, stderr=subprocess.PIPE)
+    expect(result.returncode != 0 and b"cannot find the filter library" in result.stderr,
+           f"a tool with no library beside it ran ({result.returncode}): {result.stderr!r}")
 
 
 def check_configure_only(project, options, work, package, plain_python):
