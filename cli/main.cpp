@@ -182,5 +182,6 @@ int main(int argc, char** argv) {
     std::cin.tie(nullptr);
     std::cerr.tie(nullptr);
     lisselmark::setBinaryStandardStreams();
+    const lisselmark::Utf8ConsoleOutput utf8Console;
     return lisselmark::cli::runAndReport(lisselmark::commandLineArguments(argc, argv));
 }

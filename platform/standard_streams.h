@@ -11,6 +11,21 @@ void setBinaryStandardStreams();
 // Whether standard error is a terminal (for drawing a progress line).
 bool standardErrorIsTerminal();
 
+// While it lives, the console (where there is one) shows the program's UTF-8
+// messages as text: a Windows console would read them in its own code page,
+// so a path outside ASCII came out garbled. The console's code page is put
+// back afterwards. Nothing to do elsewhere.
+class Utf8ConsoleOutput {
+public:
+    Utf8ConsoleOutput();
+    ~Utf8ConsoleOutput();
+    Utf8ConsoleOutput(const Utf8ConsoleOutput&) = delete;
+    Utf8ConsoleOutput& operator=(const Utf8ConsoleOutput&) = delete;
+
+private:
+    [[maybe_unused]] unsigned previousCodePage_ = 0;  // 0: left as it was (unused off Windows)
+};
+
 }  // namespace lisselmark
 
 #endif
