@@ -99,7 +99,15 @@ void checkNotOverwritten(const std::string& output, const std::optional<std::str
 // Both streams are read at once, each on its own thread: from one pipe they
 // would take each other's bytes. (Both "-" is refused with the options.)
 void checkNotOnePipe(const std::string& input, const std::optional<std::string>& ppclip) {
-    if (!ppclip || input == "-" || *ppclip == "-") return;
+    if (!ppclip) return;
+    const auto refuse = [](const std::string& path) {
+        throw UsageError("the input and --ppclip cannot both read '" + path + "', which is not a regular file");
+    };
+    if (input == "-" || *ppclip == "-") {
+        const std::string& named = input == "-" ? *ppclip : input;
+        if (named != "-" && standardInputIsStreamAt(named)) refuse(named);
+        return;
+    }
     namespace fs = std::filesystem;
     std::error_code error;
     if (fs::is_regular_file(fs::u8path(input), error) || error) return;
@@ -107,9 +115,7 @@ void checkNotOnePipe(const std::string& input, const std::optional<std::string>&
     const fs::path inputPath = fs::canonical(fs::u8path(input), error);
     if (error) return;
     const fs::path ppclipPath = fs::canonical(fs::u8path(*ppclip), error);
-    if (!error && inputPath == ppclipPath) {
-        throw UsageError("the input and --ppclip cannot both read '" + input + "', which is not a regular file");
-    }
+    if (!error && inputPath == ppclipPath) refuse(input);
 }
 
 int run(const Options& options) {

@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <optional>
 
 #include "platform/fifo.h"
@@ -155,6 +156,21 @@ TEST_F(ToolStreamsTest, OnePipeIsRefusedAsBothStreams) {
     EXPECT_EQ(result.err, "lisselmark: the input and --ppclip cannot both read '" + fifo +
                               "', which is not a regular file\nTry 'lisselmark --help' for the options.\n");
     EXPECT_EQ(result.out, "");
+}
+
+TEST_F(ToolStreamsTest, StandardInputsPipeIsRefusedUnderItsOwnName) {
+    if (!std::filesystem::exists("/dev/stdin")) GTEST_SKIP() << "the system has no /dev/stdin";
+    for (const std::vector<std::string>& args : {std::vector<std::string>{"--ppclip", "/dev/stdin", "-", "-"},
+                                                 std::vector<std::string>{"--ppclip", "-", "/dev/stdin", "-"}}) {
+        const ToolResult result = runTool(dir, args, StandardInput::Pipe, clip(0));
+        EXPECT_EQ(result.status, 2);
+        EXPECT_EQ(result.err, "lisselmark: the input and --ppclip cannot both read '/dev/stdin', which is not a "
+                              "regular file\nTry 'lisselmark --help' for the options.\n");
+        EXPECT_EQ(result.out, "");
+    }
+    // A redirected file can be read twice side by side.
+    EXPECT_EQ(runTool(dir, {"--quiet", "--ppclip", "/dev/stdin", "-", "-"}, StandardInput::Redirect, clip(0)).status,
+              0);
 }
 
 }  // namespace
