@@ -219,12 +219,16 @@ constexpr MedianKernels::Kernel<Sample> kFormKernels[3] = {
 
 }  // namespace
 
+unsigned searchOrderedKeys(const OrderedKeys<std::uint16_t>& keys, const double* halves, unsigned searching,
+                           std::uint16_t* results);  // median_order_kernels.cpp
+
 extern const MedianKernels medianKernels;
 const MedianKernels medianKernels = {
     {kFormKernels<std::uint8_t>[0], kFormKernels<std::uint8_t>[1], kFormKernels<std::uint8_t>[2]},
     {kFormKernels<std::uint16_t>[0], kFormKernels<std::uint16_t>[1], kFormKernels<std::uint16_t>[2]},
     &searchGroup,
     &countSmaller,
+    &searchOrderedKeys,
 };
 
 }  // namespace lisselmark::LISSELMARK_LEVEL

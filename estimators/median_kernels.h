@@ -11,6 +11,9 @@ namespace lisselmark {
 // The outputs whose weights a median kernel forms at once.
 inline constexpr int kMedianGroup = 4;
 
+template <class Key>
+struct OrderedKeys;
+
 // How the intensity index of a window sample is formed from the centre c,
 // the sample n and its mirrored partner m.
 enum class MedianIndexForm {
@@ -63,6 +66,10 @@ struct MedianKernels {
     // smaller[a] = how many of values[0 .. count - 1] are less than
     // values[a]; both arrays have room for kMedianCountStep values past count.
     void (*countSmaller)(const std::uint16_t* values, int count, std::uint16_t* smaller) = nullptr;
+
+    // searchInOrder (estimators/ordered_search.h) in the level's vectors.
+    unsigned (*searchOrdered)(const OrderedKeys<std::uint16_t>& keys, const double* halves, unsigned searching,
+                              std::uint16_t* results) = nullptr;
 };
 
 inline constexpr int kMedianCountStep = 16;

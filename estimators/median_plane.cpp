@@ -24,6 +24,7 @@
 #include "estimators/lane_walk.h"
 #include "estimators/median_kernels.h"
 #include "estimators/median_weight_group.h"
+#include "estimators/ordered_search.h"
 #include "estimators/plane_walk.h"
 #include "estimators/value_ranks.h"
 
@@ -43,13 +44,12 @@ public:
           interiorKernel_(kernelFor(kernels, D2 ? MedianIndexForm::Mirrored : MedianIndexForm::Plain)),
           borderKernel_(kernelFor(kernels, D2 ? MedianIndexForm::Doubled : MedianIndexForm::Plain)),
           search_(kernels ? kernels->search : nullptr), countSmaller_(kernels ? kernels->countSmaller : nullptr),
-          countedAtMost_(countSmaller_ ? kMedianCountedAtMost : kScalarCountedAtMost),
-          weights_(static_cast<std::size_t>(d_) * d_ * kLanes + kMedianPadding), unionWidth_(d_ + kLanes - 1),
-          binCount_(kRanked ? unionWidth_ * d_ + kLanes : 256),
-          bins_(static_cast<std::size_t>(binCount_) * 2 * kLanes, 0.0),
-          ranks_(kRanked ? job.peak : 0, kRanked ? binCount_ : 0),
-          counted_(kRanked ? kCountedAtMost + kCountStep : 0, 0),
-          rankGrid_(kRanked ? static_cast<std::size_t>(unionWidth_) * d_ : 0) {}
+          searchOrdered_(kernels ? kernels->searchOrdered : nullptr),
+          zeroSlot_(d_ * d_ * kLanes + kMedianPadding), bonusSlot_(zeroSlot_ + 1),
+          weights_(static_cast<std::size_t>(bonusSlot_) + 1, 0.0), bins_(kRanked ? 0 : 2 * kBins * kLanes, 0.0),
+          keys_(kRanked ? d_ * (d_ + kLanes - 1) + kLanes : 0, kCountStep) {
+        weights_[static_cast<std::size_t>(bonusSlot_)] = bonus_;
+    }
 
     void run() { walkLaneGroups(job_.source.width, job_.source.height, r_, *this); }
 
@@ -81,7 +81,9 @@ public:
         int results[Lanes];
         bool found[Lanes];
         // 8-bit samples are their own bins, so the kernel's lowest and highest are theirs.
-        if (!kRanked && viaKernel)
+        if constexpr (kRanked)
+            rankedMedians<Lanes>(x, centres, halves, active, results, found);
+        else if (viaKernel)
             medians<Lanes, true>(x, centres, halves, active, lowest, highest, results, found);
         else
             medians<Lanes, false>(x, centres, halves, active, lowest, highest, results, found);
@@ -93,6 +95,8 @@ public:
 
 private:
     using WeightKernel = MedianKernels::Kernel<Sample>;
+    static constexpr int kBins = 256;  // 8-bit samples
+    static constexpr int kCountStep = std::max(kMedianCountStep, KeyOrder::kScalarStep);
     static_assert(kLanes == kMedianGroup, "the kernels form the weights of one lane group");
 
     static WeightKernel kernelFor(const MedianKernels* kernels, MedianIndexForm form) {
@@ -103,58 +107,74 @@ private:
             return kernels->weights8[static_cast<int>(form)];
     }
 
-    // Ranks the values of the window columns x0 to x1 (all lanes' windows)
-    // and of the centres. Bins rise with the values and equal values share
-    // one; a few values are ranked by counting, for each, the smaller ones
-    // (no branches), more through ValueRanks. rankGrid_ then holds the bin
-    // of every window sample, row by row from column x0, centreBins the
-    // centres' bins, and valueAt_ each bin's value.
+    // The medians of outputs x to x + Lanes - 1 of deeper samples: the
+    // samples of all lanes' windows (and, centre-weighted, the lanes' centres
+    // after them) are ordered by value once, equal values in visiting order,
+    // and every lane walks that order, its weight +0.0 on the samples outside
+    // its own window.
     template <int Lanes>
-    void rankValues(int x0, int x1, const int* centres, int* centreBins) {
+    void rankedMedians(int x, const int* centres, const double* halves, const bool* active, int* results,
+                       bool* found) {
         const int peak = job_.peak;
+        const int x0 = std::max(0, x - r_), x1 = std::min(job_.source.width - 1, x + Lanes - 1 + r_);
         const int width = x1 - x0 + 1;
-        const int count = span_.rows * width + Lanes;
-        if (count > countedAtMost_) {
-            for (int k = 0; k < span_.rows; ++k) {
-                const Sample* row = job_.source.row(span_.firstY + k);
-                for (int xx = x0; xx <= x1; ++xx) ranks_.mark(readSample(row[xx], peak));
-            }
-            for (int l = 0; l < Lanes; ++l) ranks_.mark(centres[l]);
-            ranks_.number();
-            for (int k = 0; k < span_.rows; ++k) {
-                const Sample* row = job_.source.row(span_.firstY + k);
-                std::uint32_t* bins = rankGrid_.data() + static_cast<std::ptrdiff_t>(k) * unionWidth_;
-                for (int xx = x0; xx <= x1; ++xx) bins[xx - x0] = ranks_.rankOf(readSample(row[xx], peak));
-            }
-            for (int l = 0; l < Lanes; ++l) centreBins[l] = static_cast<int>(ranks_.rankOf(centres[l]));
-            return;
-        }
-        std::uint16_t* values = counted_.data();
-        int at = 0;
+        const int windowKeys = span_.rows * width;
+        const int count = windowKeys + (centreWeighted_ ? Lanes : 0);
+        std::uint16_t* values = keys_.values();
         for (int k = 0; k < span_.rows; ++k) {
-            const Sample* row = job_.source.row(span_.firstY + k);
-            for (int xx = x0; xx <= x1; ++xx) values[at++] = static_cast<std::uint16_t>(readSample(row[xx], peak));
+            const Sample* row = job_.source.row(span_.firstY + k) + x0;
+            std::uint16_t* to = values + static_cast<std::ptrdiff_t>(k) * width;
+            for (int u = 0; u < width; ++u) to[u] = static_cast<std::uint16_t>(readSample(row[u], peak));
         }
-        for (int l = 0; l < Lanes; ++l) values[at++] = static_cast<std::uint16_t>(centres[l]);
-        std::uint16_t smaller[kCountedAtMost + kCountStep] = {};
-        if (countSmaller_)
-            countSmaller_(values, count, smaller);
-        else
-            countSmallerValues<kCountStep>(values, count, smaller);
-        for (int k = 0; k < span_.rows; ++k) {
-            std::uint32_t* bins = rankGrid_.data() + static_cast<std::ptrdiff_t>(k) * unionWidth_;
-            for (int c = 0; c < width; ++c) bins[c] = smaller[k * width + c];
+        if (centreWeighted_)
+            for (int l = 0; l < Lanes; ++l) values[windowKeys + l] = static_cast<std::uint16_t>(centres[l]);
+        keys_.arrange(count, countSmaller_);
+        OrderedKeys<std::uint16_t> ordered;
+        ordered.values = values;
+        ordered.order = keys_.order();
+        ordered.count = count;
+        ordered.weightAt = weightPlaces<Lanes>(x0 - x + r_, width);
+        ordered.weights = weights_.data();
+        unsigned searching = 0;
+        for (int l = 0; l < Lanes; ++l)
+            if (active[l]) searching |= 1u << l;
+        std::uint16_t at[kMedianGroup] = {};
+        const unsigned hits = searchOrdered_ ? searchOrdered_(ordered, halves, searching, at)
+                                             : searchInOrder(ordered, halves, searching, at);
+        for (int l = 0; l < Lanes; ++l) {
+            found[l] = (hits >> l & 1u) != 0;
+            results[l] = at[l];
         }
-        for (int l = 0; l < Lanes; ++l) centreBins[l] = smaller[span_.rows * width + l];
-        for (int a = 0; a < count; ++a) ranks_.setValueAt(smaller[a], values[a]);
     }
 
-    // Values ranked by counting, at most, in the scalar form and with a
-    // level's kernel (which counts faster); more go through ValueRanks.
-    static constexpr int kScalarCountedAtMost = 64;
-    static constexpr int kCountedAtMost = std::max(kScalarCountedAtMost, kMedianCountedAtMost);
-    static constexpr int kCountStep = kMedianCountStep;  // values counted side by side
-
+    // Where in weights_ each lane finds the weight of each key of
+    // rankedMedians: key k * width + u (row k, column u of all lanes'
+    // windows, the first column `shift` columns into lane 0's window), then
+    // the centres, lane by lane. The groups of a row share one table.
+    template <int Lanes>
+    const std::int32_t* weightPlaces(int shift, int width) {
+        std::vector<std::int32_t>& places = Lanes == kMedianGroup ? groupPlaces_ : singlePlaces_;
+        if (Lanes == kMedianGroup && groupPlacesRow_ == span_.firstRow && groupPlacesRows_ == span_.rows)
+            return places.data();
+        const int windowKeys = span_.rows * width;
+        places.resize(static_cast<std::size_t>(windowKeys + Lanes) * kMedianGroup);
+        for (int k = 0; k < span_.rows; ++k)
+            for (int u = 0; u < width; ++u)
+                for (int l = 0; l < kMedianGroup; ++l) {
+                    const int j = u + shift - l;  // lane l's window column
+                    const bool inside = l < Lanes && j >= 0 && j < d_;
+                    places[static_cast<std::size_t>((k * width + u) * kMedianGroup + l)] =
+                        inside ? ((span_.firstRow + k) * d_ + j) * Lanes + l : zeroSlot_;
+                }
+        for (int c = 0; c < Lanes; ++c)
+            for (int l = 0; l < kMedianGroup; ++l)
+                places[static_cast<std::size_t>((windowKeys + c) * kMedianGroup + l)] = l == c ? bonusSlot_ : zeroSlot_;
+        if (Lanes == kMedianGroup) {
+            groupPlacesRow_ = span_.firstRow;
+            groupPlacesRows_ = span_.rows;
+        }
+        return places.data();
+    }
     // The medians of outputs x to x + Lanes - 1, through one histogram per
     // lane, filled in visiting order and searched from its window's lowest
     // bin; the lanes' searches run in step. Only the bins from the lowest to
@@ -164,31 +184,19 @@ private:
     void medians(int x, const int* centres, const double* halves, const bool* active, int* lowest, int* highest,
                  int* results, bool* found) {
         const int x0 = std::max(0, x - r_), x1 = std::min(job_.source.width - 1, x + r_);
-        int centreBins[Lanes];
-        if constexpr (kRanked) {
-            rankValues<Lanes>(x0, x1 + Lanes - 1, centres, centreBins);
-        } else {
-            for (int l = 0; l < Lanes; ++l) centreBins[l] = centres[l];
-        }
         double* bins[Lanes];
         for (int l = 0; l < Lanes; ++l) {
-            bins[l] = bins_.data() + static_cast<std::ptrdiff_t>(l) * 2 * binCount_;
-            if (!KnownRange) lowest[l] = highest[l] = centreBins[l];
+            bins[l] = bins_.data() + static_cast<std::ptrdiff_t>(l) * 2 * kBins;
+            if (!KnownRange) lowest[l] = highest[l] = centres[l];
         }
         for (int k = 0; k < span_.rows; ++k) {
             const double* rowWeights =
                 weights_.data() + static_cast<std::ptrdiff_t>((span_.firstRow + k) * d_ + x0 - x + r_) * Lanes;
             const Sample* row = job_.source.row(span_.firstY + k) + x0;
-            const std::uint32_t* rankRow =
-                kRanked ? rankGrid_.data() + static_cast<std::ptrdiff_t>(k) * unionWidth_ : nullptr;
             for (int c = 0; c <= x1 - x0; ++c) {
                 const double* w = rowWeights + static_cast<std::ptrdiff_t>(c) * Lanes;
                 for (int l = 0; l < Lanes; ++l) {
-                    int bin;
-                    if constexpr (kRanked)
-                        bin = static_cast<int>(rankRow[c + l]);
-                    else
-                        bin = row[c + l];
+                    const int bin = row[c + l];
                     bins[l][bin] = bins[l][bin] + w[l];
                     if constexpr (!KnownRange) {
                         lowest[l] = std::min(lowest[l], bin);
@@ -198,12 +206,12 @@ private:
             }
         }
         if (centreWeighted_)
-            for (int l = 0; l < Lanes; ++l) bins[l][centreBins[l]] = bins[l][centreBins[l]] + bonus_;
+            for (int l = 0; l < Lanes; ++l) bins[l][centres[l]] = bins[l][centres[l]] + bonus_;
 
         if constexpr (Lanes == kMedianGroup) {
             if (search_) {
                 searchInKernel(bins, lowest, highest, halves, active, results, found);
-                clearBins<Lanes>(bins, lowest, highest, results, found);
+                clearBins<Lanes>(bins, lowest, highest);
                 return;
             }
         }
@@ -232,7 +240,7 @@ private:
             }
             if (allDone) break;
         }
-        clearBins<Lanes>(bins, lowest, highest, results, found);
+        clearBins<Lanes>(bins, lowest, highest);
     }
 
     // The search of a whole group through the level's kernel; the same steps
@@ -254,14 +262,10 @@ private:
         }
     }
 
-    // Clears the bins a search used and turns found ranks into values.
+    // Clears the bins a search used.
     template <int Lanes>
-    void clearBins(double* const* bins, const int* lowest, const int* highest, int* results, const bool* found) const {
-        for (int l = 0; l < Lanes; ++l) {
-            std::fill(bins[l] + lowest[l], bins[l] + highest[l] + 1, 0.0);
-            if constexpr (kRanked)
-                if (found[l]) results[l] = ranks_.valueAt(static_cast<std::uint32_t>(results[l]));
-        }
+    void clearBins(double* const* bins, const int* lowest, const int* highest) const {
+        for (int l = 0; l < Lanes; ++l) std::fill(bins[l] + lowest[l], bins[l] + highest[l] + 1, 0.0);
     }
 
     const PlaneJob<Sample>& job_;
@@ -272,16 +276,18 @@ private:
     const WeightKernel interiorKernel_;  // null: the weights are formed here
     const WeightKernel borderKernel_;
     decltype(MedianKernels::search) const search_;              // null: the searches run here
-    decltype(MedianKernels::countSmaller) const countSmaller_;  // null: counted here
-    const int countedAtMost_;
-    std::vector<double> weights_;  // lane l of window position p at p * kLanes + l, and a kernel's padding
-    const int unionWidth_;         // columns of all lanes' windows together
-    const int binCount_;           // bins per lane
-    std::vector<double> bins_;     // lane l's bins from l * 2 * binCount_, zeros past binCount_ for the search kernel
-    ValueRanks ranks_;
-    std::vector<std::uint16_t> counted_;   // the values ranked by counting
-    std::vector<std::uint32_t> rankGrid_;  // ranks of the lanes' window samples, unionWidth_ per row
-    RowSpan span_;                         // the current output row's
+    decltype(MedianKernels::countSmaller) const countSmaller_;    // null: counted here
+    decltype(MedianKernels::searchOrdered) const searchOrdered_;  // null: searched here
+    const int zeroSlot_;  // in weights_: a +0.0 and, after it, the centre bonus
+    const int bonusSlot_;
+    // Lane l of window position p at p * kLanes + l, a kernel's padding, and
+    // the two slots above.
+    std::vector<double> weights_;
+    std::vector<double> bins_;  // 8-bit: lane l's bins from l * 2 * kBins, zeros past kBins for the search kernel
+    KeyOrder keys_;             // deeper samples
+    std::vector<std::int32_t> groupPlaces_, singlePlaces_;  // weightPlaces' tables
+    int groupPlacesRow_ = -1, groupPlacesRows_ = -1;        // the span groupPlaces_ is for
+    RowSpan span_;                                          // the current output row's
 };
 
 }  // namespace

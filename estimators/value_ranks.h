@@ -1,16 +1,13 @@
 #ifndef LISSELMARK_ESTIMATORS_VALUE_RANKS_H
 #define LISSELMARK_ESTIMATORS_VALUE_RANKS_H
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <vector>
 
 namespace lisselmark {
 
-// Numbers the distinct values among a small set of samples in increasing
-// order: ranks 0, 1, 2 and upward. Values are marked in a bitmap of every
-// value 0 to peak, with a bit per word of it, so that numbering costs the
-// number of values marked (plus one test per 4096 values), not peak.
 // smaller[a] = how many of values[0 .. count - 1] are less than values[a],
 // Step values at a time (no branches; both arrays have room for a whole
 // step past count). Always inlined, so that a level's kernel that calls it
@@ -28,52 +25,62 @@ template <int Step>
     }
 }
 
-class ValueRanks {
+// Orders a few 16-bit keys by value, equal values in key order (a stable
+// order): order()[s] is the index of the key at place s. Up to kCountedAtMost
+// keys are placed by counting, for each, the smaller ones (no branches), and
+// then the equal ones before it; more are sorted.
+class KeyOrder {
 public:
-    // For values 0 to `peak` and at most `capacity` distinct values per numbering.
-    ValueRanks(int peak, int capacity)
-        : rankOf_(static_cast<std::size_t>(peak) + 1), valueAt_(static_cast<std::size_t>(capacity)),
-          words_((rankOf_.size() + 63) / 64, 0), summary_((words_.size() + 63) / 64, 0) {}
+    using CountSmaller = void (*)(const std::uint16_t* values, int count, std::uint16_t* smaller);
 
-    void mark(int value) {
-        const auto v = static_cast<std::size_t>(value);
-        words_[v / 64] |= std::uint64_t{1} << (v % 64);
-        summary_[v / 4096] |= std::uint64_t{1} << (v / 64 % 64);
-    }
+    // For up to `capacity` keys; `step`: how many values past the last one a
+    // counting routine may read and write.
+    KeyOrder(int capacity, int step)
+        : values_(static_cast<std::size_t>(capacity + step), 0), smaller_(values_.size(), 0),
+          seen_(static_cast<std::size_t>(capacity), 0), order_(static_cast<std::size_t>(capacity), 0) {}
 
-    // Ranks the values marked since the last call and forgets the marks;
-    // returns how many there were.
-    int number() {
-        std::uint32_t count = 0;
-        for (std::size_t s = 0; s < summary_.size(); ++s) {
-            for (std::uint64_t words = summary_[s]; words != 0; words &= words - 1) {
-                const std::size_t w = s * 64 + lowestBit(words);
-                for (std::uint64_t bits = words_[w]; bits != 0; bits &= bits - 1) {
-                    const std::size_t v = w * 64 + lowestBit(bits);
-                    rankOf_[v] = count;
-                    valueAt_[count++] = static_cast<int>(v);
-                }
-                words_[w] = 0;
-            }
-            summary_[s] = 0;
+    // Where the keys go, value by value, before order().
+    std::uint16_t* values() { return values_.data(); }
+    const std::uint16_t* values() const { return values_.data(); }
+    const std::uint32_t* order() const { return order_.data(); }
+
+    // Orders the first `count` values; `countSmaller` (null: counted here)
+    // counts as countSmallerValues does.
+    void arrange(int count, CountSmaller countSmaller) {
+        if (count > kCountedAtMost) return sortValues(count);
+        if (countSmaller)
+            countSmaller(values_.data(), count, smaller_.data());
+        else
+            countSmallerValues<kScalarStep>(values_.data(), count, smaller_.data());
+        // Equal values share a count; each takes the next free place from it.
+        for (int a = 0; a < count; ++a) {
+            const std::uint16_t first = smaller_[static_cast<std::size_t>(a)];
+            order_[first + seen_[first]++] = static_cast<std::uint32_t>(a);
         }
-        return static_cast<int>(count);
+        for (int a = 0; a < count; ++a) seen_[smaller_[static_cast<std::size_t>(a)]] = 0;
     }
 
-    // Gives rank `rank` the value `value`, for ranks found by other means.
-    void setValueAt(std::uint32_t rank, int value) { valueAt_[rank] = value; }
-
-    // For values marked before the last numbering, and ranks it gave.
-    std::uint32_t rankOf(int value) const { return rankOf_[static_cast<std::size_t>(value)]; }
-    int valueAt(std::uint32_t rank) const { return valueAt_[rank]; }
+    static constexpr int kScalarStep = 16;  // the counting here; a routine passed in may use more
 
 private:
-    static std::size_t lowestBit(std::uint64_t bits) { return static_cast<std::size_t>(__builtin_ctzll(bits)); }
+    // Counting grows with the square of the keys; sorting does not.
+    static constexpr int kCountedAtMost = 512;
 
-    std::vector<std::uint32_t> rankOf_;
-    std::vector<int> valueAt_;
-    std::vector<std::uint64_t> words_;    // bit v % 64 of word v / 64: v is marked
-    std::vector<std::uint64_t> summary_;  // bit w % 64 of word w / 64: words_[w] is not zero
+    void sortValues(int count) {
+        sortKeys_.resize(static_cast<std::size_t>(count));
+        for (int a = 0; a < count; ++a)
+            sortKeys_[static_cast<std::size_t>(a)] = std::uint64_t{values_[static_cast<std::size_t>(a)]} << 32 |
+                                                     static_cast<std::uint32_t>(a);
+        std::sort(sortKeys_.begin(), sortKeys_.end());
+        for (int s = 0; s < count; ++s)
+            order_[static_cast<std::size_t>(s)] = static_cast<std::uint32_t>(sortKeys_[static_cast<std::size_t>(s)]);
+    }
+
+    std::vector<std::uint16_t> values_;
+    std::vector<std::uint16_t> smaller_;
+    std::vector<std::uint16_t> seen_;  // per count: how many equal keys took a place; zero between calls
+    std::vector<std::uint32_t> order_;
+    std::vector<std::uint64_t> sortKeys_;  // value, then index
 };
 
 }  // namespace lisselmark

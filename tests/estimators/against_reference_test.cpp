@@ -69,6 +69,8 @@ const Case kCases[] = {
     {kMedians, 8, 20, 18, 15, false, true, 2, 1, 4.0, 60.0, 2.0, 2},
     {kMedians, 10, 20, 18, 15, true, true, 2, 2, 4.0, 40.0, 1.0, 3},
     {kMedians, 16, 19, 17, 15, false, false, 1, 1, 5.0, 5000.0, 1.0, 1},
+    // d = 25: more window samples than are ranked by counting
+    {kMedians, 12, 30, 27, 25, true, true, 2, 1, 6.0, 80.0, 2.0, 2},
 };
 
 struct Param {
