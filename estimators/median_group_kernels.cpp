@@ -222,10 +222,12 @@ constexpr MedianKernels::Kernel<Sample> kFormKernels[3] = {
 unsigned searchOrderedKeys(const OrderedKeys<std::uint16_t>& keys, const double* halves, unsigned searching,
                            std::uint16_t* results);  // median_order_kernels.cpp
 
+extern const ByteMedianKernels byteMedianKernels;  // median_byte_kernels.cpp
 extern const MedianKernels medianKernels;
 const MedianKernels medianKernels = {
     {kFormKernels<std::uint8_t>[0], kFormKernels<std::uint8_t>[1], kFormKernels<std::uint8_t>[2]},
     {kFormKernels<std::uint16_t>[0], kFormKernels<std::uint16_t>[1], kFormKernels<std::uint16_t>[2]},
+    &byteMedianKernels,
     &searchGroup,
     &countSmaller,
     &searchOrderedKeys,

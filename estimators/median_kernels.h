@@ -39,6 +39,25 @@ struct MedianWeightGroup {
     int centres[kMedianGroup] = {};      // as read, at most peak
 };
 
+// The centre bonus of the centre-weighted median, for a kernel.
+struct MedianBonus {
+    bool centreWeighted = false;
+    double weight = 0.0;
+};
+
+// The medians of a group of 8-bit outputs, every step in the kernel: lane
+// l's output is written to medians[l] where bit l of the result is set (its
+// window's weights reach the floor and its total is finite); the others
+// keep their source sample. `bins` holds kByteMedianBins doubles, all zero,
+// and is left so.
+struct ByteMedianKernels {
+    using Kernel = unsigned (*)(const MedianWeightGroup<std::uint8_t>& group, const MedianBonus& bonus, double* bins,
+                                int* medians);
+    Kernel medians[3] = {};  // [MedianIndexForm]
+};
+
+inline constexpr int kByteMedianBins = 256 * kMedianGroup;
+
 // The medians' vector kernels of one level. Those for weights form the weights of a
 // group as the scalar routine does (lane l of window position p at
 // weights[p * kMedianGroup + l], each the spatial entry times the intensity
@@ -53,6 +72,9 @@ struct MedianKernels {
 
     Kernel<std::uint8_t> weights8[3] = {};    // [MedianIndexForm]
     Kernel<std::uint16_t> weights16[3] = {};  // [MedianIndexForm]
+
+    // The whole medians of a group of 8-bit outputs.
+    const ByteMedianKernels* bytes = nullptr;
 
     // The group's searches in step, as the scalar routine runs them: lane l
     // (searched where bit l of `searching` is set) adds bins[l][s] for s = 0,

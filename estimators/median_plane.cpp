@@ -47,7 +47,10 @@ public:
           searchOrdered_(kernels ? kernels->searchOrdered : nullptr),
           zeroSlot_(d_ * d_ * kLanes + kMedianPadding), bonusSlot_(zeroSlot_ + 1),
           weights_(static_cast<std::size_t>(bonusSlot_) + 1, 0.0), bins_(kRanked ? 0 : 2 * kBins * kLanes, 0.0),
-          keys_(kRanked ? d_ * (d_ + kLanes - 1) + kLanes : 0, kCountStep) {
+          keys_(kRanked ? d_ * (d_ + kLanes - 1) + kLanes : 0, kCountStep),
+          interiorByteKernel_(byteKernelFor(kernels, D2 ? MedianIndexForm::Mirrored : MedianIndexForm::Plain)),
+          borderByteKernel_(byteKernelFor(kernels, D2 ? MedianIndexForm::Doubled : MedianIndexForm::Plain)),
+          byteBonus_{centreWeighted, bonus_}, byteBins_(interiorByteKernel_ ? kByteMedianBins : 0, 0.0) {
         weights_[static_cast<std::size_t>(bonusSlot_)] = bonus_;
     }
 
@@ -62,6 +65,19 @@ public:
         const int y = span.y;
         int centres[Lanes];
         for (int l = 0; l < Lanes; ++l) centres[l] = readSample(job_.reference.row(y)[x + l], job_.peak);
+        if constexpr (!kRanked && Lanes == kMedianGroup) {
+            const ByteKernel byteKernel = Interior ? interiorByteKernel_ : borderByteKernel_;
+            if (byteKernel) {
+                int results[Lanes];
+                const unsigned found =
+                    byteKernel(medianWeightGroup(job_, x, span, centres, Interior), byteBonus_, byteBins_.data(), results);
+                for (int l = 0; l < Lanes; ++l) {
+                    Sample& out = job_.destination.row(y)[x + l];
+                    out = (found >> l & 1u) != 0 ? static_cast<Sample>(results[l]) : job_.source.row(y)[x + l];
+                }
+                return;
+            }
+        }
         double sums[Lanes];
         const WeightKernel kernel = Interior ? interiorKernel_ : borderKernel_;
         int lowest[Lanes], highest[Lanes];
@@ -97,7 +113,13 @@ private:
     using WeightKernel = MedianKernels::Kernel<Sample>;
     static constexpr int kBins = 256;  // 8-bit samples
     static constexpr int kCountStep = std::max(kMedianCountStep, KeyOrder::kScalarStep);
+    using ByteKernel = ByteMedianKernels::Kernel;
     static_assert(kLanes == kMedianGroup, "the kernels form the weights of one lane group");
+
+    static ByteKernel byteKernelFor(const MedianKernels* kernels, MedianIndexForm form) {
+        if (kRanked || !kernels || !kernels->bytes) return nullptr;
+        return kernels->bytes->medians[static_cast<int>(form)];
+    }
 
     static WeightKernel kernelFor(const MedianKernels* kernels, MedianIndexForm form) {
         if (!kernels) return nullptr;
@@ -288,6 +310,11 @@ private:
     std::vector<std::int32_t> groupPlaces_, singlePlaces_;  // weightPlaces' tables
     int groupPlacesRow_ = -1, groupPlacesRows_ = -1;        // the span groupPlaces_ is for
     RowSpan span_;                                          // the current output row's
+    // 8-bit groups whose medians a level's kernel finds whole.
+    const ByteKernel interiorByteKernel_;  // null: through the weights kernel and the steps here
+    const ByteKernel borderByteKernel_;
+    const MedianBonus byteBonus_;
+    std::vector<double> byteBins_;  // the group's interleaved histograms
 };
 
 }  // namespace
