@@ -126,28 +126,37 @@ ValueRange fillBins(const MedianWeightGroup<std::uint8_t>& g, double* bins, doub
 
 // The searches of the lanes set in `searching`, from bin `range.lowest` on:
 // each adds its bins to a running sum from 0.0 and stops at the first value
-// at which the sum exceeds its half. Returns the lanes that stopped.
+// at which the sum exceeds its half. Returns the lanes that stopped. A lane
+// that stops only marks the value it stopped at, so the loop branches once
+// per value, on whether every lane has stopped.
 unsigned searchBins(const double* bins, ValueRange range, const double* halves, unsigned searching, int* medians) {
-    Doubles half[kVectors], running[kVectors];
+    Doubles half[kVectors], running[kVectors], stoppedAt[kVectors];
+    Mask stopped[kVectors];
     for (int v = 0; v < kVectors; ++v) {
         running[v] = zeros();
+        stoppedAt[v] = zeros();
         half[v] = load(halves + v * kLanes);
+        stopped[v] = greater(zeros(), splat(1.0));  // none
     }
-    unsigned found = 0;
+    unsigned done = 0;
     const double* at = bins + static_cast<std::ptrdiff_t>(range.lowest) * kGroup;
-    for (int value = range.lowest; value <= range.highest && searching != 0; ++value, at += kGroup) {
-        unsigned above = 0;
+    Doubles value = splat(static_cast<double>(range.lowest));
+    const Doubles one = splat(1.0);
+    for (int left = range.highest - range.lowest; left >= 0; --left, at += kGroup) {
+        done = 0;
         for (int v = 0; v < kVectors; ++v) {
             running[v] = running[v] + load(at + v * kLanes);
-            above |= laneBits(greater(running[v], half[v])) << (v * kLanes);
+            const Mask above = greater(running[v], half[v]);
+            stoppedAt[v] = select(without(above, stopped[v]), value, stoppedAt[v]);
+            stopped[v] = either(stopped[v], above);
+            done |= laneBits(stopped[v]) << (v * kLanes);
         }
-        unsigned hits = above & searching;
-        if (hits == 0) continue;
-        found |= hits;
-        searching &= ~hits;
-        for (; hits != 0; hits &= hits - 1) medians[__builtin_ctz(hits)] = value;
+        if ((done & searching) == searching) break;
+        value = value + one;
     }
-    return found;
+    for (int v = 0; v < kVectors; ++v)
+        for (int l = 0; l < kLanes; ++l) medians[v * kLanes + l] = static_cast<int>(laneOf(stoppedAt[v], l));
+    return done & searching;
 }
 
 template <MedianIndexForm Form, int FixedD>
