@@ -13,6 +13,7 @@
 
 #include "estimators/median_plane.h"
 #include "estimators/plane_filter.h"
+#include "platform/isa_level.h"
 #include "reference_median.h"
 #include "reference_walk.h"
 #include "sparse_median.h"
@@ -199,18 +200,27 @@ TEST(MedianWalk, InfiniteOrNaNWeightsKeepSource) {
         {8, 2, 0.0, 7.0},  // spatial box of deviation 0: infinite centre entry
         {3, 6, 0.0, 2.0},  // infinite centre entry and zero kernel at peak: NaN bonus
     };
-    std::mt19937 rng(8);
-    TestPlane<std::uint16_t> src(10, 9), dst(10, 9);
-    src.fillRandom(rng, 1023);
-    for (const Case& c : cases) {
-        for (bool d2 : {false, true}) {
-            const TestTables t(c.kernS, c.kernI, 3, c.sDev, c.iDev, 1.0, 1023, d2);
-            for (int resType : {1, 2}) {
-                runMedian(makeJob(src, src, dst, t), resType, d2);
-                EXPECT_TRUE(dst.samePixels(src)) << c.kernS << " " << c.kernI << " " << d2 << " " << resType;
+    auto expectSourceKept = [&](auto sample, int peak) {
+        using Sample = decltype(sample);
+        std::mt19937 rng(8);
+        TestPlane<Sample> src(10, 9), dst(10, 9);
+        src.fillRandom(rng, peak);
+        for (const Case& c : cases) {
+            for (bool d2 : {false, true}) {
+                const TestTables t(c.kernS, c.kernI, 3, c.sDev, c.iDev, 1.0, peak, d2);
+                for (IsaLevel level : kAllIsaLevels) {
+                    if (!isaLevelRuns(level)) continue;
+                    for (int resType : {1, 2}) {
+                        runMedian(makeJob(src, src, dst, t), resType, d2, level);
+                        EXPECT_TRUE(dst.samePixels(src)) << c.kernS << " " << c.kernI << " " << d2 << " " << resType
+                                                         << " at " << isaLevelName(level) << ", peak " << peak;
+                    }
+                }
             }
         }
-    }
+    };
+    expectSourceKept(std::uint8_t{}, 255);
+    expectSourceKept(std::uint16_t{}, 1023);
 }
 
 // Weights that are powers of two, and few distinct values, so that the
@@ -232,11 +242,14 @@ void compareExactHalves(int peak, int valueStep, int diameter, bool d2, bool wit
     for (TestPlane<Sample>* plane : {&src, &pp})
         for (int y = 0; y < plane->height(); ++y)
             for (int x = 0; x < plane->width(); ++x) plane->at(x, y) = static_cast<Sample>(plane->at(x, y) * valueStep);
-    for (int resType : {1, 2}) {
-        SCOPED_TRACE(::testing::Message() << "peak " << peak << " d " << diameter << " d2 " << d2 << " pp " << withPp
-                                          << " restype " << resType);
-        const int ties = expectMatchesLiteral(src, withPp ? pp : src, t.weights(), peak, d2, resType, false);
-        EXPECT_GT(ties, 0);
+    for (IsaLevel level : kAllIsaLevels) {
+        if (!isaLevelRuns(level)) continue;
+        for (int resType : {1, 2}) {
+            SCOPED_TRACE(::testing::Message() << "peak " << peak << " d " << diameter << " d2 " << d2 << " pp "
+                                              << withPp << " restype " << resType << " at " << isaLevelName(level));
+            const int ties = expectMatchesLiteral(src, withPp ? pp : src, t.weights(), peak, d2, resType, false, level);
+            EXPECT_GT(ties, 0);
+        }
     }
 }
 
