@@ -26,21 +26,11 @@
 
 #if !LISSELMARK_LEVEL_AVX512
 
+#include "estimators/median_group_samples.h"
+
 namespace lisselmark::LISSELMARK_LEVEL {
 
 namespace {
-
-constexpr int kGroup = kMedianGroup;
-constexpr int kVectors = kGroup / kLanes;  // per window position
-static_assert(kGroup % kLanes == 0, "a group fills whole vectors");
-
-// The group's kGroup consecutive samples from p, from one word.
-[[gnu::always_inline]] inline void readGroupSamples(const std::uint8_t* p, unsigned (&out)[kGroup]) {
-    std::uint32_t word;
-    static_assert(sizeof word == kGroup, "one word holds the group's samples");
-    __builtin_memcpy(&word, p, sizeof word);
-    for (int l = 0; l < kGroup; ++l) out[l] = (word >> (8 * l)) & 0xFFu;
-}
 
 // The lowest and the highest of the group's window samples and centres.
 struct ValueRange {
@@ -82,13 +72,13 @@ ValueRange fillBins(const MedianWeightGroup<std::uint8_t>& g, double* bins, doub
     for (int k = 0; k < g.rows; ++k) {
         for (int j = 0; j < d; ++j) {
             unsigned own[kGroup], index[kGroup];
-            readGroupSamples(row + j, own);
+            readGroupSamples(row + j, 0, own);
             for (int l = 0; l < kGroup; ++l) index[l] = own[l];
             if constexpr (Form == MedianIndexForm::Doubled) {
                 for (int l = 0; l < kGroup; ++l) index[l] += own[l];
             } else if constexpr (Form == MedianIndexForm::Mirrored) {
                 unsigned partners[kGroup];
-                readGroupSamples(mirror - j, partners);
+                readGroupSamples(mirror - j, 0, partners);
                 for (int l = 0; l < kGroup; ++l) index[l] += partners[l];
             }
             const Doubles s = splat(spatialRow[j]);
@@ -160,8 +150,7 @@ unsigned searchBins(const double* bins, ValueRange range, const double* halves, 
 }
 
 template <MedianIndexForm Form, int FixedD>
-unsigned groupMedians(const MedianWeightGroup<std::uint8_t>& g, const MedianBonus& bonus, double* bins,
-                      int* medians) {
+unsigned groupMedians(const MedianWeightGroup<std::uint8_t>& g, const MedianBonus& bonus, double* bins, int* medians) {
     double sums[kGroup];
     const ValueRange range = fillBins<Form, FixedD>(g, bins, sums);
     alignas(64) double halves[kGroup];

@@ -69,8 +69,8 @@ public:
             const ByteKernel byteKernel = Interior ? interiorByteKernel_ : borderByteKernel_;
             if (byteKernel) {
                 int results[Lanes];
-                const unsigned found =
-                    byteKernel(medianWeightGroup(job_, x, span, centres, Interior), byteBonus_, byteBins_.data(), results);
+                const unsigned found = byteKernel(medianWeightGroup(job_, x, span, centres, Interior), byteBonus_,
+                                                  byteBins_.data(), results);
                 for (int l = 0; l < Lanes; ++l) {
                     Sample& out = job_.destination.row(y)[x + l];
                     out = (found >> l & 1u) != 0 ? static_cast<Sample>(results[l]) : job_.source.row(y)[x + l];
