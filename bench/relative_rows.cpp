@@ -3,13 +3,11 @@
 #include <algorithm>
 #include <chrono>
 #include <string>
-#include <type_traits>
 
 #include "bench_rows.h"
 #include "estimators/mean_plane.h"
 #include "estimators/median_plane.h"
 #include "estimators/plane_filter.h"
-#include "estimators/regression_estimator.h"
 #include "estimators/regression_plane.h"
 #include "frame_timing.h"
 #include "estimators/median_kernels.h"
@@ -43,7 +41,7 @@ void filterWith(const BenchFrame<Sample>& frame, BenchFrame<Sample>& out, const 
 template <class Sample, bool D2>
 void relativeRow(benchmark::State& state, const BenchFrame<Sample>& frame, int d) {
     using Median = MedianPlanes;
-    using Regression = std::conditional_t<std::is_floating_point_v<Sample>, RegressionEstimator, RegressionPlanes>;
+    using Regression = RegressionPlanes;
     const BenchTables tables(d, frame.bits, D2);
     BenchFrame<Sample> out = makeOutputFrame(frame);
     constexpr int kRounds = 3;

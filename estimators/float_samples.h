@@ -18,6 +18,28 @@ inline constexpr double kFloatScale = 65535.0;
 template <class Sample>
 inline constexpr bool kFloatSample = std::is_floating_point_v<Sample>;
 
+// The difference by which a float window sample n is weighed against the
+// (finite) centre c: c - n; with D2, inside the plane (2c - n) - m for n's
+// mirrored partner m (read only then), elsewhere 2 (c - n); each step in
+// double. False where n, or m where read, is not finite: the walk then
+// leaves the sample out.
+template <bool D2, bool Interior, class ReadPartner>
+inline bool floatDifference(double c, float n, ReadPartner partner, double& delta) {
+    if (!std::isfinite(n)) return false;
+    if constexpr (!D2) {
+        (void)partner;
+        delta = c - static_cast<double>(n);
+    } else if constexpr (Interior) {
+        const double m = partner();
+        if (!std::isfinite(m)) return false;
+        delta = (2.0 * c - static_cast<double>(n)) - m;
+    } else {
+        (void)partner;
+        delta = 2.0 * (c - static_cast<double>(n));
+    }
+    return true;
+}
+
 // The distance from the intensity table's centre of the entry for a
 // difference `delta` between float samples (in the combination the integer
 // walk uses): |delta| * 65535 limited to halfRange and rounded to nearest,
@@ -42,6 +64,18 @@ inline bool roundToFiniteFloat(double value, float& result) {
     if (!std::isfinite(rounded)) return false;
     result = rounded;
     return true;
+}
+
+// Whether every one of `count` floats is finite (all exponent bits set means
+// infinite or NaN). No branch per float, so the loop vectorises.
+inline bool allFinite(const float* samples, int count) {
+    std::uint32_t special = 0;
+    for (int n = 0; n < count; ++n) {
+        std::uint32_t bits;
+        std::memcpy(&bits, samples + n, sizeof bits);
+        special |= static_cast<std::uint32_t>((bits & 0x7F800000u) == 0x7F800000u);
+    }
+    return special == 0;
 }
 
 // A key that orders floats as their values, with -0 and +0 as one value

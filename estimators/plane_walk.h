@@ -171,17 +171,10 @@ private:
                 const Value n = readSample(row[xx], peak);
                 int k;
                 if constexpr (kFloat) {
-                    if (!std::isfinite(n)) continue;
                     double delta;
-                    if constexpr (!D2) {
-                        delta = static_cast<double>(c) - static_cast<double>(n);
-                    } else if constexpr (Interior) {
-                        const double m = mirrorRow[2 * x - xx];
-                        if (!std::isfinite(m)) continue;
-                        delta = (2.0 * static_cast<double>(c) - static_cast<double>(n)) - m;
-                    } else {
-                        delta = 2.0 * (static_cast<double>(c) - static_cast<double>(n));
-                    }
+                    if (!floatDifference<D2, Interior>(static_cast<double>(c), n,
+                                                       [&] { return mirrorRow[2 * x - xx]; }, delta))
+                        continue;
                     k = floatTableDistance(delta, halfRange_);
                 } else {
                     k = intensityIndex<D2, Interior>(c, n, [&] { return readSample(mirrorRow[2 * x - xx], peak); });

@@ -9,11 +9,13 @@
 #include "estimators/regression_plane.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstddef>
 #include <cstdint>
 #include <type_traits>
 #include <vector>
 
+#include "estimators/float_samples.h"
 #include "estimators/lane_walk.h"
 #include "estimators/median_kernels.h"
 #include "estimators/median_weight_group.h"
@@ -27,25 +29,42 @@ namespace {
 
 template <class Sample, bool D2>
 class RegressionRows {
-    using WeightKernel = MedianKernels::Kernel<Sample>;
+    static constexpr bool kFloat = kFloatSample<Sample>;
+    using WeightKernel = std::conditional_t<kFloat, FloatLaneSumKernel, MedianKernels::Kernel<Sample>>;
+    using Value = SampleValue<Sample>;
     static_assert(kLanes == kMedianGroup && kLanes == kSumGroup, "the kernels work on one lane group");
 
 public:
     RegressionRows(const PlaneJob<Sample>& job, RegressionEstimator& estimator, const FitKernels& fit,
-                   const MedianKernels& median)
-        : job_(job), estimator_(estimator), d_(job.weights.diameter), r_(d_ / 2), sumLanes_(fit.sumLanes),
-          interiorKernel_(weightKernel(median, D2 ? MedianIndexForm::Mirrored : MedianIndexForm::Plain)),
-          borderKernel_(weightKernel(median, D2 ? MedianIndexForm::Doubled : MedianIndexForm::Plain)),
+                   const MedianKernels* median)
+        : job_(job), estimator_(estimator), d_(job.weights.diameter), r_(d_ / 2),
+          halfRange_(D2 ? 2 * job.peak : job.peak), sumLanes_(fit.sumLanes),
+          interiorKernel_(weightKernel(fit, median, D2 ? MedianIndexForm::Mirrored : MedianIndexForm::Plain)),
+          borderKernel_(weightKernel(fit, median, D2 ? MedianIndexForm::Doubled : MedianIndexForm::Plain)),
           weights_(static_cast<std::size_t>(d_) * d_ * kLanes + std::max(kMedianPadding, kSumPadding)),
           valueStride_(d_ + kLanes - 1), values_(static_cast<std::size_t>(valueStride_) * d_ + kSumPadding) {}
 
     // Whether the level has the kernels this routine needs.
     static bool runs(const FitKernels* fit, const MedianKernels* median) {
-        return fit && fit->sumLanes && median && weightKernel(*median, MedianIndexForm::Plain);
+        if (!fit) return false;
+        if constexpr (kFloat) {
+            (void)median;
+            return weightKernel(*fit, median, MedianIndexForm::Plain) != nullptr;
+        } else {
+            return fit->sumLanes && median && weightKernel(*fit, median, MedianIndexForm::Plain);
+        }
     }
 
     void run() {
         estimator_.beginPlane(job_.weights, job_.peak);
+        if constexpr (kFloat) {
+            // The source rows that are not finite throughout, counted from
+            // the top: most windows need no masks for such samples.
+            nonFiniteRowsBefore_.assign(static_cast<std::size_t>(job_.source.height) + 1, 0);
+            for (int y = 0; y < job_.source.height; ++y)
+                nonFiniteRowsBefore_[y + 1] =
+                    nonFiniteRowsBefore_[y] + !allFinite(job_.source.row(y), job_.source.width);
+        }
         walkLaneGroups(job_.source.width, job_.source.height, r_, *this);
     }
 
@@ -56,18 +75,57 @@ public:
     template <bool Interior, int Lanes>
     void outputs(int x, const RowSpan& span) {
         const int y = span.y;
-        const int peak = job_.peak;
-        int centres[Lanes];
-        for (int l = 0; l < Lanes; ++l) centres[l] = readSample(job_.reference.row(y)[x + l], peak);
-        double weightSums[Lanes];
+        Value centres[Lanes];
+        for (int l = 0; l < Lanes; ++l) centres[l] = readSample(job_.reference.row(y)[x + l], job_.peak);
         NormalEquations equations[Lanes];
         int firstCol = 0;
         if constexpr (Lanes == kLanes) {
             // No window column leaves the plane, so every lane has the whole
             // row width of the window.
+            laneEquations<Interior>(x, span, centres, equations);
+        } else {
+            const int x0 = std::max(0, x - r_);
+            firstCol = x0 - (x - r_);
+            equations[0] = singleEquations<Interior>(x, span, centres[0]);
+        }
+        for (int l = 0; l < Lanes; ++l) {
+            Sample* out = &job_.destination.row(y)[x + l];
+            const Sample source = job_.source.row(y)[x + l];
+            bool fitted = equations[l].a[0][0] >= kWeightSumFloor;  // the weight sum
+            if constexpr (kFloat) fitted = fitted && std::isfinite(centres[l]);
+            if (fitted)
+                estimator_.deferFit(equations[l], span.firstRow, firstCol, out, source);
+            else
+                *out = source;
+        }
+    }
+
+private:
+    // The normal equations of kLanes outputs whose window columns all lie in
+    // the plane.
+    template <bool Interior>
+    void laneEquations(int x, const RowSpan& span, const Value (&centres)[kLanes], NormalEquations* equations) {
+        const WeightKernel kernel = Interior ? interiorKernel_ : borderKernel_;
+        if constexpr (kFloat) {
+            FloatLaneSumGroup g;
+            g.window = job_.source.row(span.firstY) + (x - r_);
+            g.mirror = Interior && D2 ? job_.source.row(2 * span.y - span.firstY) + (x + r_) : nullptr;
+            g.stride = job_.source.stride;
+            g.firstRow = span.firstRow;
+            g.rows = span.rows;
+            g.diameter = d_;
+            g.spatial = job_.weights.spatial;
+            g.diffCentre = job_.weights.diffCentre;
+            g.halfRange = halfRange_;
+            for (int l = 0; l < kLanes; ++l) g.centres[l] = centres[l];
+            g.allFinite = nonFiniteRowsBefore_[span.firstY + span.rows] == nonFiniteRowsBefore_[span.firstY] &&
+                          allFinite(g.centres, kLanes);
+            kernel(g, equations);
+        } else {
+            double weightSums[kLanes];
             int lowest[kLanes], highest[kLanes];  // the medians'; unused here
-            (Interior ? interiorKernel_ : borderKernel_)(medianWeightGroup(job_, x, span, centres, Interior),
-                                                         weights_.data(), weightSums, lowest, highest);
+            kernel(medianWeightGroup(job_, x, span, centres, Interior), weights_.data(), weightSums, lowest, highest);
+            const int peak = job_.peak;
             for (int k = 0; k < span.rows; ++k) {
                 const Sample* row = job_.source.row(span.firstY + k) + (x - r_);
                 double* values = values_.data() + static_cast<std::ptrdiff_t>(k) * valueStride_;
@@ -80,49 +138,83 @@ public:
             group.rows = span.rows;
             group.columns = d_;
             sumLanes_(group, equations);
-        } else {
-            windowWeights<Sample, D2, Interior, 1>(job_, x, y, centres, weights_.data(), weightSums);
-            const int x0 = std::max(0, x - r_);
-            const int columns = std::min(job_.source.width - 1, x + r_) - x0 + 1;
-            firstCol = x0 - (x - r_);
-            NormalEquationSums sums;
-            for (int k = 0; k < span.rows; ++k) {
-                const Sample* row = job_.source.row(span.firstY + k) + x0;
-                const double* w = weights_.data() + static_cast<std::ptrdiff_t>(span.firstRow + k) * d_ + firstCol;
-                for (int c = 0; c < columns; ++c)
-                    sums.add(static_cast<double>(k), static_cast<double>(c), w[c],
-                             static_cast<double>(readSample(row[c], peak)));
-            }
-            equations[0] = sums.equations();
-        }
-        for (int l = 0; l < Lanes; ++l) {
-            Sample* out = &job_.destination.row(y)[x + l];
-            const Sample source = job_.source.row(y)[x + l];
-            if (weightSums[l] >= kWeightSumFloor)
-                estimator_.deferFit(equations[l], span.firstRow, firstCol, out, source);
-            else
-                *out = source;
         }
     }
 
-private:
-    static WeightKernel weightKernel(const MedianKernels& kernels, MedianIndexForm form) {
-        if constexpr (std::is_same_v<Sample, std::uint8_t>)
-            return kernels.weights8[static_cast<int>(form)];
-        else
-            return kernels.weights16[static_cast<int>(form)];
+    // The normal equations of one output, its samples added in block order
+    // as the walk adds them.
+    template <bool Interior>
+    NormalEquations singleEquations(int x, const RowSpan& span, Value centre) {
+        const int x0 = std::max(0, x - r_);
+        const int columns = std::min(job_.source.width - 1, x + r_) - x0 + 1;
+        const int firstCol = x0 - (x - r_);
+        NormalEquationSums sums;
+        if constexpr (kFloat) {
+            if (!std::isfinite(centre)) return sums.equations();
+            const double c = centre;
+            for (int k = 0; k < span.rows; ++k) {
+                const int yy = span.firstY + k;
+                const float* row = job_.source.row(yy) + x0;
+                const float* mirrorRow = job_.source.row(Interior ? 2 * span.y - yy : yy);
+                const double* spatialRow =
+                    job_.weights.spatial + static_cast<std::ptrdiff_t>(span.firstRow + k) * d_ + firstCol;
+                for (int col = 0; col < columns; ++col) {
+                    double delta;
+                    if (!floatDifference<D2, Interior>(c, row[col], [&] { return mirrorRow[2 * x - (x0 + col)]; },
+                                                       delta))
+                        continue;
+                    const double w = spatialRow[col] * job_.weights.diffCentre[floatTableDistance(delta, halfRange_)];
+                    sums.add(static_cast<double>(k), static_cast<double>(col), w, static_cast<double>(row[col]));
+                }
+            }
+        } else {
+            double weightSums[1];
+            Value centres[1] = {centre};
+            windowWeights<Sample, D2, Interior, 1>(job_, x, span.y, centres, weights_.data(), weightSums);
+            const int peak = job_.peak;
+            for (int k = 0; k < span.rows; ++k) {
+                const Sample* row = job_.source.row(span.firstY + k) + x0;
+                const double* w = weights_.data() + static_cast<std::ptrdiff_t>(span.firstRow + k) * d_ + firstCol;
+                for (int col = 0; col < columns; ++col)
+                    sums.add(static_cast<double>(k), static_cast<double>(col), w[col],
+                             static_cast<double>(readSample(row[col], peak)));
+            }
+        }
+        return sums.equations();
+    }
+
+    static WeightKernel weightKernel(const FitKernels& fit, const MedianKernels* median, MedianIndexForm form) {
+        if constexpr (kFloat) {
+            (void)median;
+            return fit.sumFloatLanes[static_cast<int>(floatForm(form))];
+        } else if constexpr (std::is_same_v<Sample, std::uint8_t>) {
+            return median ? median->weights8[static_cast<int>(form)] : nullptr;
+        } else {
+            return median ? median->weights16[static_cast<int>(form)] : nullptr;
+        }
+    }
+
+    static FloatDifferenceForm floatForm(MedianIndexForm form) {
+        switch (form) {
+        case MedianIndexForm::Mirrored: return FloatDifferenceForm::Mirrored;
+        case MedianIndexForm::Doubled: return FloatDifferenceForm::Doubled;
+        case MedianIndexForm::Plain:
+        default: return FloatDifferenceForm::Plain;
+        }
     }
 
     const PlaneJob<Sample>& job_;
     RegressionEstimator& estimator_;
     const int d_;
     const int r_;
+    const int halfRange_;  // the intensity table's entries on either side of its centre
     void (*const sumLanes_)(const LaneSumGroup&, NormalEquations*);
     const WeightKernel interiorKernel_;
     const WeightKernel borderKernel_;
     std::vector<double> weights_;  // lane l of window position p at p * kLanes + l
     const int valueStride_;        // the lanes' windows' columns together
     std::vector<double> values_;   // the windows' samples as doubles, row by row
+    std::vector<int> nonFiniteRowsBefore_;  // float planes: source rows above y with a sample not finite
 };
 
 }  // namespace
@@ -130,7 +222,7 @@ private:
 template <class Sample, bool D2>
 void RegressionPlanes::filterPlane(const PlaneJob<Sample>& job) {
     if (RegressionRows<Sample, D2>::runs(fit_, median_))
-        RegressionRows<Sample, D2>(job, estimator_, *fit_, *median_).run();
+        RegressionRows<Sample, D2>(job, estimator_, *fit_, median_).run();
     else
         walkPlane<Sample, D2>(job, estimator_);
 }
@@ -139,5 +231,7 @@ template void RegressionPlanes::filterPlane<std::uint8_t, false>(const PlaneJob<
 template void RegressionPlanes::filterPlane<std::uint8_t, true>(const PlaneJob<std::uint8_t>&);
 template void RegressionPlanes::filterPlane<std::uint16_t, false>(const PlaneJob<std::uint16_t>&);
 template void RegressionPlanes::filterPlane<std::uint16_t, true>(const PlaneJob<std::uint16_t>&);
+template void RegressionPlanes::filterPlane<float, false>(const PlaneJob<float>&);
+template void RegressionPlanes::filterPlane<float, true>(const PlaneJob<float>&);
 
 }  // namespace lisselmark

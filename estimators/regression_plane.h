@@ -8,15 +8,18 @@
 
 namespace lisselmark {
 
-// The regression estimator over whole integer planes, four outputs at a time:
-// their weights are formed by the medians' weight kernel of the level and
-// their normal equations summed by the level's lane sum kernel, each
-// output's sums in block order exactly as RegressionEstimator sums them on
-// the walk (the same operations on the same operands in the same order, in
-// a vector lane of its own). The fits then go through the estimator's batch.
-// The output is the walk's, bit for bit. At a level without those kernels
-// (the scalar one) the plane goes through the walk, which is faster there
-// than four outputs summed side by side in pair vectors.
+// The regression estimator over whole planes, four outputs at a time: on
+// integer planes their weights are formed by the medians' weight kernel of
+// the level and their normal equations summed by the level's lane sum
+// kernel; on float planes the level's float lane sum kernel forms the
+// weights by the float rule on the way. Each output's sums run in block
+// order exactly as RegressionEstimator sums them on the walk (the same
+// operations on the same operands in the same order, in a vector lane of
+// its own; a float sample the walk leaves out adds zeros). The fits then go
+// through the estimator's batch. The output is the walk's, bit for bit. At a
+// level without those kernels (the scalar one) the plane goes through the
+// walk, which is faster there than four outputs summed side by side in pair
+// vectors.
 //
 // One object serves a whole frame call.
 class RegressionPlanes {

@@ -3,12 +3,11 @@
 
 #include <cstdint>
 
-#include <type_traits>
 
 #include "estimators/mean_plane.h"
 #include "estimators/median_plane.h"
+#include "estimators/float_samples.h"
 #include "estimators/plane_filter.h"
-#include "estimators/regression_estimator.h"
 #include "estimators/regression_plane.h"
 #include "plugin/arguments.h"
 #include "plugin/filter_instance.h"
@@ -115,8 +114,7 @@ using MeanPlanesFor = MeanPlanes;
 template <class Sample>
 using MedianPlanesFor = EstimatorPlanes<MedianPlanes>;
 template <class Sample>
-using RegressionPlanesFor =
-    EstimatorPlanes<std::conditional_t<kFloatSample<Sample>, RegressionEstimator, RegressionPlanes>>;
+using RegressionPlanesFor = EstimatorPlanes<RegressionPlanes>;
 
 template <class Face, class Sample, template <class> class PlanesFor>
 ProcessFrameFn<Face> routineFor(bool d2) {

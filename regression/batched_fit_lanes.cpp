@@ -653,7 +653,37 @@ void decompose(Matrix3x3* a, double (*d)[3], Matrix3x3* v, int count) {
 
 void sumNormalEquationLanes(const LaneSumGroup& group, NormalEquations* equations);  // normal_equation_lanes.cpp
 
+}  // namespace lisselmark::LISSELMARK_LEVEL
+
+// float_normal_equation_lanes.cpp; the AVX-512 level takes AVX2's.
+#if LISSELMARK_LEVEL_AVX512
+#define LISSELMARK_FLOAT_SUMS_LEVEL avx2
+#define LISSELMARK_HAS_FLOAT_SUMS LISSELMARK_BUILT_AVX2
+#else
+#define LISSELMARK_FLOAT_SUMS_LEVEL LISSELMARK_LEVEL
+#define LISSELMARK_HAS_FLOAT_SUMS 1
+#endif
+
+#if LISSELMARK_HAS_FLOAT_SUMS
+namespace lisselmark::LISSELMARK_FLOAT_SUMS_LEVEL {
+template <FloatDifferenceForm Form>
+void sumFloatNormalEquationLanes(const FloatLaneSumGroup& group, NormalEquations* equations);
+}  // namespace lisselmark::LISSELMARK_FLOAT_SUMS_LEVEL
+#endif
+
+namespace lisselmark::LISSELMARK_LEVEL {
+
 extern const FitKernels fitKernels;
-const FitKernels fitKernels = {&fitValues, &decompose, &sumNormalEquationLanes};
+#if LISSELMARK_HAS_FLOAT_SUMS
+const FitKernels fitKernels = {
+    &fitValues,
+    &decompose,
+    &sumNormalEquationLanes,
+    {&LISSELMARK_FLOAT_SUMS_LEVEL::sumFloatNormalEquationLanes<FloatDifferenceForm::Plain>,
+     &LISSELMARK_FLOAT_SUMS_LEVEL::sumFloatNormalEquationLanes<FloatDifferenceForm::Doubled>,
+     &LISSELMARK_FLOAT_SUMS_LEVEL::sumFloatNormalEquationLanes<FloatDifferenceForm::Mirrored>}};
+#else
+const FitKernels fitKernels = {&fitValues, &decompose, &sumNormalEquationLanes, {}};
+#endif
 
 }  // namespace lisselmark::LISSELMARK_LEVEL

@@ -1,6 +1,8 @@
 #ifndef LISSELMARK_REGRESSION_FIT_KERNELS_H
 #define LISSELMARK_REGRESSION_FIT_KERNELS_H
 
+#include <cstddef>
+
 #include "platform/isa_level.h"
 #include "regression/batched_fit.h"
 
@@ -26,6 +28,33 @@ struct LaneSumGroup {
     int columns = 0;
 };
 
+// How a float window sample n is compared with its window's centre c (m:
+// n's partner mirrored through the centre).
+enum class FloatDifferenceForm {
+    Plain,     // c - n
+    Doubled,   // 2 (c - n): d2 on a window that leaves the plane
+    Mirrored,  // (2c - n) - m: d2 on a window inside the plane
+};
+
+// The windows of kSumGroup neighbouring outputs (x, y) to (x + kSumGroup - 1,
+// y) of a float plane whose columns all lie inside the plane, for a float
+// lane sum kernel. Plain data only, like LaneSumGroup.
+struct FloatLaneSumGroup {
+    const float* window = nullptr;  // plane row firstY, column x - r
+    const float* mirror = nullptr;  // Mirrored: plane row 2y - firstY, column x + r
+    std::ptrdiff_t stride = 0;
+    int firstRow = 0;  // the window row of plane row firstY
+    int rows = 0;      // window rows inside the plane
+    int diameter = 0;
+    const double* spatial = nullptr;
+    const double* diffCentre = nullptr;  // symmetric about its centre entry
+    double halfRange = 0.0;              // the table's entries on either side of its centre
+    float centres[kSumGroup] = {};
+    bool allFinite = false;  // every sample the group reads, its centres included, is finite
+};
+
+using FloatLaneSumKernel = void (*)(const FloatLaneSumGroup& group, NormalEquations* equations);
+
 // The batched fit of one level. Every level gives the same results, bit for
 // bit; none of its functions allocates.
 struct FitKernels {
@@ -38,6 +67,16 @@ struct FitKernels {
     // window l of the group, its samples added in block order; each window
     // in a vector lane of its own. Null at the scalar level.
     void (*sumLanes)(const LaneSumGroup& group, NormalEquations* equations) = nullptr;
+    // The same for float windows whose weights are formed on the way, each
+    // as the float walk forms it: the difference in double in the form's
+    // order, |difference| * 65535 limited to halfRange and rounded to
+    // nearest with ties away from zero as a distance from the table's centre,
+    // the spatial entry times that intensity entry. A sample that is not
+    // finite (or whose partner is not, or whose centre is not) adds +0.0 to
+    // every sum, which leaves it as the walk's skipping it does. So
+    // equations[l].a[0][0] is lane l's weight sum. Null where the level has
+    // none.
+    FloatLaneSumKernel sumFloatLanes[3] = {};  // [FloatDifferenceForm]
 };
 
 // The kernels of `level`, which must be built (see isaLevelBuilt): the

@@ -17,10 +17,13 @@
 #include "estimators/float_median_estimator.h"
 #include "estimators/float_samples.h"
 #include "estimators/mean_plane.h"
+#include "estimators/median_kernels.h"
 #include "estimators/median_plane.h"
 #include "estimators/plane_walk.h"
 #include "estimators/regression_estimator.h"
+#include "estimators/regression_plane.h"
 #include "reference_float_walk.h"
+#include "regression/fit_kernels.h"
 #include "reference_median.h"
 #include "test_planes.h"
 
@@ -121,12 +124,12 @@ Estimate referenceFor(int resType, const reference::Tables& t) {
     }
 }
 
-// The path a run takes: the mean's or the fit's level; for the medians the
-// walk with the carried order, or the plane routine.
+// The path a run takes: the mean's or the fit's level; for the medians and
+// the fit the walk, or the plane routine.
 struct Path {
     IsaLevel mean = IsaLevel::Scalar;
     IsaLevel fit = IsaLevel::Scalar;
-    bool medianPlanes = false;
+    bool planes = false;
 };
 
 template <bool D2>
@@ -135,9 +138,14 @@ void runProduction(int resType, const PlaneJob<float>& job, Path path) {
     if (resType == 0) {
         filterPlaneMean<float, D2>(job, meanKernelsFor(path.mean));
     } else if (resType == 3) {
-        RegressionEstimator regression(EstimatorSettings{resType, kFloatPeak, &fitKernelsFor(path.fit)});
-        walkPlane<float, D2>(job, regression);
-    } else if (path.medianPlanes) {
+        const EstimatorSettings fit{resType, kFloatPeak, &fitKernelsFor(path.fit), &medianKernelsFor(path.fit)};
+        if (path.planes) {
+            RegressionPlanes(fit).filterPlane<float, D2>(job);
+        } else {
+            RegressionEstimator regression(fit);
+            walkPlane<float, D2>(job, regression);
+        }
+    } else if (path.planes) {
         MedianPlanes(settings).filterPlane<float, D2>(job);
     } else {
         FloatMedianEstimator median(settings);
@@ -151,7 +159,10 @@ std::vector<Path> pathsOf(int resType) {
     if (resType == 0) {
         for (IsaLevel mean : runnableIsaLevels()) paths.push_back({mean, IsaLevel::Scalar});
     } else if (resType == 3) {
-        for (IsaLevel fit : runnableIsaLevels()) paths.push_back({IsaLevel::Scalar, fit});
+        for (IsaLevel fit : runnableIsaLevels()) {
+            paths.push_back({IsaLevel::Scalar, fit});
+            paths.push_back({IsaLevel::Scalar, fit, true});
+        }
     } else {
         paths.push_back({});
         paths.push_back({IsaLevel::Scalar, IsaLevel::Scalar, true});
@@ -191,8 +202,8 @@ TEST(FloatWalk, EveryEstimatorMatchesTheReference) {
                                             << "content " << static_cast<int>(content) << ", " << tc.name
                                             << ", restype " << resType << ", d2 " << d2 << ", ppclip " << withPp
                                             << ", d " << shape.diameter << ", mean level " << isaLevelName(path.mean)
-                                            << ", fit level " << isaLevelName(path.fit) << ", median planes "
-                                            << path.medianPlanes << ", at " << x << "," << y << ": " << out.at(x, y)
+                                            << ", fit level " << isaLevelName(path.fit) << ", planes "
+                                            << path.planes << ", at " << x << "," << y << ": " << out.at(x, y)
                                             << " against " << expected.at(x, y);
                                 ++compared;
                             }

@@ -1,0 +1,136 @@
+// The normal-equation sums of four neighbouring windows of a float plane,
+// one window per vector lane, their weights formed on the way; compiled once
+// per vector level.
+//
+// Each lane runs the float walk's sequence for its own window: the same
+// samples in the same order; the difference formed in double in the same
+// order, scaled by 65535, limited to the table and rounded half away from
+// zero (as a distance from the symmetric table's centre, as the walk looks
+// it up); the weight as the same product; then the sums as
+// NormalEquationSums adds them (lane_sums.h). A sample the walk leaves out
+// (not finite, or with a partner or centre that is not) gets weight +0.0 and
+// value +0.0, whose products are +0.0 and leave every sum as it was, since a
+// sum from +0.0 is never -0.0. Its difference becomes 0, a safe index.
+//
+// The AVX-512 level has no kernel of its own here: it uses AVX2's, as a
+// group of four would half-fill its vectors (twice the table loads per
+// lane) and its loads would reach past the group's columns.
+//
+// Everything here lives in the level's namespace or has internal linkage,
+// so no code built with this level's instructions can stand in for baseline
+// code elsewhere.
+
+#include <cstddef>
+
+#include "platform/vector.h"
+#include "regression/fit_kernels.h"
+#include "regression/lane_sums.h"
+
+#if !LISSELMARK_LEVEL_AVX512
+
+namespace lisselmark::LISSELMARK_LEVEL {
+
+namespace {
+
+static_assert(kGroup % kLanes == 0, "a group fills whole vectors, so sample loads stay inside its columns");
+
+constexpr double kScale = 65535.0;  // a float sample v stands for v * 65535
+
+[[gnu::always_inline]] inline Mask finite(Doubles v) { return less(magnitude(v), splat(__builtin_inf())); }
+
+// The distance from the table's centre of each lane's (finite) difference:
+// |delta| * 65535 limited to the table, plus 0.5 and truncated, and 0 below
+// 0.5, where that sum can round up to 1.
+[[gnu::always_inline]] inline Ints tableDistance(Doubles delta, Doubles limit) {
+    Doubles scaled = magnitude(delta * splat(kScale));
+    scaled = select(greater(scaled, limit), limit, scaled);
+    return truncateToInts(select(less(scaled, splat(0.5)), zeros(), scaled + splat(0.5)));
+}
+
+// Without `CheckFinite` the caller knows that every sample the group reads
+// is finite.
+template <FloatDifferenceForm Form, int FixedD, bool CheckFinite>
+void sumFloatGroup(const FloatLaneSumGroup& g, NormalEquations* equations) {
+    const int d = FixedD ? FixedD : g.diameter;
+    const Doubles limit = splat(g.halfRange);
+    Doubles c[kVectors], twiceC[kVectors];
+    Mask centreFinite[kVectors];  // unused without CheckFinite
+    LaneSums s[kVectors];
+    for (int v = 0; v < kVectors; ++v) {
+        c[v] = loadFloats(g.centres + v * kLanes);
+        twiceC[v] = c[v] + c[v];  // exact, as 2.0 * c
+        centreFinite[v] = finite(c[v]);
+        s[v] = LaneSums::zero();
+    }
+    const float* row = g.window;
+    const float* mirror = g.mirror;
+    const double* spatialRow = g.spatial + static_cast<std::ptrdiff_t>(g.firstRow) * d;
+    for (int k = 0; k < g.rows; ++k) {
+        const Doubles i = splat(static_cast<double>(k));
+        for (int j = 0; j < d; ++j) {
+            const Doubles column = splat(static_cast<double>(j));
+            const Doubles spatial = splat(spatialRow[j]);
+            for (int v = 0; v < kVectors; ++v) {
+                const Doubles n = loadFloats(row + j + v * kLanes);
+                Mask usable = centreFinite[v];
+                Doubles delta;
+                if constexpr (Form == FloatDifferenceForm::Plain) {
+                    delta = c[v] - n;
+                } else if constexpr (Form == FloatDifferenceForm::Doubled) {
+                    const Doubles difference = c[v] - n;
+                    delta = difference + difference;  // exact, as 2.0 * difference
+                } else {
+                    const Doubles m = loadFloats(mirror - j + v * kLanes);
+                    if constexpr (CheckFinite) usable = both(usable, finite(m));
+                    delta = (twiceC[v] - n) - m;
+                }
+                if constexpr (CheckFinite) {
+                    usable = both(usable, finite(n));
+                    delta = select(usable, delta, zeros());
+                    const Doubles w =
+                        select(usable, spatial * lookup(g.diffCentre, tableDistance(delta, limit)), zeros());
+                    s[v].add(i, column, w, select(usable, n, zeros()));
+                } else {
+                    s[v].add(i, column, spatial * lookup(g.diffCentre, tableDistance(delta, limit)), n);
+                }
+            }
+        }
+        row += g.stride;
+        // Only the mirrored form has a partner row; moving a null pointer is undefined.
+        if constexpr (Form == FloatDifferenceForm::Mirrored) mirror -= g.stride;
+        spatialRow += d;
+    }
+    storeEquations(s, equations);
+}
+
+// The common diameters get a window whose size the compiler knows.
+template <FloatDifferenceForm Form, bool CheckFinite>
+void sumFloatGroupOf(const FloatLaneSumGroup& g, NormalEquations* equations) {
+    switch (g.diameter) {
+    case 3: return sumFloatGroup<Form, 3, CheckFinite>(g, equations);
+    case 5: return sumFloatGroup<Form, 5, CheckFinite>(g, equations);
+    case 7: return sumFloatGroup<Form, 7, CheckFinite>(g, equations);
+    case 9: return sumFloatGroup<Form, 9, CheckFinite>(g, equations);
+    default: return sumFloatGroup<Form, 0, CheckFinite>(g, equations);
+    }
+}
+
+}  // namespace
+
+// Samples that are not finite need masks per sample, which most groups can
+// do without.
+template <FloatDifferenceForm Form>
+void sumFloatNormalEquationLanes(const FloatLaneSumGroup& g, NormalEquations* equations) {
+    if (g.allFinite)
+        sumFloatGroupOf<Form, false>(g, equations);
+    else
+        sumFloatGroupOf<Form, true>(g, equations);
+}
+
+template void sumFloatNormalEquationLanes<FloatDifferenceForm::Plain>(const FloatLaneSumGroup&, NormalEquations*);
+template void sumFloatNormalEquationLanes<FloatDifferenceForm::Doubled>(const FloatLaneSumGroup&, NormalEquations*);
+template void sumFloatNormalEquationLanes<FloatDifferenceForm::Mirrored>(const FloatLaneSumGroup&, NormalEquations*);
+
+}  // namespace lisselmark::LISSELMARK_LEVEL
+
+#endif
