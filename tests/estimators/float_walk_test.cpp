@@ -43,7 +43,8 @@ enum class Content { Ordinary, Adversarial, Ties };
 
 // Ordinary: v / 65535 for random 16-bit v, in flat patches now and then.
 // Adversarial: a mix of everything a float plane can hold. Ties: multiples
-// of 0.5 / 65535 and of 0.5, whose differences scale to k + 0.5 exactly.
+// of 0.5 / 65535 and of 0.5, whose differences scale to k + 0.5 exactly, and
+// a pair whose difference scales to 0.5 exactly.
 void fillPlane(TestPlane<float>& plane, Content content, std::mt19937& rng) {
     const float inf = std::numeric_limits<float>::infinity();
     const float special[] = {std::numeric_limits<float>::quiet_NaN(),
@@ -77,8 +78,11 @@ void fillPlane(TestPlane<float>& plane, Content content, std::mt19937& rng) {
                 else if (p < 60 && x > 0)
                     v = plane.at(x - 1, y);  // equal neighbours
             } else if (content == Content::Ties) {
-                v = p < 50 ? static_cast<float>(word(rng) % 16) * 0.5f
-                           : static_cast<float>(word(rng) % 64) * (0.5f / 65535.0f);
+                // The last two differ by a double that scales to 0.5 exactly.
+                v = p < 45   ? static_cast<float>(word(rng) % 16) * 0.5f
+                    : p < 90 ? static_cast<float>(word(rng) % 64) * (0.5f / 65535.0f)
+                    : p < 95 ? 0x1.0001p-17f
+                             : -0x1.0001p-49f;
             } else if (p < 30 && x > 0) {
                 v = plane.at(x - 1, y);
             }
