@@ -40,21 +40,21 @@ inline bool floatDifference(double c, float n, ReadPartner partner, double& delt
     return true;
 }
 
+// The largest double below 0.5. Adding it and truncating rounds a value from
+// 0 to 2^51 half up: where the sum is inexact it never rounds across an
+// integer, except from k + 0.5 - 2^-54 (a tie) up to k + 1. Adding 0.5
+// instead would round 0.5 - 2^-54 up to 1.
+inline constexpr double kJustBelowHalf = 0.49999999999999994;
+
 // The distance from the intensity table's centre of the entry for a
 // difference `delta` between float samples (in the combination the integer
 // walk uses): |delta| * 65535 limited to halfRange and rounded to nearest,
 // ties away from zero. The table is symmetric about its centre (as the
 // table builders make it), so that entry's value is the one of the signed
 // index. `delta` is finite.
-//
-// Rounding half up is adding 0.5 and truncating, which is exact from 1 on
-// (the sum needs no rounding there) and right from 0.5 on; below 0.5 the sum
-// can round up to 1, so the result is 0 there. No branches: half the samples
-// of a noisy plane round each way.
 inline int floatTableDistance(double delta, int halfRange) {
     const double scaled = std::min(std::fabs(delta * kFloatScale), static_cast<double>(halfRange));
-    const int roundedUp = static_cast<int>(scaled + 0.5);
-    return scaled >= 0.5 ? roundedUp : 0;
+    return static_cast<int>(scaled + kJustBelowHalf);
 }
 
 // A result computed in double, rounded once to float. False when the float is

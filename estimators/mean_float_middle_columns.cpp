@@ -20,6 +20,7 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "estimators/float_samples.h"
 #include "estimators/mean_kernels.h"
 #include "estimators/mean_lane_plane.h"
 #include "estimators/mean_middle_stretch.h"
@@ -30,7 +31,6 @@ namespace lisselmark::LISSELMARK_LEVEL {
 
 namespace {
 
-constexpr double kScale = 65535.0;  // a float sample v stands for v * 65535
 // From here on a double rounds to an infinite float: FLT_MAX plus half its
 // last step, 2^128 - 2^103.
 constexpr double kFloatOverflow = 340282356779733661637539395458142568448.0;
@@ -40,14 +40,11 @@ using Plane = mean_lanes::LanePlane<float>;
 
 [[gnu::always_inline]] inline Mask finite(Doubles v) { return less(magnitude(v), splat(__builtin_inf())); }
 
-// The distance from the table's centre of each lane's (finite) difference:
-// |delta| * 65535 limited to the table, plus 0.5 and truncated, and 0 below
-// 0.5, where that sum can round up to 1.
+// The distance from the table's centre of each lane's (finite) difference,
+// as floatTableDistance forms it.
 [[gnu::always_inline]] inline Ints tableDistance(Doubles delta, Doubles limit) {
-    Doubles scaled = magnitude(delta * splat(kScale));
-    scaled = select(greater(scaled, limit), limit, scaled);
-    // The choice among doubles: cheaper than among integers on some levels.
-    return truncateToInts(select(less(scaled, splat(0.5)), zeros(), scaled + splat(0.5)));
+    const Doubles scaled = minimum(magnitude(delta * splat(kFloatScale)), limit);
+    return truncateToInts(scaled + splat(kJustBelowHalf));
 }
 
 // Output samples x to x + kLanes * Vectors - 1 of row y, whose windows span

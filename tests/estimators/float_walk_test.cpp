@@ -4,6 +4,7 @@
 // differences that fall exactly halfway between two table indices.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -317,13 +318,18 @@ TEST(FloatWalk, DifferencesScaleToTheNearestIndexWithinTheTable) {
     for (const auto& c : cases)
         EXPECT_EQ(floatTableDistance(c.delta, c.halfRange), c.distance) << std::hexfloat << c.delta;
     // Every scaled value just below, at and above each half step from 0 to
-    // 4, against rounding by the book.
-    for (int twice = 0; twice <= 8; ++twice) {
-        const double half = twice * 0.5;
-        for (double scaled : {std::nextafter(half, 0.0), half, std::nextafter(half, 9.0)}) {
-            const double delta = scaled / 65535;
-            EXPECT_EQ(floatTableDistance(delta, 65535), static_cast<int>(std::round(std::fabs(delta * 65535))))
-                << std::hexfloat << delta;
+    // 4 and on either side of each power of two up to the table's end (where
+    // adding to a value changes its binade), against rounding by the book.
+    std::vector<double> halves;
+    for (int twice = 0; twice <= 8; ++twice) halves.push_back(twice * 0.5);
+    for (double power = 4.0; power <= 131072.0; power *= 2.0) halves.insert(halves.end(), {power - 0.5, power + 0.5});
+    for (double half : halves) {
+        for (double scaled : {std::nextafter(half, 0.0), half, std::nextafter(half, 1e6)}) {
+            for (int halfRange : {65535, 131070}) {
+                const double delta = scaled / 65535;
+                const double byTheBook = std::round(std::min(std::fabs(delta * 65535), double(halfRange)));
+                EXPECT_EQ(floatTableDistance(delta, halfRange), static_cast<int>(byTheBook)) << std::hexfloat << delta;
+            }
         }
     }
 }
