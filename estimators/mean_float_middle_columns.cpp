@@ -13,6 +13,13 @@
 // sample -0, and fma(+0, -0, a) is a for every a, -0 included. The output is
 // therefore bit-identical to the walk.
 //
+// With d2 on a full window, where every difference of three samples is
+// exact (no two nonzero magnitudes of the planes are 2^27 apart), tap t and
+// its mirrored partner have the same difference, so the same weight: the
+// first half's weights are kept and the second half reads them back.
+// Planes that are their own centres go to meanFloatSharedWeights when d2 is
+// off.
+//
 // Everything here lives in the level's namespace or has internal linkage,
 // and no inline function of a shared header is called without being always
 // inlined.
@@ -20,39 +27,35 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "estimators/float_samples.h"
+#include "estimators/mean_float_lanes.h"
+#include "estimators/mean_float_shared_weights.h"
 #include "estimators/mean_kernels.h"
-#include "estimators/mean_lane_plane.h"
 #include "estimators/mean_middle_stretch.h"
-#include "estimators/output_limits.h"
-#include "platform/vector.h"
 
 namespace lisselmark::LISSELMARK_LEVEL {
 
 namespace {
 
-// From here on a double rounds to an infinite float: FLT_MAX plus half its
-// last step, 2^128 - 2^103.
-constexpr double kFloatOverflow = 340282356779733661637539395458142568448.0;
+// d2 weights kept for reuse: all of the first half of the window up to d = 15.
+constexpr int kKeptTaps = 128;
 
+using float_mean::finite;
+using float_mean::Plane;
 using mean_lanes::IndexForm;
-using Plane = mean_lanes::LanePlane<float>;
 
-[[gnu::always_inline]] inline Mask finite(Doubles v) { return less(magnitude(v), splat(__builtin_inf())); }
-
-// The distance from the table's centre of each lane's (finite) difference,
-// as floatTableDistance forms it.
-[[gnu::always_inline]] inline Ints tableDistance(Doubles delta, Doubles limit) {
-    const Doubles scaled = minimum(magnitude(delta * splat(kFloatScale)), limit);
-    return truncateToInts(scaled + splat(kJustBelowHalf));
-}
+// How a kernel may treat a plane's samples.
+enum class Samples {
+    Any,     // some are not finite: a mask per tap
+    Finite,  // every one finite
+    Narrow,  // finite, and every difference of three is exact
+};
 
 // Output samples x to x + kLanes * Vectors - 1 of row y, whose windows span
 // all d columns and the window rows iBegin to iEnd - 1. Several vectors
-// interleave so that their accumulator chains overlap. Without
-// `CheckFinite` the caller knows that every sample is finite.
-template <IndexForm Form, int Vectors, int FixedD, bool CheckFinite>
+// interleave so that their accumulator chains overlap.
+template <IndexForm Form, int Vectors, int FixedD, Samples Kind>
 void meanGroup(const Plane& p, int x, int y, int iBegin, int iEnd) {
+    constexpr bool kCheckFinite = Kind == Samples::Any;
     const int d = FixedD ? FixedD : p.diameter;
     const int r = d / 2;
     // The table's half range: peak, or 2 * peak for the d2 forms.
@@ -66,11 +69,25 @@ void meanGroup(const Plane& p, int x, int y, int iBegin, int iEnd) {
         acc[v] = weightSum[v] = zeros();
     }
 
+    constexpr bool kSharePartners = Form == IndexForm::Mirrored && Kind == Samples::Narrow;
+    constexpr int kKept = kSharePartners ? kKeptTaps : 1;
+    Doubles kept[kKept][Vectors];
+    const int lastTap = d * d - 1;
+    int tap = iBegin * d;
+
     const float* windowRow = p.src + (y - r + iBegin) * p.srcStride + (x - r);
     const float* mirrorRow = p.src + (y + r - iBegin) * p.srcStride + (x + r);
     const double* spatialRow = p.spatial + static_cast<std::ptrdiff_t>(iBegin) * d;
     for (int i = iBegin; i < iEnd; ++i) {
-        for (int j = 0; j < d; ++j) {
+        for (int j = 0; j < d; ++j, ++tap) {
+            const int partner = lastTap - tap;
+            if (kSharePartners && partner < tap && partner < kKept) {
+                for (int v = 0; v < Vectors; ++v) {
+                    acc[v] = mulAdd(kept[partner][v], loadFloats(windowRow + j + kLanes * v), acc[v]);
+                    weightSum[v] = weightSum[v] + kept[partner][v];
+                }
+                continue;
+            }
             const Doubles s = splat(spatialRow[j]);
             for (int v = 0; v < Vectors; ++v) {
                 const Doubles n = loadFloats(windowRow + j + kLanes * v);
@@ -84,82 +101,53 @@ void meanGroup(const Plane& p, int x, int y, int iBegin, int iEnd) {
                 } else {
                     const Doubles m = loadFloats(mirrorRow - j + kLanes * v);
                     delta = (twiceC[v] - n) - m;
-                    if constexpr (CheckFinite) usable = both(usable, finite(m));
+                    if constexpr (kCheckFinite) usable = both(usable, finite(m));
                 }
-                if constexpr (CheckFinite) {
+                if constexpr (kCheckFinite) {
                     usable = both(usable, finite(n));
                     delta = select(usable, delta, zeros());  // a safe index; the weight is dropped
                 }
-                Doubles w = s * lookup(p.diffCentre, tableDistance(delta, limit));
-                if constexpr (CheckFinite) {
+                Doubles w = s * lookup(p.diffCentre, float_mean::tableDistance(delta, limit));
+                if constexpr (kCheckFinite) {
                     w = select(usable, w, zeros());
                     acc[v] = mulAdd(w, select(usable, n, splat(-0.0)), acc[v]);
                 } else {
                     acc[v] = mulAdd(w, n, acc[v]);
                 }
                 weightSum[v] = weightSum[v] + w;
+                if (kSharePartners && tap < kKept) kept[tap][v] = w;
             }
         }
         windowRow += p.srcStride;
         mirrorRow -= p.srcStride;
         spatialRow += d;
     }
-
-    // The quotient rounded to float where the weight sum reaches the floor,
-    // the centre is finite and the rounded quotient is too; the source
-    // sample, its bits unchanged, elsewhere.
-    for (int v = 0; v < Vectors; ++v) {
-        const Doubles quotient = acc[v] / weightSum[v];
-        const Mask keep = both(both(greaterEqual(weightSum[v], splat(kWeightSumFloor)), centreFinite[v]),
-                               less(magnitude(quotient), splat(kFloatOverflow)));
-        const int column = x + kLanes * v;
-        float* out = p.dst + y * p.dstStride + column;
-        storeFloats(out, quotient);
-        const unsigned kept = laneBits(keep);
-        if (kept != (1u << kLanes) - 1) {
-            const float* source = p.src + y * p.srcStride + column;
-            for (int l = 0; l < kLanes; ++l)
-                if (!(kept >> l & 1u)) out[l] = source[l];
-        }
-    }
+    for (int v = 0; v < Vectors; ++v)
+        float_mean::storeMeans(p, x + kLanes * v, y, acc[v], weightSum[v], centreFinite[v]);
 }
 
 // The middle column stretch of row y, two vectors at a time.
-template <IndexForm Form, int FixedD, bool CheckFinite>
+template <IndexForm Form, int FixedD, Samples Kind>
 void meanMiddleColumnsOf(const Plane& p, int y, int iBegin, int iEnd) {
     const int r = p.diameter / 2;
     coverMiddleStretch(r, p.width - r, [&](auto vectors, int x) {
-        meanGroup<Form, decltype(vectors)::value, FixedD, CheckFinite>(p, x, y, iBegin, iEnd);
+        meanGroup<Form, decltype(vectors)::value, FixedD, Kind>(p, x, y, iBegin, iEnd);
     });
 }
 
 // The common diameters get a window whose size the compiler knows.
-template <IndexForm Form, bool CheckFinite>
+template <IndexForm Form, Samples Kind>
 void meanMiddleColumns(const Plane& p, int y, int iBegin, int iEnd) {
     switch (p.diameter) {
-    case 3: return meanMiddleColumnsOf<Form, 3, CheckFinite>(p, y, iBegin, iEnd);
-    case 5: return meanMiddleColumnsOf<Form, 5, CheckFinite>(p, y, iBegin, iEnd);
-    case 7: return meanMiddleColumnsOf<Form, 7, CheckFinite>(p, y, iBegin, iEnd);
-    case 9: return meanMiddleColumnsOf<Form, 9, CheckFinite>(p, y, iBegin, iEnd);
-    default: return meanMiddleColumnsOf<Form, 0, CheckFinite>(p, y, iBegin, iEnd);
+    case 3: return meanMiddleColumnsOf<Form, 3, Kind>(p, y, iBegin, iEnd);
+    case 5: return meanMiddleColumnsOf<Form, 5, Kind>(p, y, iBegin, iEnd);
+    case 7: return meanMiddleColumnsOf<Form, 7, Kind>(p, y, iBegin, iEnd);
+    case 9: return meanMiddleColumnsOf<Form, 9, Kind>(p, y, iBegin, iEnd);
+    default: return meanMiddleColumnsOf<Form, 0, Kind>(p, y, iBegin, iEnd);
     }
 }
 
-// Whether every sample of a plane is finite.
-bool allFinite(const float* data, std::ptrdiff_t stride, int width, int height) {
-    for (int y = 0; y < height; ++y) {
-        const float* row = data + y * stride;
-        int x = 0;
-        unsigned special = 0;
-        for (; x + kLanes <= width; x += kLanes) special |= ~laneBits(finite(loadFloats(row + x)));
-        special &= (1u << kLanes) - 1;
-        for (; x < width; ++x) special |= !(row[x] - row[x] == 0.0f);  // inf - inf and NaN are NaN
-        if (special) return false;
-    }
-    return true;
-}
-
-template <bool D2, bool CheckFinite>
+template <bool D2, Samples Kind>
 void meanRows(const Plane& p) {
     const int d = p.diameter;
     const int r = d / 2;
@@ -168,11 +156,46 @@ void meanRows(const Plane& p) {
         const int iBegin = y < r ? r - y : 0;
         const int iEnd = y + r > p.height - 1 ? d - (y + r - (p.height - 1)) : d;
         if (!D2)
-            meanMiddleColumns<IndexForm::Plain, CheckFinite>(p, y, iBegin, iEnd);
+            meanMiddleColumns<IndexForm::Plain, Kind>(p, y, iBegin, iEnd);
         else if (iBegin == 0 && iEnd == d)
-            meanMiddleColumns<IndexForm::Mirrored, CheckFinite>(p, y, iBegin, iEnd);
+            meanMiddleColumns<IndexForm::Mirrored, Kind>(p, y, iBegin, iEnd);
         else
-            meanMiddleColumns<IndexForm::Doubled, CheckFinite>(p, y, iBegin, iEnd);
+            meanMiddleColumns<IndexForm::Doubled, Kind>(p, y, iBegin, iEnd);
+    }
+}
+
+// The magnitudes of a plane's samples, as far as the kernels care.
+struct Magnitudes {
+    bool allFinite = true;
+    double largest = 0.0;
+    double smallestNonzero = __builtin_inf();
+
+    // Nonzero magnitudes less than 2^27 apart lie less than 28 binades
+    // apart: every sum of three samples, one of them doubled, then needs at
+    // most 24 + 27 + 2 bits and is exact in double.
+    bool narrow() const { return allFinite && largest < smallestNonzero * 134217728.0; }
+};
+
+// Adds a plane (at least kLanes wide) to what `m` found so far.
+void addMagnitudes(const float* data, std::ptrdiff_t stride, int width, int height, Magnitudes& m) {
+    const Doubles infinity = splat(__builtin_inf());
+    Doubles largest = splat(m.largest), smallest = splat(m.smallestNonzero);
+    unsigned special = 0;
+    for (int y = 0; y < height; ++y) {
+        const float* row = data + y * stride;
+        for (int x = 0;; x += kLanes) {
+            x = x < width - kLanes ? x : width - kLanes;  // the last vector overlaps the one before
+            const Doubles v = magnitude(loadFloats(row + x));
+            special |= ~laneBits(less(v, infinity));
+            largest = select(greater(v, largest), v, largest);
+            smallest = select(both(less(v, smallest), notEqual(v, zeros())), v, smallest);
+            if (x == width - kLanes) break;
+        }
+    }
+    m.allFinite = m.allFinite && (special & ((1u << kLanes) - 1)) == 0;
+    for (int l = 0; l < kLanes; ++l) {
+        m.largest = laneOf(largest, l) > m.largest ? laneOf(largest, l) : m.largest;
+        m.smallestNonzero = laneOf(smallest, l) < m.smallestNonzero ? laneOf(smallest, l) : m.smallestNonzero;
     }
 }
 
@@ -181,12 +204,20 @@ void meanFloatMiddle(const PlaneJob<float>& job) {
     const Plane p{job.source.data,      job.source.stride,      job.reference.data,   job.reference.stride,
                   job.destination.data, job.destination.stride, job.source.width,     job.source.height,
                   job.weights.spatial,  job.weights.diffCentre, job.weights.diameter, job.peak};
+    const bool ownCentres = p.ref == p.src && p.refStride == p.srcStride;
+    Magnitudes magnitudes;
+    addMagnitudes(p.src, p.srcStride, p.width, p.height, magnitudes);
+    if (!ownCentres) addMagnitudes(p.ref, p.refStride, p.width, p.height, magnitudes);
     // Samples that are not finite need a mask per tap, which most planes
     // can do without.
-    if (allFinite(p.src, p.srcStride, p.width, p.height) && allFinite(p.ref, p.refStride, p.width, p.height))
-        meanRows<D2, false>(p);
+    if (!magnitudes.allFinite)
+        meanRows<D2, Samples::Any>(p);
+    else if (!D2 && ownCentres && meanFloatSharedWeights(p))
+        return;
+    else if (D2 && magnitudes.narrow())
+        meanRows<D2, Samples::Narrow>(p);
     else
-        meanRows<D2, true>(p);
+        meanRows<D2, Samples::Finite>(p);
 }
 
 }  // namespace

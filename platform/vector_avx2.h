@@ -109,6 +109,8 @@ LM_VECTOR_OP void storeSamples(std::uint16_t* p, Ints x) {
     const long long words = _mm_cvtsi128_si64(_mm_shuffle_epi8(x.v, pick));
     __builtin_memcpy(p, &words, sizeof words);
 }
+// kLanes integers stored to consecutive ints.
+LM_VECTOR_OP void storeInts(std::int32_t* p, Ints x) { _mm_storeu_si128(reinterpret_cast<__m128i*>(p), x.v); }
 LM_VECTOR_OP Ints operator+(Ints a, Ints b) { return {_mm_add_epi32(a.v, b.v)}; }
 LM_VECTOR_OP Ints operator-(Ints a, Ints b) { return {_mm_sub_epi32(a.v, b.v)}; }
 // The smaller of a and b, both read as unsigned.
@@ -131,6 +133,13 @@ LM_VECTOR_OP Doubles lookup(const double* table, Ints index) {
     _mm_store_si128(reinterpret_cast<__m128i*>(i), index.v);
     const __m128d low = _mm_loadh_pd(_mm_load_sd(table + i[0]), table + i[1]);
     const __m128d high = _mm_loadh_pd(_mm_load_sd(table + i[2]), table + i[3]);
+    return {_mm256_insertf128_pd(_mm256_castpd128_pd256(low), high, 1)};
+}
+// table[index[n]] in lane n, the indices read from memory (where they were
+// stored earlier: no moves from vector lanes).
+LM_VECTOR_OP Doubles lookupStored(const double* table, const std::int32_t* index) {
+    const __m128d low = _mm_loadh_pd(_mm_load_sd(table + index[0]), table + index[1]);
+    const __m128d high = _mm_loadh_pd(_mm_load_sd(table + index[2]), table + index[3]);
     return {_mm256_insertf128_pd(_mm256_castpd128_pd256(low), high, 1)};
 }
 // tables[n][index[n]] in lane n, from one scalar load per lane.

@@ -101,6 +101,8 @@ LM_VECTOR_OP void storeSamples(std::uint8_t* p, Ints x) {
 LM_VECTOR_OP void storeSamples(std::uint16_t* p, Ints x) {
     _mm_storeu_si128(reinterpret_cast<__m128i*>(p), _mm256_maskz_cvtepi32_epi16(0xFF, x.v));
 }
+// kLanes integers stored to consecutive ints.
+LM_VECTOR_OP void storeInts(std::int32_t* p, Ints x) { _mm256_storeu_si256(reinterpret_cast<__m256i*>(p), x.v); }
 LM_VECTOR_OP Ints operator+(Ints a, Ints b) { return {_mm256_add_epi32(a.v, b.v)}; }
 LM_VECTOR_OP Ints operator-(Ints a, Ints b) { return {_mm256_sub_epi32(a.v, b.v)}; }
 // The smaller of a and b, both read as unsigned.
@@ -121,6 +123,17 @@ LM_VECTOR_OP Doubles lookup(const double* table, Ints index) {
     const __m128d q1 = _mm_loadh_pd(_mm_load_sd(table + i[2]), table + i[3]);
     const __m128d q2 = _mm_loadh_pd(_mm_load_sd(table + i[4]), table + i[5]);
     const __m128d q3 = _mm_loadh_pd(_mm_load_sd(table + i[6]), table + i[7]);
+    const __m256d low = _mm256_insertf128_pd(_mm256_castpd128_pd256(q0), q1, 1);
+    const __m256d high = _mm256_insertf128_pd(_mm256_castpd128_pd256(q2), q3, 1);
+    return {_mm512_maskz_insertf64x4(0xFF, _mm512_castpd256_pd512(low), high, 1)};
+}
+// table[index[n]] in lane n, the indices read from memory (where they were
+// stored earlier: no moves from vector lanes).
+LM_VECTOR_OP Doubles lookupStored(const double* table, const std::int32_t* index) {
+    const __m128d q0 = _mm_loadh_pd(_mm_load_sd(table + index[0]), table + index[1]);
+    const __m128d q1 = _mm_loadh_pd(_mm_load_sd(table + index[2]), table + index[3]);
+    const __m128d q2 = _mm_loadh_pd(_mm_load_sd(table + index[4]), table + index[5]);
+    const __m128d q3 = _mm_loadh_pd(_mm_load_sd(table + index[6]), table + index[7]);
     const __m256d low = _mm256_insertf128_pd(_mm256_castpd128_pd256(q0), q1, 1);
     const __m256d high = _mm256_insertf128_pd(_mm256_castpd128_pd256(q2), q3, 1);
     return {_mm512_maskz_insertf64x4(0xFF, _mm512_castpd256_pd512(low), high, 1)};

@@ -103,6 +103,8 @@ LM_VECTOR_OP void storeSamples(std::uint16_t* p, Ints x) {
     p[0] = static_cast<std::uint16_t>(vget_lane_s32(x.v, 0));
     p[1] = static_cast<std::uint16_t>(vget_lane_s32(x.v, 1));
 }
+// kLanes integers stored to consecutive ints.
+LM_VECTOR_OP void storeInts(std::int32_t* p, Ints x) { vst1_s32(p, x.v); }
 LM_VECTOR_OP Ints operator+(Ints a, Ints b) { return {vadd_s32(a.v, b.v)}; }
 LM_VECTOR_OP Ints operator-(Ints a, Ints b) { return {vsub_s32(a.v, b.v)}; }
 // The smaller of a and b, both read as unsigned.
@@ -118,6 +120,11 @@ LM_VECTOR_OP Ints select(Mask m, Ints ifSet, Ints ifClear) { return {vbsl_s32(vm
 // negative.
 LM_VECTOR_OP Doubles lookup(const double* table, Ints index) {
     return {vcombine_f64(vld1_f64(table + vget_lane_s32(index.v, 0)), vld1_f64(table + vget_lane_s32(index.v, 1)))};
+}
+// table[index[n]] in lane n, the indices read from memory (where they were
+// stored earlier: no moves from vector lanes).
+LM_VECTOR_OP Doubles lookupStored(const double* table, const std::int32_t* index) {
+    return {vcombine_f64(vld1_f64(table + index[0]), vld1_f64(table + index[1]))};
 }
 // tables[n][index[n]] in lane n, from one scalar load per lane.
 LM_VECTOR_OP Doubles lookupEach(const double* const* tables, const unsigned* index) {

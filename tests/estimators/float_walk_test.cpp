@@ -221,6 +221,80 @@ TEST(FloatWalk, EveryEstimatorMatchesTheReference) {
     EXPECT_GT(compared, 0);
 }
 
+// The mean's kernels on planes wide enough to be split into column strips,
+// with finite samples whose magnitudes lie close together (16-bit steps and
+// half steps, whose differences tie) or far apart (tiny and huge values
+// among them, where a difference of three samples is not exact in double).
+TEST(FloatWalk, MeanKernelsMatchTheReferenceOnWidePlanes) {
+    std::mt19937 rng(1600);
+    std::uniform_int_distribution<int> word(0, 65535), pick(0, 99);
+    const int width = 1500, height = 10;
+    for (bool spread : {false, true}) {
+        TestPlane<float> src(width, height), pp(width, height);
+        for (TestPlane<float>* plane : {&src, &pp})
+            for (int y = 0; y < height; ++y)
+                for (int x = 0; x < width; ++x) {
+                    const int p = pick(rng);
+                    float v = static_cast<float>(word(rng)) * (p < 50 ? 0.5f / 65535.0f : 1.0f / 65535.0f);
+                    if (spread && p < 10) v = static_cast<float>(word(rng)) * 1e-30f;
+                    if (spread && p >= 90) v = static_cast<float>(word(rng) - 32768) * 8.0f;
+                    plane->at(x, y) = v;
+                }
+        for (int d : {3, 5, 9, 11}) {
+            for (bool d2 : {false, true}) {
+                const TestTables t(2, 2, d, 1.4, 7.0 * 65535 / 255, 1.0, kFloatPeak, d2);
+                const reference::Tables rt{t.spatial.get(), t.weights().diffCentre, d, kFloatPeak, d2};
+                for (bool withPp : {false, true}) {
+                    const TestPlane<float>& centres = withPp ? pp : src;
+                    TestPlane<float> expected(width, height);
+                    reference::referenceFloatPlane(src.view(), centres.view(), expected.mutableView(), rt,
+                                                   reference::referenceFloatMean);
+                    for (IsaLevel level : runnableIsaLevels()) {
+                        TestPlane<float> out(width, height);
+                        const PlaneJob<float> job = test::makeJob(src, centres, out, t);
+                        if (d2)
+                            runProduction<true>(0, job, Path{level});
+                        else
+                            runProduction<false>(0, job, Path{level});
+                        for (int y = 0; y < height; ++y)
+                            for (int x = 0; x < width; ++x)
+                                ASSERT_EQ(bitsOf(out.at(x, y)), bitsOf(expected.at(x, y)))
+                                    << "spread " << spread << ", d " << d << ", d2 " << d2 << ", ppclip " << withPp
+                                    << ", level " << isaLevelName(level) << ", at " << x << "," << y;
+                    }
+                }
+            }
+        }
+    }
+}
+
+// With d2, 2c - n - m rounds differently from 2c - m - n when the samples'
+// magnitudes lie far apart: c = 1000, n = 1999.5 and m = 2^-50 give 0.5 -
+// 2^-50 one way (index 32767) and 0.5 the other (32768, a tie), so a tap and
+// its mirrored partner get different weights.
+TEST(FloatWalk, MirroredPartnersWhoseDifferencesRoundApart) {
+    const int width = 20, height = 5;
+    TestPlane<float> src(width, height);
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x) src.at(x, y) = 1000.0f;
+    for (int x = 2; x < width - 2; x += 3) {
+        src.at(x - 1, 1) = 1999.5f;
+        src.at(x + 1, 3) = std::ldexp(1.0f, -50);
+    }
+    const TestTables t(2, 1, 3, 1.4, 30000.0, 1.0, kFloatPeak, true);
+    const reference::Tables rt{t.spatial.get(), t.weights().diffCentre, 3, kFloatPeak, true};
+    TestPlane<float> expected(width, height);
+    reference::referenceFloatPlane(src.view(), src.view(), expected.mutableView(), rt, reference::referenceFloatMean);
+    for (IsaLevel level : runnableIsaLevels()) {
+        TestPlane<float> out(width, height);
+        runProduction<true>(0, test::makeJob(src, src, out, t), Path{level});
+        for (int y = 0; y < height; ++y)
+            for (int x = 0; x < width; ++x)
+                ASSERT_EQ(bitsOf(out.at(x, y)), bitsOf(expected.at(x, y)))
+                    << "level " << isaLevelName(level) << ", at " << x << "," << y;
+    }
+}
+
 // Whatever a float plane holds, a finite sample stays finite and a sample
 // that is not finite is passed through untouched; a mean lies within its
 // window's finite values and a median is one of them.

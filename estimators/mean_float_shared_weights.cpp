@@ -1,0 +1,172 @@
+// The weighted mean of a float plane's middle column stretch where the
+// window centres are the plane's own samples, every sample is finite and d2
+// is off; compiled once per vector level.
+//
+// The weight that output p gives its window sample p + f is the one that
+// output p + f gives p: the difference is negated, which leaves its table
+// index alone, and the spatial entry of -f is that of f (the table is
+// point-symmetric, as the table builders make it). So only the forward
+// offsets f (later than the centre in visiting order) are looked up: row y's
+// weights for them are formed first, for every p of a column strip that
+// needs them, and kept for r + 1 rows; the outputs of row y then read each
+// tap's weight back, the backward tap -f from row y - fy at p - f. The
+// centre's difference is 0, so its weight is one product for the plane.
+//
+// Each weight is formed as the scalar walk forms it, and the outputs sum
+// them in the walk's order with one fused multiply-add per tap, so the
+// output is bit-identical to the walk's. The strips keep the kept weights
+// within a few hundred kilobytes.
+
+#include "estimators/mean_float_shared_weights.h"
+
+#include <algorithm>
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+#include "estimators/mean_float_lanes.h"
+#include "estimators/mean_middle_stretch.h"
+
+namespace lisselmark::LISSELMARK_LEVEL {
+
+namespace {
+
+using float_mean::Plane;
+
+// The bytes of weights a strip keeps at most.
+constexpr std::size_t kKeptBytes = 384 * 1024;
+
+// One column strip's kept weights: for forward offset number k (tap
+// centre + 1 + k) and row y, the weight of output x at buffer
+// [(k * rows + y % rows) * stride + x - first].
+struct Strip {
+    int begin, end;  // output columns
+    int first;       // the first column kept: begin - r
+    int rows;        // r + 1
+    std::ptrdiff_t stride;
+    double* weights;
+
+    double* row(int k, int y) const { return weights + (k * rows + y % rows) * stride - first; }
+};
+
+// Weights of forward offset number k for row y, at every column the strip's
+// outputs read them from: the table indices of a row first, then their
+// entries, so that no index has to move from a vector lane to an address.
+template <int FixedD>
+void formForwardWeights(const Plane& p, const Strip& s, int y, int k, std::int32_t* indices) {
+    const int d = FixedD ? FixedD : p.diameter;
+    const int r = d / 2;
+    const int tap = (d * d) / 2 + 1 + k;
+    const int fy = tap / d - r, fx = tap % d - r;
+    // Columns of both uses: p for output p's forward tap, p - f for output
+    // p's backward tap (p from begin to end - 1). Both samples lie in the plane.
+    const int qBegin = s.begin - std::max(fx, 0), qEnd = s.end - std::min(fx, 0);
+    const float* centres = p.src + y * p.srcStride;
+    const float* partners = p.src + (y + fy) * p.srcStride + fx;
+    const Doubles limit = splat(p.peak);
+    std::int32_t* index = indices - qBegin;
+    for (int q = qBegin;; q += kLanes) {
+        q = std::min(q, qEnd - kLanes);  // the last vector overlaps the one before
+        const Doubles delta = loadFloats(centres + q) - loadFloats(partners + q);
+        storeInts(index + q, float_mean::tableDistance(delta, limit));
+        if (q == qEnd - kLanes) break;
+    }
+    double* out = s.row(k, y);
+    const Doubles spatial = splat(p.spatial[tap]);
+    for (int q = qBegin;; q += kLanes) {
+        q = std::min(q, qEnd - kLanes);
+        store(out + q, spatial * lookupStored(p.diffCentre, index + q));
+        if (q == qEnd - kLanes) break;
+    }
+}
+
+// Output samples x to x + kLanes * Vectors - 1 of row y, whose windows span
+// all d columns and the window rows iBegin to iEnd - 1.
+template <int Vectors, int FixedD>
+void sharedGroup(const Plane& p, const Strip& s, int x, int y, int iBegin, int iEnd, Doubles centreWeight) {
+    const int d = FixedD ? FixedD : p.diameter;
+    const int r = d / 2;
+    const int centreTap = (d * d) / 2;
+    Doubles acc[Vectors], weightSum[Vectors];
+    for (int v = 0; v < Vectors; ++v) acc[v] = weightSum[v] = zeros();
+    for (int i = iBegin; i < iEnd; ++i) {
+        const int oy = i - r;
+        const float* samples = p.src + (y + oy) * p.srcStride + x - r;
+        for (int j = 0; j < d; ++j) {
+            const int tap = i * d + j;
+            const double* weights = nullptr;
+            if (tap > centreTap)
+                weights = s.row(tap - centreTap - 1, y) + x;
+            else if (tap < centreTap)
+                weights = s.row(centreTap - 1 - tap, y + oy) + x + j - r;
+            for (int v = 0; v < Vectors; ++v) {
+                const Doubles w = weights ? load(weights + kLanes * v) : centreWeight;
+                acc[v] = mulAdd(w, loadFloats(samples + j + kLanes * v), acc[v]);
+                weightSum[v] = weightSum[v] + w;
+            }
+        }
+    }
+    // Every centre is finite.
+    const Mask all = maskOfLanes((1u << kLanes) - 1);
+    for (int v = 0; v < Vectors; ++v) float_mean::storeMeans(p, x + kLanes * v, y, acc[v], weightSum[v], all);
+}
+
+template <int FixedD>
+void sharedStrip(const Plane& p, const Strip& s) {
+    const int d = FixedD ? FixedD : p.diameter;
+    const int r = d / 2;
+    const int forward = (d * d) / 2;
+    const Doubles centreWeight = splat(p.spatial[forward] * p.diffCentre[0]);
+    std::vector<std::int32_t> indices(static_cast<std::size_t>(s.end - s.begin + 2 * r));
+    for (int y = 0; y < p.height; ++y) {
+        // Forward offsets whose row lies in the plane.
+        for (int k = 0; k < forward; ++k)
+            if (y + (d * d / 2 + 1 + k) / d - r < p.height) formForwardWeights<FixedD>(p, s, y, k, indices.data());
+        const int iBegin = y < r ? r - y : 0;
+        const int iEnd = y + r > p.height - 1 ? d - (y + r - (p.height - 1)) : d;
+        coverMiddleStretch(s.begin, s.end, [&](auto vectors, int x) {
+            sharedGroup<decltype(vectors)::value, FixedD>(p, s, x, y, iBegin, iEnd, centreWeight);
+        });
+    }
+}
+
+template <int FixedD>
+void sharedPlane(const Plane& p) {
+    const int d = FixedD ? FixedD : p.diameter;
+    const int r = d / 2;
+    const int forward = (d * d) / 2;
+    const int middle = p.width - 2 * r;
+    // Strips of equal width, as wide as the kept weights allow.
+    const std::size_t perColumn = static_cast<std::size_t>(forward) * (r + 1) * sizeof(double);
+    const int widest = std::max(static_cast<int>(kKeptBytes / perColumn) - 2 * r, 4 * kLanes);
+    const int strips = (middle + widest - 1) / widest;
+    const int width = (middle + strips - 1) / strips;
+    // Eight doubles more than the widest strip needs keep the rows of the
+    // buffer off one another's cache sets.
+    const std::ptrdiff_t stride = width + 2 * r + 8;
+    std::vector<double> kept(static_cast<std::size_t>(forward) * (r + 1) * stride);
+    for (int begin = r; begin < p.width - r; begin += width) {
+        const int end = std::min(begin + width, p.width - r);
+        // A strip narrower than a vector takes columns of the one before.
+        const int stripBegin = std::min(begin, end - kLanes);
+        const Strip s{stripBegin, end, stripBegin - r, r + 1, stride, kept.data()};
+        sharedStrip<FixedD>(p, s);
+    }
+}
+
+}  // namespace
+
+bool meanFloatSharedWeights(const Plane& p) {
+    switch (p.diameter) {
+    case 3: sharedPlane<3>(p); return true;
+    case 5: sharedPlane<5>(p); return true;
+    case 7: sharedPlane<7>(p); return true;
+    case 9: sharedPlane<9>(p); return true;
+    case 11: sharedPlane<0>(p); return true;
+    case 13: sharedPlane<0>(p); return true;
+    case 15: sharedPlane<0>(p); return true;
+    default: return false;
+    }
+}
+
+}  // namespace lisselmark::LISSELMARK_LEVEL
