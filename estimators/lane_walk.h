@@ -23,12 +23,12 @@ struct RowSpan {
 // Walks a plane's rows from the top and its outputs from the left, the same
 // outputs in the same order as PlaneWalk, but several at a time where it
 // can: `rows.beginRow(span)` once per row, then
-// `rows.template outputs<Interior, Lanes>(x, span)` for kLanes neighbouring
-// outputs x .. x + kLanes - 1 wherever all of them lie in the middle column
+// `rows.template outputs<Interior, Lanes>(x, span)` for Width (by default
+// kLanes) neighbouring outputs x .. x + Width - 1 wherever all of them lie in the middle column
 // stretch (so that no window column leaves the plane), and for single
 // outputs (Lanes 1) elsewhere; `rows.endRow(span)` after the row. Interior
 // says whether the outputs' windows lie wholly inside the plane.
-template <class Rows>
+template <int Width = kLanes, class Rows>
 void walkLaneGroups(int width, int height, int radius, Rows& rows) {
     for (int y = 0; y < height; ++y) {
         RowSpan span;
@@ -41,12 +41,12 @@ void walkLaneGroups(int width, int height, int radius, Rows& rows) {
         int x = 0;
         while (x < width) {
             const bool middleColumn = x >= radius && x <= width - radius - 1;
-            if (middleColumn && x + kLanes <= width - radius) {
+            if (middleColumn && x + Width <= width - radius) {
                 if (middleRow)
-                    rows.template outputs<true, kLanes>(x, span);
+                    rows.template outputs<true, Width>(x, span);
                 else
-                    rows.template outputs<false, kLanes>(x, span);
-                x += kLanes;
+                    rows.template outputs<false, Width>(x, span);
+                x += Width;
             } else {
                 if (middleRow && middleColumn)
                     rows.template outputs<true, 1>(x, span);

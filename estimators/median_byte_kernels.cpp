@@ -1,9 +1,10 @@
-// The medians of four neighbouring 8-bit outputs in one kernel, compiled
-// once per vector level: their weights, histograms, searches and clearing.
+// The medians of kByteMedianGroup neighbouring 8-bit outputs in one kernel,
+// compiled once per vector level: their weights, histograms, searches and
+// clearing.
 //
 // The weights and sums are those of the scalar routine (each lane the same
 // samples in the same order, the same products, its sum in visiting order).
-// The four histograms are interleaved, bin v of lane l at v * kGroup + l, so
+// The group's histograms are interleaved, bin v of lane l at v * kGroup + l, so
 // that one vector holds bin v of every lane: each window sample's weight
 // goes straight into its lane's bin, and the searches advance all lanes with
 // one load and one addition per value. They run from the group's lowest
@@ -20,17 +21,20 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "estimators/median_group_samples.h"
 #include "estimators/median_kernels.h"
 #include "estimators/output_limits.h"
 #include "platform/vector.h"
 
-#if !LISSELMARK_LEVEL_AVX512
-
-#include "estimators/median_group_samples.h"
-
 namespace lisselmark::LISSELMARK_LEVEL {
 
 namespace {
+
+constexpr int kGroup = kByteMedianGroup;
+constexpr int kVectors = kGroup / kLanes;  // per window position
+static_assert(kGroup % kLanes == 0, "a group fills whole vectors");
+
+using Group = MedianWeightGroup<std::uint8_t, kGroup>;
 
 // The lowest and the highest of the group's window samples and centres.
 struct ValueRange {
@@ -41,7 +45,7 @@ struct ValueRange {
 // Forms the weights of the group's windows and adds each to its lane's bin
 // in visiting order; gives each lane's weight sum and the group's range.
 template <MedianIndexForm Form, int FixedD>
-ValueRange fillBins(const MedianWeightGroup<std::uint8_t>& g, double* bins, double* sums) {
+ValueRange fillBins(const Group& g, double* bins, double* sums) {
     const int d = FixedD ? FixedD : g.diameter;
     // Lowest sample and peak minus the highest, per lane (the layer has a
     // minimum only), from the centres on.
@@ -150,7 +154,7 @@ unsigned searchBins(const double* bins, ValueRange range, const double* halves, 
 }
 
 template <MedianIndexForm Form, int FixedD>
-unsigned groupMedians(const MedianWeightGroup<std::uint8_t>& g, const MedianBonus& bonus, double* bins, int* medians) {
+unsigned groupMedians(const Group& g, const MedianBonus& bonus, double* bins, int* medians) {
     double sums[kGroup];
     const ValueRange range = fillBins<Form, FixedD>(g, bins, sums);
     alignas(64) double halves[kGroup];
@@ -174,7 +178,7 @@ unsigned groupMedians(const MedianWeightGroup<std::uint8_t>& g, const MedianBonu
 
 // The common diameters get a window whose size the compiler knows.
 template <MedianIndexForm Form>
-unsigned mediansOf(const MedianWeightGroup<std::uint8_t>& g, const MedianBonus& bonus, double* bins, int* medians) {
+unsigned mediansOf(const Group& g, const MedianBonus& bonus, double* bins, int* medians) {
     switch (g.diameter) {
     case 3: return groupMedians<Form, 3>(g, bonus, bins, medians);
     case 5: return groupMedians<Form, 5>(g, bonus, bins, medians);
@@ -194,5 +198,3 @@ const ByteMedianKernels byteMedianKernels = {{
 }};
 
 }  // namespace lisselmark::LISSELMARK_LEVEL
-
-#endif

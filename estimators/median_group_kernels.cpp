@@ -29,6 +29,10 @@ namespace lisselmark::LISSELMARK_LEVEL {
 
 namespace {
 
+constexpr int kGroup = kMedianGroup;
+constexpr int kVectors = kGroup / kLanes;  // per window position
+static_assert(kGroup % kLanes == 0, "a group fills whole vectors, so sample loads stay inside its columns");
+
 template <class Sample, MedianIndexForm Form, int FixedD>
 void groupWeights(const MedianWeightGroup<Sample>& g, double* weights, double* sums, int* lowest, int* highest) {
     constexpr bool kRange = sizeof(Sample) == 1;  // 8-bit samples are read unclamped

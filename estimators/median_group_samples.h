@@ -1,33 +1,26 @@
 // The window samples of a median group as the level kernels read them; only
-// for sources compiled once per vector level, after platform/vector.h.
+// for sources compiled once per vector level.
 #ifndef LISSELMARK_ESTIMATORS_MEDIAN_GROUP_SAMPLES_H
 #define LISSELMARK_ESTIMATORS_MEDIAN_GROUP_SAMPLES_H
 
 #include <cstdint>
 #include <type_traits>
 
-#include "estimators/median_kernels.h"
-#include "platform/vector.h"
-
 namespace lisselmark::LISSELMARK_LEVEL {
 
 namespace {
 
-constexpr int kGroup = kMedianGroup;
-constexpr int kVectors = kGroup / kLanes;  // per window position
-static_assert(kGroup % kLanes == 0, "a group fills whole vectors, so sample loads stay inside its columns");
-
-// The group's kGroup consecutive samples from p, as the scalar routine reads
-// them (above peak as peak), taken from one word with shifts: the table
-// lookups already keep the load units busy.
-template <class Sample>
-[[gnu::always_inline]] inline void readGroupSamples(const Sample* p, unsigned peak, unsigned (&out)[kGroup]) {
-    using Word = std::conditional_t<sizeof(Sample) == 1, std::uint32_t, std::uint64_t>;
-    static_assert(sizeof(Word) == kGroup * sizeof(Sample), "one word holds the group's samples");
+// A median group's Group consecutive samples from p, as the scalar routine
+// reads them (above peak as peak), taken from one word with shifts: the
+// table lookups already keep the load units busy.
+template <class Sample, int Group>
+[[gnu::always_inline]] inline void readGroupSamples(const Sample* p, unsigned peak, unsigned (&out)[Group]) {
+    using Word = std::conditional_t<Group * sizeof(Sample) == 4, std::uint32_t, std::uint64_t>;
+    static_assert(sizeof(Word) == Group * sizeof(Sample), "one word holds the group's samples");
     constexpr unsigned kSampleMask = sizeof(Sample) == 1 ? 0xFFu : 0xFFFFu;
     Word word;
     __builtin_memcpy(&word, p, sizeof word);
-    for (int l = 0; l < kGroup; ++l) {
+    for (int l = 0; l < Group; ++l) {
         const unsigned value = static_cast<unsigned>(word >> (8 * sizeof(Sample) * l)) & kSampleMask;
         // 8-bit samples never exceed their peak.
         out[l] = sizeof(Sample) > 1 && value > peak ? peak : value;

@@ -8,6 +8,9 @@ namespace lisselmark {
 namespace avx2 {
 extern const MedianKernels medianKernels;
 }
+namespace avx512 {
+extern const ByteMedianKernels byteMedianKernels;
+}
 namespace neon {
 extern const MedianKernels medianKernels;
 }
@@ -16,9 +19,21 @@ const MedianKernels& medianKernelsFor(IsaLevel level) {
     static const MedianKernels none;
     switch (level) {
 #if LISSELMARK_BUILT_AVX2
-    case IsaLevel::Avx2:
-    case IsaLevel::Avx512:  // AVX2's kernels: see median_group_kernels.cpp
-        return avx2::medianKernels;
+    case IsaLevel::Avx2: return avx2::medianKernels;
+#if LISSELMARK_BUILT_AVX512
+    case IsaLevel::Avx512: {
+        // AVX2's kernels (see median_group_kernels.cpp) but for the 8-bit
+        // groups, which fill 512-bit vectors.
+        static const MedianKernels kernels = [] {
+            MedianKernels k = avx2::medianKernels;
+            k.bytes = &avx512::byteMedianKernels;
+            return k;
+        }();
+        return kernels;
+    }
+#else
+    case IsaLevel::Avx512: return avx2::medianKernels;
+#endif
 #endif
 #if LISSELMARK_BUILT_NEON
     case IsaLevel::Neon: return neon::medianKernels;

@@ -22,10 +22,10 @@ enum class MedianIndexForm {
     Mirrored,  // 2c - n - m: d2 on a window inside the plane
 };
 
-// The windows of kMedianGroup neighbouring outputs (x, y) to (x + 3, y)
+// The windows of Group neighbouring outputs (x, y) to (x + Group - 1, y)
 // whose columns all lie inside the plane. Plain data only: the level
 // sources that read it share no code.
-template <class Sample>
+template <class Sample, int Group = kMedianGroup>
 struct MedianWeightGroup {
     const Sample* window = nullptr;  // plane row firstY, column x - r
     const Sample* mirror = nullptr;  // Mirrored: plane row 2y - firstY, column x + r
@@ -36,7 +36,7 @@ struct MedianWeightGroup {
     int peak = 0;  // samples above it are read as it
     const double* spatial = nullptr;
     const double* diffCentre = nullptr;  // symmetric about its centre entry
-    int centres[kMedianGroup] = {};      // as read, at most peak
+    int centres[Group] = {};             // as read, at most peak
 };
 
 // The centre bonus of the centre-weighted median, for a kernel.
@@ -45,18 +45,21 @@ struct MedianBonus {
     double weight = 0.0;
 };
 
+// The 8-bit outputs whose medians a kernel finds at once.
+inline constexpr int kByteMedianGroup = 8;
+
 // The medians of a group of 8-bit outputs, every step in the kernel: lane
 // l's output is written to medians[l] where bit l of the result is set (its
 // window's weights reach the floor and its total is finite); the others
 // keep their source sample. `bins` holds kByteMedianBins doubles, all zero,
 // and is left so.
 struct ByteMedianKernels {
-    using Kernel = unsigned (*)(const MedianWeightGroup<std::uint8_t>& group, const MedianBonus& bonus, double* bins,
-                                int* medians);
+    using Kernel = unsigned (*)(const MedianWeightGroup<std::uint8_t, kByteMedianGroup>& group,
+                                const MedianBonus& bonus, double* bins, int* medians);
     Kernel medians[3] = {};  // [MedianIndexForm]
 };
 
-inline constexpr int kByteMedianBins = 256 * kMedianGroup;
+inline constexpr int kByteMedianBins = 256 * kByteMedianGroup;
 
 // The medians' vector kernels of one level. Those for weights form the weights of a
 // group as the scalar routine does (lane l of window position p at

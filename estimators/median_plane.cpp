@@ -44,9 +44,9 @@ public:
           interiorKernel_(kernelFor(kernels, D2 ? MedianIndexForm::Mirrored : MedianIndexForm::Plain)),
           borderKernel_(kernelFor(kernels, D2 ? MedianIndexForm::Doubled : MedianIndexForm::Plain)),
           search_(kernels ? kernels->search : nullptr), countSmaller_(kernels ? kernels->countSmaller : nullptr),
-          searchOrdered_(kernels ? kernels->searchOrdered : nullptr),
-          zeroSlot_(d_ * d_ * kLanes + kMedianPadding), bonusSlot_(zeroSlot_ + 1),
-          weights_(static_cast<std::size_t>(bonusSlot_) + 1, 0.0), bins_(kRanked ? 0 : 2 * kBins * kLanes, 0.0),
+          searchOrdered_(kernels ? kernels->searchOrdered : nullptr), zeroSlot_(d_ * d_ * kLanes + kMedianPadding),
+          bonusSlot_(zeroSlot_ + 1), weights_(static_cast<std::size_t>(bonusSlot_) + 1, 0.0),
+          bins_(kRanked ? 0 : 2 * kBins * kLanes, 0.0),
           keys_(kRanked ? d_ * (d_ + kLanes - 1) + kLanes : 0, kCountStep),
           interiorByteKernel_(byteKernelFor(kernels, D2 ? MedianIndexForm::Mirrored : MedianIndexForm::Plain)),
           borderByteKernel_(byteKernelFor(kernels, D2 ? MedianIndexForm::Doubled : MedianIndexForm::Plain)),
@@ -54,7 +54,14 @@ public:
         weights_[static_cast<std::size_t>(bonusSlot_)] = bonus_;
     }
 
-    void run() { walkLaneGroups(job_.source.width, job_.source.height, r_, *this); }
+    void run() {
+        // 8-bit groups that a kernel finds whole are wider.
+        if constexpr (!kRanked) {
+            if (interiorByteKernel_)
+                return walkLaneGroups<kByteMedianGroup>(job_.source.width, job_.source.height, r_, *this);
+        }
+        walkLaneGroups(job_.source.width, job_.source.height, r_, *this);
+    }
 
     // The lane walk's calls.
     void beginRow(const RowSpan& span) { span_ = span; }
@@ -62,22 +69,39 @@ public:
 
     template <bool Interior, int Lanes>
     void outputs(int x, const RowSpan& span) {
+        if constexpr (Lanes == kByteMedianGroup && Lanes != kLanes)
+            byteGroupOutputs<Interior>(x, span);
+        else
+            laneOutputs<Interior, Lanes>(x, span);
+    }
+
+private:
+    // A group of 8-bit outputs through a level's kernel, which does it all.
+    template <bool Interior>
+    void byteGroupOutputs(int x, const RowSpan& span) {
+        static_assert(!kRanked, "only 8-bit groups are this wide");
+        const ByteKernel byteKernel = Interior ? interiorByteKernel_ : borderByteKernel_;
+        if (!byteKernel) {
+            for (int at = x; at < x + kByteMedianGroup; at += kLanes) laneOutputs<Interior, kLanes>(at, span);
+            return;
+        }
+        const int y = span.y;
+        int centres[kByteMedianGroup];
+        for (int l = 0; l < kByteMedianGroup; ++l) centres[l] = job_.reference.row(y)[x + l];
+        int results[kByteMedianGroup];
+        const unsigned found = byteKernel(medianWeightGroup<kByteMedianGroup>(job_, x, span, centres, Interior),
+                                          byteBonus_, byteBins_.data(), results);
+        for (int l = 0; l < kByteMedianGroup; ++l) {
+            Sample& out = job_.destination.row(y)[x + l];
+            out = (found >> l & 1u) != 0 ? static_cast<Sample>(results[l]) : job_.source.row(y)[x + l];
+        }
+    }
+
+    template <bool Interior, int Lanes>
+    void laneOutputs(int x, const RowSpan& span) {
         const int y = span.y;
         int centres[Lanes];
         for (int l = 0; l < Lanes; ++l) centres[l] = readSample(job_.reference.row(y)[x + l], job_.peak);
-        if constexpr (!kRanked && Lanes == kMedianGroup) {
-            const ByteKernel byteKernel = Interior ? interiorByteKernel_ : borderByteKernel_;
-            if (byteKernel) {
-                int results[Lanes];
-                const unsigned found = byteKernel(medianWeightGroup(job_, x, span, centres, Interior), byteBonus_,
-                                                  byteBins_.data(), results);
-                for (int l = 0; l < Lanes; ++l) {
-                    Sample& out = job_.destination.row(y)[x + l];
-                    out = (found >> l & 1u) != 0 ? static_cast<Sample>(results[l]) : job_.source.row(y)[x + l];
-                }
-                return;
-            }
-        }
         double sums[Lanes];
         const WeightKernel kernel = Interior ? interiorKernel_ : borderKernel_;
         int lowest[Lanes], highest[Lanes];
@@ -135,8 +159,7 @@ private:
     // and every lane walks that order, its weight +0.0 on the samples outside
     // its own window.
     template <int Lanes>
-    void rankedMedians(int x, const int* centres, const double* halves, const bool* active, int* results,
-                       bool* found) {
+    void rankedMedians(int x, const int* centres, const double* halves, const bool* active, int* results, bool* found) {
         const int peak = job_.peak;
         const int x0 = std::max(0, x - r_), x1 = std::min(job_.source.width - 1, x + Lanes - 1 + r_);
         const int width = x1 - x0 + 1;
@@ -297,10 +320,10 @@ private:
     const double bonus_;
     const WeightKernel interiorKernel_;  // null: the weights are formed here
     const WeightKernel borderKernel_;
-    decltype(MedianKernels::search) const search_;              // null: the searches run here
+    decltype(MedianKernels::search) const search_;                // null: the searches run here
     decltype(MedianKernels::countSmaller) const countSmaller_;    // null: counted here
     decltype(MedianKernels::searchOrdered) const searchOrdered_;  // null: searched here
-    const int zeroSlot_;  // in weights_: a +0.0 and, after it, the centre bonus
+    const int zeroSlot_;                                          // in weights_: a +0.0 and, after it, the centre bonus
     const int bonusSlot_;
     // Lane l of window position p at p * kLanes + l, a kernel's padding, and
     // the two slots above.

@@ -7,14 +7,14 @@
 
 namespace lisselmark {
 
-// The windows of outputs x to x + kMedianGroup - 1 of the span's row, for a
-// weight kernel; `centres` as read (at most peak). Only a group of
-// kMedianGroup lanes goes to a kernel, so fewer centres leave the rest 0.
-template <class Sample, int Lanes>
-MedianWeightGroup<Sample> medianWeightGroup(const PlaneJob<Sample>& job, int x, const RowSpan& span,
-                                            const int (&centres)[Lanes], bool interior) {
+// The windows of outputs x to x + Group - 1 of the span's row, for a
+// kernel; `centres` as read (at most peak). Only a group of Group lanes goes
+// to a kernel, so fewer centres leave the rest 0.
+template <int Group = kMedianGroup, class Sample, int Lanes>
+MedianWeightGroup<Sample, Group> medianWeightGroup(const PlaneJob<Sample>& job, int x, const RowSpan& span,
+                                                   const int (&centres)[Lanes], bool interior) {
     const int r = job.weights.diameter / 2;
-    MedianWeightGroup<Sample> g;
+    MedianWeightGroup<Sample, Group> g;
     g.window = job.source.row(span.firstY) + (x - r);
     g.mirror = interior ? job.source.row(2 * span.y - span.firstY) + (x + r) : nullptr;
     g.stride = job.source.stride;
@@ -24,7 +24,7 @@ MedianWeightGroup<Sample> medianWeightGroup(const PlaneJob<Sample>& job, int x, 
     g.peak = job.peak;
     g.spatial = job.weights.spatial;
     g.diffCentre = job.weights.diffCentre;
-    for (int l = 0; l < Lanes && l < kMedianGroup; ++l) g.centres[l] = centres[l];
+    for (int l = 0; l < Lanes && l < Group; ++l) g.centres[l] = centres[l];
     return g;
 }
 

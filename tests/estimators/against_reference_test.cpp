@@ -71,6 +71,10 @@ const Case kCases[] = {
     {kMedians, 16, 19, 17, 15, false, false, 1, 1, 5.0, 5000.0, 1.0, 1},
     // d = 25: more window samples than are ranked by counting
     {kMedians, 12, 30, 27, 25, true, true, 2, 1, 6.0, 80.0, 2.0, 2},
+    // 8-bit rows wide enough for several groups of eight at d = 3, 7 and 11
+    {kMedians, 8, 37, 9, 3, true, false, 2, 2, 1.4, 12.0, 1.0, 1},
+    {kMedians, 8, 41, 12, 7, true, true, 2, 1, 2.0, 30.0, 1.0, 2},
+    {kMedians, 8, 45, 14, 11, false, true, 7, 2, 3.0, 20.0, 3.0, 3},
 };
 
 struct Param {
