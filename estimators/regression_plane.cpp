@@ -41,6 +41,10 @@ public:
           halfRange_(D2 ? 2 * job.peak : job.peak), sumLanes_(fit.sumLanes),
           interiorKernel_(weightKernel(fit, median, D2 ? MedianIndexForm::Mirrored : MedianIndexForm::Plain)),
           borderKernel_(weightKernel(fit, median, D2 ? MedianIndexForm::Doubled : MedianIndexForm::Plain)),
+          wideInteriorKernel_(fit.sumFloatLanesWide[static_cast<int>(D2 ? FloatDifferenceForm::Mirrored
+                                                                        : FloatDifferenceForm::Plain)]),
+          wideBorderKernel_(fit.sumFloatLanesWide[static_cast<int>(D2 ? FloatDifferenceForm::Doubled
+                                                                      : FloatDifferenceForm::Plain)]),
           weights_(static_cast<std::size_t>(d_) * d_ * kLanes + std::max(kMedianPadding, kSumPadding)),
           valueStride_(d_ + kLanes - 1), values_(static_cast<std::size_t>(valueStride_) * d_ + kSumPadding) {}
 
@@ -107,6 +111,17 @@ private:
     void laneEquations(int x, const RowSpan& span, const Value (&centres)[kLanes], NormalEquations* equations) {
         const WeightKernel kernel = Interior ? interiorKernel_ : borderKernel_;
         if constexpr (kFloat) {
+            (void)centres;
+            if (aheadX_ == x && aheadY_ == span.y) {  // summed with the group before
+                std::copy(ahead_, ahead_ + kLanes, equations);
+                aheadX_ = -1;
+                return;
+            }
+            // Where the next group lies in the middle stretch too and the
+            // level has a kernel for both, both are summed at once.
+            const FloatLaneSumKernel wideKernel = Interior ? wideInteriorKernel_ : wideBorderKernel_;
+            const bool wide = wideKernel && x + kFloatSumGroupWide <= job_.source.width - r_;
+            const int outputs = wide ? kFloatSumGroupWide : kLanes;
             FloatLaneSumGroup g;
             g.window = job_.source.row(span.firstY) + (x - r_);
             g.mirror = Interior && D2 ? job_.source.row(2 * span.y - span.firstY) + (x + r_) : nullptr;
@@ -117,10 +132,20 @@ private:
             g.spatial = job_.weights.spatial;
             g.diffCentre = job_.weights.diffCentre;
             g.halfRange = halfRange_;
-            for (int l = 0; l < kLanes; ++l) g.centres[l] = centres[l];
+            const float* centreRow = job_.reference.row(span.y) + x;
+            for (int l = 0; l < outputs; ++l) g.centres[l] = centreRow[l];
             g.allFinite = nonFiniteRowsBefore_[span.firstY + span.rows] == nonFiniteRowsBefore_[span.firstY] &&
-                          allFinite(g.centres, kLanes);
-            kernel(g, equations);
+                          allFinite(g.centres, outputs);
+            if (wide) {
+                NormalEquations both[kFloatSumGroupWide];
+                wideKernel(g, both);
+                std::copy(both, both + kLanes, equations);
+                std::copy(both + kLanes, both + 2 * kLanes, ahead_);
+                aheadX_ = x + kLanes;
+                aheadY_ = span.y;
+            } else {
+                kernel(g, equations);
+            }
         } else {
             double weightSums[kLanes];
             int lowest[kLanes], highest[kLanes];  // the medians'; unused here
@@ -211,10 +236,16 @@ private:
     void (*const sumLanes_)(const LaneSumGroup&, NormalEquations*);
     const WeightKernel interiorKernel_;
     const WeightKernel borderKernel_;
+    const FloatLaneSumKernel wideInteriorKernel_;  // float planes: two groups at once, or null
+    const FloatLaneSumKernel wideBorderKernel_;
     std::vector<double> weights_;  // lane l of window position p at p * kLanes + l
     const int valueStride_;        // the lanes' windows' columns together
     std::vector<double> values_;   // the windows' samples as doubles, row by row
-    std::vector<int> nonFiniteRowsBefore_;  // float planes: source rows above y with a sample not finite
+    // Float planes:
+    std::vector<int> nonFiniteRowsBefore_;  // source rows above y with a sample not finite
+    NormalEquations ahead_[kLanes];         // the group at (aheadX_, aheadY_), summed with the one before
+    int aheadX_ = -1;
+    int aheadY_ = -1;
 };
 
 }  // namespace

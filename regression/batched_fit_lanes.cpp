@@ -655,35 +655,53 @@ void sumNormalEquationLanes(const LaneSumGroup& group, NormalEquations* equation
 
 }  // namespace lisselmark::LISSELMARK_LEVEL
 
-// float_normal_equation_lanes.cpp; the AVX-512 level takes AVX2's.
-#if LISSELMARK_LEVEL_AVX512
-#define LISSELMARK_FLOAT_SUMS_LEVEL avx2
-#define LISSELMARK_HAS_FLOAT_SUMS LISSELMARK_BUILT_AVX2
-#else
-#define LISSELMARK_FLOAT_SUMS_LEVEL LISSELMARK_LEVEL
-#define LISSELMARK_HAS_FLOAT_SUMS 1
-#endif
-
-#if LISSELMARK_HAS_FLOAT_SUMS
-namespace lisselmark::LISSELMARK_FLOAT_SUMS_LEVEL {
+// float_normal_equation_lanes.cpp: this level's float kernels sum groups of
+// kFloatSumGroupWide windows at AVX-512, of kSumGroup elsewhere; AVX-512
+// takes AVX2's for groups of kSumGroup.
+namespace lisselmark::LISSELMARK_LEVEL {
 template <FloatDifferenceForm Form>
 void sumFloatNormalEquationLanes(const FloatLaneSumGroup& group, NormalEquations* equations);
-}  // namespace lisselmark::LISSELMARK_FLOAT_SUMS_LEVEL
+}  // namespace lisselmark::LISSELMARK_LEVEL
+#if LISSELMARK_LEVEL_AVX512 && LISSELMARK_BUILT_AVX2
+namespace lisselmark::avx2 {
+template <FloatDifferenceForm Form>
+void sumFloatNormalEquationLanes(const FloatLaneSumGroup& group, NormalEquations* equations);
+}  // namespace lisselmark::avx2
 #endif
 
 namespace lisselmark::LISSELMARK_LEVEL {
 
+namespace {
+
+// The kernels with the float sums of `narrow` and `wide` (three each, by
+// form; null: none).
+constexpr FitKernels fitKernelsWith(const FloatLaneSumKernel* narrow, const FloatLaneSumKernel* wide) {
+    FitKernels kernels{&fitValues, &decompose, &sumNormalEquationLanes};
+    for (int form = 0; form < 3; ++form) {
+        kernels.sumFloatLanes[form] = narrow ? narrow[form] : nullptr;
+        kernels.sumFloatLanesWide[form] = wide ? wide[form] : nullptr;
+    }
+    return kernels;
+}
+
+constexpr FloatLaneSumKernel kOwnFloatSums[3] = {&sumFloatNormalEquationLanes<FloatDifferenceForm::Plain>,
+                                                 &sumFloatNormalEquationLanes<FloatDifferenceForm::Doubled>,
+                                                 &sumFloatNormalEquationLanes<FloatDifferenceForm::Mirrored>};
+#if LISSELMARK_LEVEL_AVX512 && LISSELMARK_BUILT_AVX2
+constexpr FloatLaneSumKernel kAvx2FloatSums[3] = {&avx2::sumFloatNormalEquationLanes<FloatDifferenceForm::Plain>,
+                                                  &avx2::sumFloatNormalEquationLanes<FloatDifferenceForm::Doubled>,
+                                                  &avx2::sumFloatNormalEquationLanes<FloatDifferenceForm::Mirrored>};
+#endif
+
+}  // namespace
+
 extern const FitKernels fitKernels;
-#if LISSELMARK_HAS_FLOAT_SUMS
-const FitKernels fitKernels = {
-    &fitValues,
-    &decompose,
-    &sumNormalEquationLanes,
-    {&LISSELMARK_FLOAT_SUMS_LEVEL::sumFloatNormalEquationLanes<FloatDifferenceForm::Plain>,
-     &LISSELMARK_FLOAT_SUMS_LEVEL::sumFloatNormalEquationLanes<FloatDifferenceForm::Doubled>,
-     &LISSELMARK_FLOAT_SUMS_LEVEL::sumFloatNormalEquationLanes<FloatDifferenceForm::Mirrored>}};
+#if LISSELMARK_LEVEL_AVX512 && LISSELMARK_BUILT_AVX2
+const FitKernels fitKernels = fitKernelsWith(kAvx2FloatSums, kOwnFloatSums);
+#elif LISSELMARK_LEVEL_AVX512
+const FitKernels fitKernels = fitKernelsWith(nullptr, kOwnFloatSums);
 #else
-const FitKernels fitKernels = {&fitValues, &decompose, &sumNormalEquationLanes, {}};
+const FitKernels fitKernels = fitKernelsWith(kOwnFloatSums, nullptr);
 #endif
 
 }  // namespace lisselmark::LISSELMARK_LEVEL

@@ -36,9 +36,12 @@ enum class FloatDifferenceForm {
     Mirrored,  // (2c - n) - m: d2 on a window inside the plane
 };
 
-// The windows of kSumGroup neighbouring outputs (x, y) to (x + kSumGroup - 1,
-// y) of a float plane whose columns all lie inside the plane, for a float
-// lane sum kernel. Plain data only, like LaneSumGroup.
+// How many neighbouring windows a wide float lane sum kernel sums at once.
+inline constexpr int kFloatSumGroupWide = 2 * kSumGroup;
+
+// The windows of kSumGroup (or kFloatSumGroupWide) neighbouring outputs (x,
+// y), (x + 1, y), ... of a float plane whose columns all lie inside the
+// plane, for a float lane sum kernel. Plain data only, like LaneSumGroup.
 struct FloatLaneSumGroup {
     const float* window = nullptr;  // plane row firstY, column x - r
     const float* mirror = nullptr;  // Mirrored: plane row 2y - firstY, column x + r
@@ -49,7 +52,7 @@ struct FloatLaneSumGroup {
     const double* spatial = nullptr;
     const double* diffCentre = nullptr;  // symmetric about its centre entry
     double halfRange = 0.0;              // the table's entries on either side of its centre
-    float centres[kSumGroup] = {};
+    float centres[kFloatSumGroupWide] = {};
     bool allFinite = false;  // every sample the group reads, its centres included, is finite
 };
 
@@ -77,6 +80,8 @@ struct FitKernels {
     // equations[l].a[0][0] is lane l's weight sum. Null where the level has
     // none.
     FloatLaneSumKernel sumFloatLanes[3] = {};  // [FloatDifferenceForm]
+    // The same for kFloatSumGroupWide windows; null where the level has none.
+    FloatLaneSumKernel sumFloatLanesWide[3] = {};
 };
 
 // The kernels of `level`, which must be built (see isaLevelBuilt): the

@@ -1,6 +1,6 @@
-// The normal-equation sums of four neighbouring windows of a float plane,
-// one window per vector lane, their weights formed on the way; compiled once
-// per vector level.
+// The normal-equation sums of neighbouring windows of a float plane, one
+// window per vector lane, their weights formed on the way; compiled once per
+// vector level.
 //
 // Each lane runs the float walk's sequence for its own window: the same
 // samples in the same order; the difference formed in double in the same
@@ -12,9 +12,9 @@
 // value +0.0, whose products are +0.0 and leave every sum as it was, since a
 // sum from +0.0 is never -0.0. Its difference becomes 0, a safe index.
 //
-// The AVX-512 level has no kernel of its own here: it uses AVX2's, as a
-// group of four would half-fill its vectors (twice the table loads per
-// lane) and its loads would reach past the group's columns.
+// A group of four fills the vectors of AVX2 and NEON; the AVX-512 level sums
+// eight windows at once in its eight lanes (and leaves groups of four to
+// AVX2's kernel, as they would half-fill its vectors).
 //
 // Everything here lives in the level's namespace or has internal linkage,
 // so no code built with this level's instructions can stand in for baseline
@@ -26,13 +26,19 @@
 #include "regression/fit_kernels.h"
 #include "regression/lane_sums.h"
 
-#if !LISSELMARK_LEVEL_AVX512
-
 namespace lisselmark::LISSELMARK_LEVEL {
+
+// The windows one call sums.
+#if LISSELMARK_LEVEL_AVX512
+constexpr int kFloatGroup = kFloatSumGroupWide;
+#else
+constexpr int kFloatGroup = kSumGroup;
+#endif
 
 namespace {
 
-static_assert(kGroup % kLanes == 0, "a group fills whole vectors, so sample loads stay inside its columns");
+constexpr int kVectors = kVectorsFor<kFloatGroup>;
+static_assert(kFloatGroup % kLanes == 0, "a group fills whole vectors, so sample loads stay inside its columns");
 
 constexpr double kScale = 65535.0;  // a float sample v stands for v * 65535
 
@@ -100,7 +106,7 @@ void sumFloatGroup(const FloatLaneSumGroup& g, NormalEquations* equations) {
         if constexpr (Form == FloatDifferenceForm::Mirrored) mirror -= g.stride;
         spatialRow += d;
     }
-    storeEquations(s, equations);
+    storeEquations<kFloatGroup>(s, equations);
 }
 
 // The common diameters get a window whose size the compiler knows.
@@ -132,5 +138,3 @@ template void sumFloatNormalEquationLanes<FloatDifferenceForm::Doubled>(const Fl
 template void sumFloatNormalEquationLanes<FloatDifferenceForm::Mirrored>(const FloatLaneSumGroup&, NormalEquations*);
 
 }  // namespace lisselmark::LISSELMARK_LEVEL
-
-#endif

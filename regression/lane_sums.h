@@ -18,9 +18,9 @@ namespace lisselmark::LISSELMARK_LEVEL {
 
 namespace {
 
-constexpr int kGroup = kSumGroup;
-constexpr int kVectors = kLanes >= kGroup ? 1 : kGroup / kLanes;  // per sum
-static_assert(kLanes >= kGroup || kGroup % kLanes == 0, "a group fills whole vectors");
+// The vectors per sum for a group of `Group` windows.
+template <int Group>
+constexpr int kVectorsFor = kLanes >= Group ? 1 : Group / kLanes;
 
 struct LaneSums {
     Doubles w, wy, wi, wj, iwi, iwj, jwi, jwj, iwy, jwy;
@@ -48,10 +48,13 @@ struct LaneSums {
     }
 };
 
-// equations[l] for each window l of the group, from its vectors' lanes.
-[[gnu::always_inline]] inline void storeEquations(const LaneSums (&s)[kVectors], NormalEquations* equations) {
-    for (int v = 0; v < kVectors; ++v)
-        for (int l = 0; l < kLanes && v * kLanes + l < kGroup; ++l) {
+// equations[l] for each window l of a group of `Group`, from its vectors'
+// lanes.
+template <int Group>
+[[gnu::always_inline]] inline void storeEquations(const LaneSums (&s)[kVectorsFor<Group>], NormalEquations* equations) {
+    static_assert(kLanes >= Group || Group % kLanes == 0, "a group fills whole vectors");
+    for (int v = 0; v < kVectorsFor<Group>; ++v)
+        for (int l = 0; l < kLanes && v * kLanes + l < Group; ++l) {
             const LaneSums& t = s[v];
             const double wi = laneOf(t.wi, l), wj = laneOf(t.wj, l);
             equations[v * kLanes + l] = NormalEquations{{{laneOf(t.w, l), wi, wj},

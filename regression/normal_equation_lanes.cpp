@@ -20,6 +20,8 @@ namespace lisselmark::LISSELMARK_LEVEL {
 
 namespace {
 
+constexpr int kGroup = kSumGroup;
+constexpr int kVectors = kVectorsFor<kGroup>;
 static_assert(kLanes <= kGroup + kSumPadding, "the upper lanes' loads stay inside the padding");
 
 template <int FixedColumns>
@@ -39,7 +41,7 @@ void sumGroup(const LaneSumGroup& g, NormalEquations* equations) {
         weights += static_cast<std::ptrdiff_t>(columns) * kGroup;
         values += g.valueStride;
     }
-    storeEquations(s, equations);
+    storeEquations<kGroup>(s, equations);
 }
 
 }  // namespace

@@ -110,9 +110,10 @@ struct Shape {
 
 // Larger windows than planes would allow at creation are not tried; d + 1
 // wide planes give the narrowest middle stretch.
-// The vector paths need a middle stretch of at least 4 (the last shape has
-// 2): 4 wide, and wider with a last group that overlaps the one before.
-const Shape kShapes[] = {{13, 9, 3}, {12, 10, 5}, {8, 9, 7}, {14, 12, 9}, {15, 11, 5}};
+// The vector paths need a middle stretch of at least 4 (8 x 9 at d 7 has
+// 2): 4 wide, and wider with a last group that overlaps the one before; 8
+// and more for two groups at once, then one, then single outputs.
+const Shape kShapes[] = {{13, 9, 3}, {12, 10, 5}, {8, 9, 7}, {14, 12, 9}, {15, 11, 5}, {22, 12, 9}};
 
 using Estimate = std::function<std::optional<double>(const reference::FloatWindow&)>;
 
