@@ -659,12 +659,12 @@ void sumNormalEquationLanes(const LaneSumGroup& group, NormalEquations* equation
 // kFloatSumGroupWide windows at AVX-512, of kSumGroup elsewhere; AVX-512
 // takes AVX2's for groups of kSumGroup.
 namespace lisselmark::LISSELMARK_LEVEL {
-template <FloatDifferenceForm Form>
+template <int Group, FloatDifferenceForm Form>
 void sumFloatNormalEquationLanes(const FloatLaneSumGroup& group, NormalEquations* equations);
 }  // namespace lisselmark::LISSELMARK_LEVEL
 #if LISSELMARK_LEVEL_AVX512 && LISSELMARK_BUILT_AVX2
 namespace lisselmark::avx2 {
-template <FloatDifferenceForm Form>
+template <int Group, FloatDifferenceForm Form>
 void sumFloatNormalEquationLanes(const FloatLaneSumGroup& group, NormalEquations* equations);
 }  // namespace lisselmark::avx2
 #endif
@@ -684,24 +684,26 @@ constexpr FitKernels fitKernelsWith(const FloatLaneSumKernel* narrow, const Floa
     return kernels;
 }
 
-constexpr FloatLaneSumKernel kOwnFloatSums[3] = {&sumFloatNormalEquationLanes<FloatDifferenceForm::Plain>,
-                                                 &sumFloatNormalEquationLanes<FloatDifferenceForm::Doubled>,
-                                                 &sumFloatNormalEquationLanes<FloatDifferenceForm::Mirrored>};
+template <int Group>
+constexpr FloatLaneSumKernel kOwnFloatSums[3] = {&sumFloatNormalEquationLanes<Group, FloatDifferenceForm::Plain>,
+                                                 &sumFloatNormalEquationLanes<Group, FloatDifferenceForm::Doubled>,
+                                                 &sumFloatNormalEquationLanes<Group, FloatDifferenceForm::Mirrored>};
 #if LISSELMARK_LEVEL_AVX512 && LISSELMARK_BUILT_AVX2
-constexpr FloatLaneSumKernel kAvx2FloatSums[3] = {&avx2::sumFloatNormalEquationLanes<FloatDifferenceForm::Plain>,
-                                                  &avx2::sumFloatNormalEquationLanes<FloatDifferenceForm::Doubled>,
-                                                  &avx2::sumFloatNormalEquationLanes<FloatDifferenceForm::Mirrored>};
+constexpr FloatLaneSumKernel kAvx2FloatSums[3] = {
+    &avx2::sumFloatNormalEquationLanes<kSumGroup, FloatDifferenceForm::Plain>,
+    &avx2::sumFloatNormalEquationLanes<kSumGroup, FloatDifferenceForm::Doubled>,
+    &avx2::sumFloatNormalEquationLanes<kSumGroup, FloatDifferenceForm::Mirrored>};
 #endif
 
 }  // namespace
 
 extern const FitKernels fitKernels;
 #if LISSELMARK_LEVEL_AVX512 && LISSELMARK_BUILT_AVX2
-const FitKernels fitKernels = fitKernelsWith(kAvx2FloatSums, kOwnFloatSums);
+const FitKernels fitKernels = fitKernelsWith(kAvx2FloatSums, kOwnFloatSums<kFloatSumGroupWide>);
 #elif LISSELMARK_LEVEL_AVX512
-const FitKernels fitKernels = fitKernelsWith(nullptr, kOwnFloatSums);
+const FitKernels fitKernels = fitKernelsWith(nullptr, kOwnFloatSums<kFloatSumGroupWide>);
 #else
-const FitKernels fitKernels = fitKernelsWith(kOwnFloatSums, nullptr);
+const FitKernels fitKernels = fitKernelsWith(kOwnFloatSums<kSumGroup>, nullptr);
 #endif
 
 }  // namespace lisselmark::LISSELMARK_LEVEL

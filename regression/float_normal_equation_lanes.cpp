@@ -28,17 +28,7 @@
 
 namespace lisselmark::LISSELMARK_LEVEL {
 
-// The windows one call sums.
-#if LISSELMARK_LEVEL_AVX512
-constexpr int kFloatGroup = kFloatSumGroupWide;
-#else
-constexpr int kFloatGroup = kSumGroup;
-#endif
-
 namespace {
-
-constexpr int kVectors = kVectorsFor<kFloatGroup>;
-static_assert(kFloatGroup % kLanes == 0, "a group fills whole vectors, so sample loads stay inside its columns");
 
 constexpr double kScale = 65535.0;  // a float sample v stands for v * 65535
 
@@ -55,8 +45,10 @@ constexpr double kScale = 65535.0;  // a float sample v stands for v * 65535
 
 // Without `CheckFinite` the caller knows that every sample the group reads
 // is finite.
-template <FloatDifferenceForm Form, int FixedD, bool CheckFinite>
+template <int Group, FloatDifferenceForm Form, int FixedD, bool CheckFinite>
 void sumFloatGroup(const FloatLaneSumGroup& g, NormalEquations* equations) {
+    constexpr int kVectors = kVectorsFor<Group>;
+    static_assert(Group % kLanes == 0, "a group fills whole vectors, so sample loads stay inside its columns");
     const int d = FixedD ? FixedD : g.diameter;
     const Doubles limit = splat(g.halfRange);
     Doubles c[kVectors], twiceC[kVectors];
@@ -106,18 +98,18 @@ void sumFloatGroup(const FloatLaneSumGroup& g, NormalEquations* equations) {
         if constexpr (Form == FloatDifferenceForm::Mirrored) mirror -= g.stride;
         spatialRow += d;
     }
-    storeEquations<kFloatGroup>(s, equations);
+    storeEquations<Group>(s, equations);
 }
 
 // The common diameters get a window whose size the compiler knows.
-template <FloatDifferenceForm Form, bool CheckFinite>
+template <int Group, FloatDifferenceForm Form, bool CheckFinite>
 void sumFloatGroupOf(const FloatLaneSumGroup& g, NormalEquations* equations) {
     switch (g.diameter) {
-    case 3: return sumFloatGroup<Form, 3, CheckFinite>(g, equations);
-    case 5: return sumFloatGroup<Form, 5, CheckFinite>(g, equations);
-    case 7: return sumFloatGroup<Form, 7, CheckFinite>(g, equations);
-    case 9: return sumFloatGroup<Form, 9, CheckFinite>(g, equations);
-    default: return sumFloatGroup<Form, 0, CheckFinite>(g, equations);
+    case 3: return sumFloatGroup<Group, Form, 3, CheckFinite>(g, equations);
+    case 5: return sumFloatGroup<Group, Form, 5, CheckFinite>(g, equations);
+    case 7: return sumFloatGroup<Group, Form, 7, CheckFinite>(g, equations);
+    case 9: return sumFloatGroup<Group, Form, 9, CheckFinite>(g, equations);
+    default: return sumFloatGroup<Group, Form, 0, CheckFinite>(g, equations);
     }
 }
 
@@ -125,16 +117,26 @@ void sumFloatGroupOf(const FloatLaneSumGroup& g, NormalEquations* equations) {
 
 // Samples that are not finite need masks per sample, which most groups can
 // do without.
-template <FloatDifferenceForm Form>
+template <int Group, FloatDifferenceForm Form>
 void sumFloatNormalEquationLanes(const FloatLaneSumGroup& g, NormalEquations* equations) {
     if (g.allFinite)
-        sumFloatGroupOf<Form, false>(g, equations);
+        sumFloatGroupOf<Group, Form, false>(g, equations);
     else
-        sumFloatGroupOf<Form, true>(g, equations);
+        sumFloatGroupOf<Group, Form, true>(g, equations);
 }
 
-template void sumFloatNormalEquationLanes<FloatDifferenceForm::Plain>(const FloatLaneSumGroup&, NormalEquations*);
-template void sumFloatNormalEquationLanes<FloatDifferenceForm::Doubled>(const FloatLaneSumGroup&, NormalEquations*);
-template void sumFloatNormalEquationLanes<FloatDifferenceForm::Mirrored>(const FloatLaneSumGroup&, NormalEquations*);
+// Eight windows in two vectors of four (AVX2) need more registers than the
+// level has: measured slower than two calls for four.
+#if LISSELMARK_LEVEL_AVX512
+constexpr int kFloatGroup = kFloatSumGroupWide;
+#else
+constexpr int kFloatGroup = kSumGroup;
+#endif
+template void sumFloatNormalEquationLanes<kFloatGroup, FloatDifferenceForm::Plain>(const FloatLaneSumGroup&,
+                                                                                   NormalEquations*);
+template void sumFloatNormalEquationLanes<kFloatGroup, FloatDifferenceForm::Doubled>(const FloatLaneSumGroup&,
+                                                                                     NormalEquations*);
+template void sumFloatNormalEquationLanes<kFloatGroup, FloatDifferenceForm::Mirrored>(const FloatLaneSumGroup&,
+                                                                                      NormalEquations*);
 
 }  // namespace lisselmark::LISSELMARK_LEVEL
