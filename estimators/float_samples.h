@@ -22,16 +22,16 @@ inline constexpr bool kFloatSample = std::is_floating_point_v<Sample>;
 // (finite) centre c: c - n; with D2, inside the plane (2c - n) - m for n's
 // mirrored partner m (read only then), elsewhere 2 (c - n); each step in
 // double. False where n, or m where read, is not finite: the walk then
-// leaves the sample out.
-template <bool D2, bool Interior, class ReadPartner>
+// leaves the sample out. `KnownFinite`: the caller knows they are.
+template <bool D2, bool Interior, bool KnownFinite = false, class ReadPartner>
 inline bool floatDifference(double c, float n, ReadPartner partner, double& delta) {
-    if (!std::isfinite(n)) return false;
+    if (!KnownFinite && !std::isfinite(n)) return false;
     if constexpr (!D2) {
         (void)partner;
         delta = c - static_cast<double>(n);
     } else if constexpr (Interior) {
         const double m = partner();
-        if (!std::isfinite(m)) return false;
+        if (!KnownFinite && !std::isfinite(m)) return false;
         delta = (2.0 * c - static_cast<double>(n)) - m;
     } else {
         (void)partner;

@@ -53,7 +53,7 @@ public:
         if (!fit) return false;
         if constexpr (kFloat) {
             (void)median;
-            return weightKernel(*fit, median, MedianIndexForm::Plain) != nullptr;
+            return true;  // without lane kernels one output at a time
         } else {
             return fit->sumLanes && median && weightKernel(*fit, median, MedianIndexForm::Plain);
         }
@@ -86,7 +86,11 @@ public:
         if constexpr (Lanes == kLanes) {
             // No window column leaves the plane, so every lane has the whole
             // row width of the window.
-            laneEquations<Interior>(x, span, centres, equations);
+            if (interiorKernel_) {
+                laneEquations<Interior>(x, span, centres, equations);
+            } else {
+                for (int l = 0; l < kLanes; ++l) equations[l] = singleEquations<Interior>(x + l, span, centres[l]);
+            }
         } else {
             const int x0 = std::max(0, x - r_);
             firstCol = x0 - (x - r_);
@@ -134,8 +138,7 @@ private:
             g.halfRange = halfRange_;
             const float* centreRow = job_.reference.row(span.y) + x;
             for (int l = 0; l < outputs; ++l) g.centres[l] = centreRow[l];
-            g.allFinite = nonFiniteRowsBefore_[span.firstY + span.rows] == nonFiniteRowsBefore_[span.firstY] &&
-                          allFinite(g.centres, outputs);
+            g.allFinite = finiteRows(span) && allFinite(g.centres, outputs);
             if (wide) {
                 NormalEquations both[kFloatSumGroupWide];
                 wideKernel(g, both);
@@ -170,29 +173,17 @@ private:
     // as the walk adds them.
     template <bool Interior>
     NormalEquations singleEquations(int x, const RowSpan& span, Value centre) {
-        const int x0 = std::max(0, x - r_);
-        const int columns = std::min(job_.source.width - 1, x + r_) - x0 + 1;
-        const int firstCol = x0 - (x - r_);
         NormalEquationSums sums;
         if constexpr (kFloat) {
             if (!std::isfinite(centre)) return sums.equations();
-            const double c = centre;
-            for (int k = 0; k < span.rows; ++k) {
-                const int yy = span.firstY + k;
-                const float* row = job_.source.row(yy) + x0;
-                const float* mirrorRow = job_.source.row(Interior ? 2 * span.y - yy : yy);
-                const double* spatialRow =
-                    job_.weights.spatial + static_cast<std::ptrdiff_t>(span.firstRow + k) * d_ + firstCol;
-                for (int col = 0; col < columns; ++col) {
-                    double delta;
-                    if (!floatDifference<D2, Interior>(c, row[col], [&] { return mirrorRow[2 * x - (x0 + col)]; },
-                                                       delta))
-                        continue;
-                    const double w = spatialRow[col] * job_.weights.diffCentre[floatTableDistance(delta, halfRange_)];
-                    sums.add(static_cast<double>(k), static_cast<double>(col), w, static_cast<double>(row[col]));
-                }
-            }
+            if (finiteRows(span))
+                sumFloatWindow<Interior, true>(x, span, centre, sums);
+            else
+                sumFloatWindow<Interior, false>(x, span, centre, sums);
         } else {
+            const int x0 = std::max(0, x - r_);
+            const int columns = std::min(job_.source.width - 1, x + r_) - x0 + 1;
+            const int firstCol = x0 - (x - r_);
             double weightSums[1];
             Value centres[1] = {centre};
             windowWeights<Sample, D2, Interior, 1>(job_, x, span.y, centres, weights_.data(), weightSums);
@@ -206,6 +197,35 @@ private:
             }
         }
         return sums.equations();
+    }
+
+    // The float walk's sums of one window (its centre finite); `KnownFinite`:
+    // every sample of its rows is.
+    template <bool Interior, bool KnownFinite>
+    void sumFloatWindow(int x, const RowSpan& span, double c, NormalEquationSums& sums) const {
+        const int x0 = std::max(0, x - r_);
+        const int columns = std::min(job_.source.width - 1, x + r_) - x0 + 1;
+        const int firstCol = x0 - (x - r_);
+        for (int k = 0; k < span.rows; ++k) {
+            const int yy = span.firstY + k;
+            const float* row = job_.source.row(yy) + x0;
+            const float* mirrorRow = job_.source.row(Interior ? 2 * span.y - yy : yy);
+            const double* spatialRow =
+                job_.weights.spatial + static_cast<std::ptrdiff_t>(span.firstRow + k) * d_ + firstCol;
+            for (int col = 0; col < columns; ++col) {
+                double delta;
+                if (!floatDifference<D2, Interior, KnownFinite>(
+                        c, row[col], [&] { return mirrorRow[2 * x - (x0 + col)]; }, delta))
+                    continue;
+                const double w = spatialRow[col] * job_.weights.diffCentre[floatTableDistance(delta, halfRange_)];
+                sums.add(static_cast<double>(k), static_cast<double>(col), w, static_cast<double>(row[col]));
+            }
+        }
+    }
+
+    // Float planes: whether every sample of the span's rows is finite.
+    bool finiteRows(const RowSpan& span) const {
+        return nonFiniteRowsBefore_[span.firstY + span.rows] == nonFiniteRowsBefore_[span.firstY];
     }
 
     static WeightKernel weightKernel(const FitKernels& fit, const MedianKernels* median, MedianIndexForm form) {

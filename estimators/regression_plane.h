@@ -17,9 +17,11 @@ namespace lisselmark {
 // operations on the same operands in the same order, in a vector lane of
 // its own; a float sample the walk leaves out adds zeros). The fits then go
 // through the estimator's batch. The output is the walk's, bit for bit. At a
-// level without those kernels (the scalar one) the plane goes through the
-// walk, which is faster there than four outputs summed side by side in pair
-// vectors.
+// level without those kernels (the scalar one) an integer plane goes through
+// the walk, which is faster there than four outputs summed side by side in
+// pair vectors; a float plane is summed one output at a time as the walk
+// sums it, without the tests for samples that are not finite where a
+// window's rows have none.
 //
 // One object serves a whole frame call.
 class RegressionPlanes {
