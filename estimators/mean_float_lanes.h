@@ -1,10 +1,11 @@
-// What the float mean's vector kernels share: the test for finite lanes, the
-// table index of a difference and the store of the results. Included only
-// by sources compiled per vector level, so everything here lives in the
-// level's namespace.
+// What the float mean's vector kernels share: the test for finite lanes and
+// the table index of a difference (float_lanes.h), and the store of the
+// results. Included only by sources compiled per vector level, so
+// everything here lives in the level's namespace.
 #ifndef LISSELMARK_ESTIMATORS_MEAN_FLOAT_LANES_H
 #define LISSELMARK_ESTIMATORS_MEAN_FLOAT_LANES_H
 
+#include "estimators/float_lanes.h"
 #include "estimators/float_samples.h"
 #include "estimators/mean_lane_plane.h"
 #include "estimators/output_limits.h"
@@ -18,14 +19,8 @@ using Plane = mean_lanes::LanePlane<float>;
 // last step, 2^128 - 2^103.
 inline constexpr double kFloatOverflow = 340282356779733661637539395458142568448.0;
 
-[[gnu::always_inline]] inline Mask finite(Doubles v) { return less(magnitude(v), splat(__builtin_inf())); }
-
-// The distance from the table's centre of each lane's (finite) difference,
-// as floatTableDistance forms it.
-[[gnu::always_inline]] inline Ints tableDistance(Doubles delta, Doubles limit) {
-    const Doubles scaled = minimum(magnitude(delta * splat(kFloatScale)), limit);
-    return truncateToInts(scaled + splat(kJustBelowHalf));
-}
+using float_lanes::finite;
+using float_lanes::tableDistance;
 
 // Output samples x to x + kLanes - 1 of row y: the quotient rounded to float
 // where the weight sum reaches the floor, the centre is finite and the

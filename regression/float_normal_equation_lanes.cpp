@@ -6,7 +6,7 @@
 // samples in the same order; the difference formed in double in the same
 // order, scaled by 65535, limited to the table and rounded half away from
 // zero (as a distance from the symmetric table's centre, as the walk looks
-// it up); the weight as the same product; then the sums as
+// it up: float_lanes.h); the weight as the same product; then the sums as
 // NormalEquationSums adds them (lane_sums.h). A sample the walk leaves out
 // (not finite, or with a partner or centre that is not) gets weight +0.0 and
 // value +0.0, whose products are +0.0 and leave every sum as it was, since a
@@ -22,6 +22,7 @@
 
 #include <cstddef>
 
+#include "estimators/float_lanes.h"
 #include "platform/vector.h"
 #include "regression/fit_kernels.h"
 #include "regression/lane_sums.h"
@@ -30,18 +31,8 @@ namespace lisselmark::LISSELMARK_LEVEL {
 
 namespace {
 
-constexpr double kScale = 65535.0;  // a float sample v stands for v * 65535
-
-[[gnu::always_inline]] inline Mask finite(Doubles v) { return less(magnitude(v), splat(__builtin_inf())); }
-
-// The distance from the table's centre of each lane's (finite) difference:
-// |delta| * 65535 limited to the table, plus 0.5 and truncated, and 0 below
-// 0.5, where that sum can round up to 1.
-[[gnu::always_inline]] inline Ints tableDistance(Doubles delta, Doubles limit) {
-    Doubles scaled = magnitude(delta * splat(kScale));
-    scaled = select(greater(scaled, limit), limit, scaled);
-    return truncateToInts(select(less(scaled, splat(0.5)), zeros(), scaled + splat(0.5)));
-}
+using float_lanes::finite;
+using float_lanes::tableDistance;
 
 // Without `CheckFinite` the caller knows that every sample the group reads
 // is finite.
