@@ -3,6 +3,8 @@
 
 #include "estimators/median_kernels.h"
 
+#include <cstdint>
+
 namespace lisselmark {
 
 namespace avx2 {
@@ -10,6 +12,7 @@ extern const MedianKernels medianKernels;
 }
 namespace avx512 {
 extern const ByteMedianKernels byteMedianKernels;
+void countSmallerWide(const std::uint16_t* values, int count, std::uint16_t* smaller);
 }
 namespace neon {
 extern const MedianKernels medianKernels;
@@ -23,10 +26,11 @@ const MedianKernels& medianKernelsFor(IsaLevel level) {
 #if LISSELMARK_BUILT_AVX512
     case IsaLevel::Avx512: {
         // AVX2's kernels (see median_group_kernels.cpp) but for the 8-bit
-        // groups, which fill 512-bit vectors.
+        // groups and the deeper samples' counting, which fill 512-bit vectors.
         static const MedianKernels kernels = [] {
             MedianKernels k = avx2::medianKernels;
             k.bytes = &avx512::byteMedianKernels;
+            k.countSmaller = &avx512::countSmallerWide;
             return k;
         }();
         return kernels;

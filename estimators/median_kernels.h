@@ -89,7 +89,7 @@ struct MedianKernels {
                   int* steps) = nullptr;
 
     // smaller[a] = how many of values[0 .. count - 1] are less than
-    // values[a]; both arrays have room for kMedianCountStep values past count.
+    // values[a]; both arrays have room for kMedianCountPadding values past count.
     void (*countSmaller)(const std::uint16_t* values, int count, std::uint16_t* smaller) = nullptr;
 
     // searchInOrder (estimators/ordered_search.h) in the level's vectors.
@@ -97,7 +97,8 @@ struct MedianKernels {
                               std::uint16_t* results) = nullptr;
 };
 
-inline constexpr int kMedianCountStep = 16;
+inline constexpr int kMedianCountStep = 16;     // values counted side by side at AVX2
+inline constexpr int kMedianCountPadding = 32;  // at most one AVX-512 vector of them
 // The most values a level's kernel ranks by counting in one call.
 inline constexpr int kMedianCountedAtMost = 128;
 

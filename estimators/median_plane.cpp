@@ -136,7 +136,7 @@ private:
 private:
     using WeightKernel = MedianKernels::Kernel<Sample>;
     static constexpr int kBins = 256;  // 8-bit samples
-    static constexpr int kCountStep = std::max(kMedianCountStep, KeyOrder::kScalarStep);
+    static constexpr int kCountStep = std::max(kMedianCountPadding, KeyOrder::kScalarStep);
     using ByteKernel = ByteMedianKernels::Kernel;
     static_assert(kLanes == kMedianGroup, "the kernels form the weights of one lane group");
 
