@@ -1,6 +1,6 @@
 // The medians' kernels for four neighbouring outputs, compiled once per
-// vector level: their weights, their searches in step, and the ranking of
-// deeper samples by counting.
+// vector level: their weights and their searches in step (the ordering of
+// deeper samples is in median_order_kernels.cpp).
 //
 // Each lane runs the scalar routine's sequence for its own output: the same
 // window samples in the same order, the weight as the same product of a
@@ -160,40 +160,6 @@ int searchGroup(const double* const* bins, const double* halves, const int* span
     return static_cast<int>(found);
 }
 
-// The ranking by counting, kMedianCountStep values side by side in one
-// vector of 16-bit counters (the compiler's generic vectors: the layer's
-// lanes are doubles); a comparison gives all ones (-1) where it holds.
-using Words = std::uint16_t __attribute__((vector_size(2 * kMedianCountStep)));
-
-// Counts for the Steps * kMedianCountStep values from `first` at once, so
-// that each value is broadcast once for all of them.
-template <int Steps>
-void countBlock(const std::uint16_t* values, int count, int first, std::uint16_t* smaller) {
-    Words step[Steps], counts[Steps];
-    for (int s = 0; s < Steps; ++s) {
-        __builtin_memcpy(&step[s], values + first + s * kMedianCountStep, sizeof(Words));
-        counts[s] = Words{};
-    }
-    for (int b = 0; b < count; ++b) {
-        const Words value = Words{} + values[b];
-        for (int s = 0; s < Steps; ++s) counts[s] -= reinterpret_cast<Words>(value < step[s]);
-    }
-    for (int s = 0; s < Steps; ++s) __builtin_memcpy(smaller + first + s * kMedianCountStep, &counts[s], sizeof(Words));
-}
-
-void countSmaller(const std::uint16_t* values, int count, std::uint16_t* smaller) {
-    constexpr int kMostSteps = 4;
-    int first = 0;
-    for (; count - first > (kMostSteps - 1) * kMedianCountStep; first += kMostSteps * kMedianCountStep)
-        countBlock<kMostSteps>(values, count, first, smaller);
-    switch ((count - first + kMedianCountStep - 1) / kMedianCountStep) {
-    case 3: return countBlock<3>(values, count, first, smaller);
-    case 2: return countBlock<2>(values, count, first, smaller);
-    case 1: return countBlock<1>(values, count, first, smaller);
-    default: return;
-    }
-}
-
 template <class Sample>
 constexpr MedianKernels::Kernel<Sample> kFormKernels[3] = {
     &weightsOf<Sample, MedianIndexForm::Plain>,
@@ -203,8 +169,12 @@ constexpr MedianKernels::Kernel<Sample> kFormKernels[3] = {
 
 }  // namespace
 
+// median_order_kernels.cpp
+void rankValues(const std::uint16_t* values, int count, std::uint16_t* ranks);
 unsigned searchOrderedKeys(const OrderedKeys<std::uint16_t>& keys, const double* halves, unsigned searching,
-                           std::uint16_t* results);  // median_order_kernels.cpp
+                           std::uint16_t* results);
+unsigned searchOrderedPair(const OrderedKeys<std::uint16_t>* keys, const double* halves, unsigned searching,
+                           std::uint16_t* results);
 
 extern const ByteMedianKernels byteMedianKernels;  // median_byte_kernels.cpp
 extern const MedianKernels medianKernels;
@@ -213,8 +183,9 @@ const MedianKernels medianKernels = {
     {kFormKernels<std::uint16_t>[0], kFormKernels<std::uint16_t>[1], kFormKernels<std::uint16_t>[2]},
     &byteMedianKernels,
     &searchGroup,
-    &countSmaller,
+    &rankValues,
     &searchOrderedKeys,
+    &searchOrderedPair,
 };
 
 }  // namespace lisselmark::LISSELMARK_LEVEL

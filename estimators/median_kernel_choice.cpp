@@ -12,7 +12,7 @@ extern const MedianKernels medianKernels;
 }
 namespace avx512 {
 extern const ByteMedianKernels byteMedianKernels;
-void countSmallerWide(const std::uint16_t* values, int count, std::uint16_t* smaller);
+void rankValues(const std::uint16_t* values, int count, std::uint16_t* ranks);
 }
 namespace neon {
 extern const MedianKernels medianKernels;
@@ -26,11 +26,11 @@ const MedianKernels& medianKernelsFor(IsaLevel level) {
 #if LISSELMARK_BUILT_AVX512
     case IsaLevel::Avx512: {
         // AVX2's kernels (see median_group_kernels.cpp) but for the 8-bit
-        // groups and the deeper samples' counting, which fill 512-bit vectors.
+        // groups and the deeper samples' ranking, which fill 512-bit vectors.
         static const MedianKernels kernels = [] {
             MedianKernels k = avx2::medianKernels;
             k.bytes = &avx512::byteMedianKernels;
-            k.countSmaller = &avx512::countSmallerWide;
+            k.rankValues = &avx512::rankValues;
             return k;
         }();
         return kernels;

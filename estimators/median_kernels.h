@@ -88,19 +88,21 @@ struct MedianKernels {
     int (*search)(const double* const* bins, const double* halves, const int* spans, unsigned searching,
                   int* steps) = nullptr;
 
-    // smaller[a] = how many of values[0 .. count - 1] are less than
-    // values[a]; both arrays have room for kMedianCountPadding values past count.
-    void (*countSmaller)(const std::uint16_t* values, int count, std::uint16_t* smaller) = nullptr;
+    // ranks[a] = how many of values[0 .. count - 1] are less than values[a],
+    // plus how many before a equal it (its place in the stable order); both
+    // arrays have room for kMedianCountPadding values past count.
+    void (*rankValues)(const std::uint16_t* values, int count, std::uint16_t* ranks) = nullptr;
 
     // searchInOrder (estimators/ordered_search.h) in the level's vectors.
     unsigned (*searchOrdered)(const OrderedKeys<std::uint16_t>& keys, const double* halves, unsigned searching,
                               std::uint16_t* results) = nullptr;
+    // The same for two groups of as many keys side by side (eight lanes).
+    unsigned (*searchOrderedPair)(const OrderedKeys<std::uint16_t>* keys, const double* halves, unsigned searching,
+                                  std::uint16_t* results) = nullptr;
 };
 
-inline constexpr int kMedianCountStep = 16;     // values counted side by side at AVX2
+inline constexpr int kMedianCountStep = 16;     // values ranked side by side at AVX2
 inline constexpr int kMedianCountPadding = 32;  // at most one AVX-512 vector of them
-// The most values a level's kernel ranks by counting in one call.
-inline constexpr int kMedianCountedAtMost = 128;
 
 inline constexpr int kMedianPadding = 8;
 

@@ -1,9 +1,18 @@
-// The deeper-sample medians' kernels, compiled once per vector level: the
-// search along one shared order of keys (estimators/ordered_search.h), whose
-// four lanes fill one AVX2 vector (the AVX-512 level uses AVX2's), and at
-// the AVX-512 level a ranking by counting in 32 16-bit counters per vector.
+// The deeper-sample medians' ordering kernels, compiled once per vector
+// level: the stable ranking of 16-bit values by counting, and the search
+// along one shared order of keys (estimators/ordered_search.h), whose four
+// lanes fill one AVX2 vector (the AVX-512 level uses AVX2's search).
+//
+// A value's stable rank is the number of values below it plus the number of
+// equal values before it. Counting a block of values against every value b,
+// the values after b in the block see b's equals too, those before it not:
+// the block is split where b falls, so that only the counters of b's own
+// vector need both comparisons.
 
+#include <algorithm>
 #include <cstdint>
+#include <type_traits>
+#include <utility>
 
 #include "estimators/median_kernels.h"
 #include "estimators/ordered_search.h"
@@ -14,53 +23,140 @@
 
 namespace lisselmark::LISSELMARK_LEVEL {
 
+namespace {
+
+// Runs rankBlock for every block of up to kMostSteps vectors of Width
+// values, with the block's vector count as a constant.
+template <int Width, class RankBlock>
+void inBlocks(int count, RankBlock rankBlock) {
+    constexpr int kMostSteps = 4;
+    int first = 0;
+    for (; count - first > (kMostSteps - 1) * Width; first += kMostSteps * Width)
+        rankBlock(std::integral_constant<int, kMostSteps>{}, first);
+    switch ((count - first + Width - 1) / Width) {
+    case 3: return rankBlock(std::integral_constant<int, 3>{}, first);
+    case 2: return rankBlock(std::integral_constant<int, 2>{}, first);
+    case 1: return rankBlock(std::integral_constant<int, 1>{}, first);
+    default: return;
+    }
+}
+
+// f(0), f(1), ... with each index a constant.
+template <class F, int... Index>
+[[gnu::always_inline]] inline void forEachIndex(F f, std::integer_sequence<int, Index...>) {
+    (f(std::integral_constant<int, Index>{}), ...);
+}
+
+// How a value b is counted for a vector of values: before them where it is
+// less, where it is less or equal (b comes before the vector), or, in b's
+// own vector, where it is less or equal and b is before the lane.
+enum class Before { Less, AtMost, InVector };
+
+// Counts for the Steps vectors of Width values from `first` every value b
+// before them in the stable order, through tally(s, b, how).
+template <int Width, int Steps, class Tally>
+[[gnu::always_inline]] inline void countBefore(int count, int first, Tally tally) {
+    const int blockEnd = first + Steps * Width;
+    for (int b = 0; b < first; ++b)
+        for (int s = 0; s < Steps; ++s) tally(s, b, Before::AtMost);
+    // b in vector `own` of the block, which the compiler knows.
+    const auto inVector = [&](auto own) {
+        const int from = first + own * Width, to = std::min(count, from + Width);
+        for (int b = from; b < to; ++b)
+            for (int s = 0; s < Steps; ++s)
+                tally(s, b, s > own ? Before::AtMost : s == own ? Before::InVector : Before::Less);
+    };
+    forEachIndex(inVector, std::make_integer_sequence<int, Steps>{});
+    for (int b = blockEnd; b < count; ++b)
+        for (int s = 0; s < Steps; ++s) tally(s, b, Before::Less);
+}
+
+#if !LISSELMARK_LEVEL_AVX512
+
+// 16-bit counters in the compiler's generic vectors (the layer's lanes are
+// doubles); a comparison gives all ones (-1) where it holds.
+constexpr int kWidth = kMedianCountStep;
+using Words = std::uint16_t __attribute__((vector_size(2 * kWidth)));
+using SignedWords = std::int16_t __attribute__((vector_size(2 * kWidth)));
+
+template <int Steps>
+void rankBlock(const std::uint16_t* values, int count, int first, std::uint16_t* ranks) {
+    Words step[Steps], counts[Steps], lanes;
+    for (int l = 0; l < kWidth; ++l) lanes[l] = static_cast<std::uint16_t>(l);
+    for (int s = 0; s < Steps; ++s) {
+        __builtin_memcpy(&step[s], values + first + s * kWidth, sizeof(Words));
+        counts[s] = Words{};
+    }
+    countBefore<kWidth, Steps>(count, first, [&](int s, int b, Before how) {
+        const Words value = Words{} + values[b];
+        SignedWords before;
+        if (how == Before::Less)
+            before = value < step[s];
+        else if (how == Before::AtMost)
+            before = value <= step[s];
+        else
+            before = (value < step[s]) |
+                     ((value == step[s]) & (lanes > static_cast<std::uint16_t>((b - first) % kWidth)));
+        counts[s] -= reinterpret_cast<Words>(before);
+    });
+    for (int s = 0; s < Steps; ++s) __builtin_memcpy(ranks + first + s * kWidth, &counts[s], sizeof(Words));
+}
+
+constexpr int kRankWidth = kWidth;
+
+#else
+
+// 32 16-bit counters per vector, counted under comparison masks.
+constexpr int kWidth = 32;
+
+template <int Steps>
+void rankBlock(const std::uint16_t* values, int count, int first, std::uint16_t* ranks) {
+    __m512i step[Steps], counts[Steps];
+    for (int s = 0; s < Steps; ++s) {
+        step[s] = _mm512_loadu_si512(values + first + s * kWidth);
+        counts[s] = _mm512_setzero_si512();
+    }
+    const __m512i one = _mm512_set1_epi16(1);
+    countBefore<kWidth, Steps>(count, first, [&](int s, int b, Before how) {
+        const __m512i value = _mm512_set1_epi16(static_cast<short>(values[b]));
+        __mmask32 before;
+        if (how == Before::Less) {
+            before = _mm512_cmplt_epu16_mask(value, step[s]);
+        } else if (how == Before::AtMost) {
+            before = _mm512_cmple_epu16_mask(value, step[s]);
+        } else {
+            const auto after = static_cast<__mmask32>(~std::uint64_t{0} << ((b - first) % kWidth + 1));
+            before = _mm512_cmplt_epu16_mask(value, step[s]) | _mm512_mask_cmpeq_epu16_mask(after, value, step[s]);
+        }
+        counts[s] = _mm512_mask_add_epi16(counts[s], before, counts[s], one);
+    });
+    for (int s = 0; s < Steps; ++s) _mm512_storeu_si512(ranks + first + s * kWidth, counts[s]);
+}
+
+constexpr int kRankWidth = kWidth;
+
+#endif
+
+}  // namespace
+
+// ranks[a] = how many of values[0 .. count - 1] are less than values[a],
+// plus how many before a equal it; both arrays have room for
+// kMedianCountPadding values past count (ranked, but never counted).
+void rankValues(const std::uint16_t* values, int count, std::uint16_t* ranks) {
+    static_assert(kRankWidth <= kMedianCountPadding, "a block's last vector may pass count by all but one value");
+    inBlocks<kRankWidth>(count, [&](auto steps, int first) { rankBlock<decltype(steps)::value>(values, count, first, ranks); });
+}
+
 #if !LISSELMARK_LEVEL_AVX512
 
 unsigned searchOrderedKeys(const OrderedKeys<std::uint16_t>& keys, const double* halves, unsigned searching,
                            std::uint16_t* results) {
-    return searchInOrderSideBySide(keys, halves, searching, results);
+    return searchInOrderSideBySide<1>(&keys, halves, searching, results);
 }
 
-#else
-
-namespace {
-
-constexpr int kWords = 32;  // 16-bit counters per vector
-
-// Counts for the Steps * kWords values from `first` at once, so that each
-// value is broadcast once for all of them.
-template <int Steps>
-void countBlock(const std::uint16_t* values, int count, int first, std::uint16_t* smaller) {
-    __m512i step[Steps], counts[Steps];
-    for (int s = 0; s < Steps; ++s) {
-        step[s] = _mm512_loadu_si512(values + first + s * kWords);
-        counts[s] = _mm512_setzero_si512();
-    }
-    const __m512i one = _mm512_set1_epi16(1);
-    for (int b = 0; b < count; ++b) {
-        const __m512i value = _mm512_set1_epi16(static_cast<short>(values[b]));
-        for (int s = 0; s < Steps; ++s)
-            counts[s] = _mm512_mask_add_epi16(counts[s], _mm512_cmplt_epu16_mask(value, step[s]), counts[s], one);
-    }
-    for (int s = 0; s < Steps; ++s) _mm512_storeu_si512(smaller + first + s * kWords, counts[s]);
-}
-
-}  // namespace
-
-// As countSmallerValues (estimators/value_ranks.h); both arrays have room for
-// kMedianCountStep values past count, and the values from count on are
-// counted (but never count) where a block reaches them.
-void countSmallerWide(const std::uint16_t* values, int count, std::uint16_t* smaller) {
-    constexpr int kMostSteps = 4;
-    int first = 0;
-    for (; count - first > (kMostSteps - 1) * kWords; first += kMostSteps * kWords)
-        countBlock<kMostSteps>(values, count, first, smaller);
-    switch ((count - first + kWords - 1) / kWords) {
-    case 3: return countBlock<3>(values, count, first, smaller);
-    case 2: return countBlock<2>(values, count, first, smaller);
-    case 1: return countBlock<1>(values, count, first, smaller);
-    default: return;
-    }
+unsigned searchOrderedPair(const OrderedKeys<std::uint16_t>* keys, const double* halves, unsigned searching,
+                           std::uint16_t* results) {
+    return searchInOrderSideBySide<2>(keys, halves, searching, results);
 }
 
 #endif

@@ -43,15 +43,17 @@ public:
           bonus_(centreWeighted ? centreBonus(job.weights) : 0.0),
           interiorKernel_(kernelFor(kernels, D2 ? MedianIndexForm::Mirrored : MedianIndexForm::Plain)),
           borderKernel_(kernelFor(kernels, D2 ? MedianIndexForm::Doubled : MedianIndexForm::Plain)),
-          search_(kernels ? kernels->search : nullptr), countSmaller_(kernels ? kernels->countSmaller : nullptr),
-          searchOrdered_(kernels ? kernels->searchOrdered : nullptr), zeroSlot_(d_ * d_ * kLanes + kMedianPadding),
-          bonusSlot_(zeroSlot_ + 1), weights_(static_cast<std::size_t>(bonusSlot_) + 1, 0.0),
-          bins_(kRanked ? 0 : 2 * kBins * kLanes, 0.0),
-          keys_(kRanked ? d_ * (d_ + kLanes - 1) + kLanes : 0, kCountStep),
+          search_(kernels ? kernels->search : nullptr), rankValues_(kernels ? kernels->rankValues : nullptr),
+          searchOrdered_(kernels ? kernels->searchOrdered : nullptr),
+          searchPair_(kernels ? kernels->searchOrderedPair : nullptr),
+          zeroSlot_(d_ * d_ * kLanes + kMedianPadding), bonusSlot_(zeroSlot_ + 1),
+          weights_(static_cast<std::size_t>(bonusSlot_) + 1, 0.0), bins_(kRanked ? 0 : 2 * kBins * kLanes, 0.0),
+          keys_{KeyOrder(keyCapacity(), kKeyPadding), KeyOrder(keyCapacity(), kKeyPadding)},
           interiorByteKernel_(byteKernelFor(kernels, D2 ? MedianIndexForm::Mirrored : MedianIndexForm::Plain)),
           borderByteKernel_(byteKernelFor(kernels, D2 ? MedianIndexForm::Doubled : MedianIndexForm::Plain)),
           byteBonus_{centreWeighted, bonus_}, byteBins_(interiorByteKernel_ ? kByteMedianBins : 0, 0.0) {
         weights_[static_cast<std::size_t>(bonusSlot_)] = bonus_;
+        if (kRanked && searchPair_) pairWeights_ = weights_;
     }
 
     void run() {
@@ -64,7 +66,10 @@ public:
     }
 
     // The lane walk's calls.
-    void beginRow(const RowSpan& span) { span_ = span; }
+    void beginRow(const RowSpan& span) {
+        span_ = span;
+        pairedGroup_ = -1;
+    }
     void endRow(const RowSpan&) {}
 
     template <bool Interior, int Lanes>
@@ -99,25 +104,20 @@ private:
 
     template <bool Interior, int Lanes>
     void laneOutputs(int x, const RowSpan& span) {
-        const int y = span.y;
-        int centres[Lanes];
-        for (int l = 0; l < Lanes; ++l) centres[l] = readSample(job_.reference.row(y)[x + l], job_.peak);
-        double sums[Lanes];
-        const WeightKernel kernel = Interior ? interiorKernel_ : borderKernel_;
-        int lowest[Lanes], highest[Lanes];
-        const bool viaKernel = Lanes == kMedianGroup && kernel;
-        if (viaKernel)
-            kernel(medianWeightGroup(job_, x, span, centres, Interior), weights_.data(), sums, lowest, highest);
-        else
-            windowWeights<Sample, D2, Interior, Lanes>(job_, x, y, centres, weights_.data(), sums);
+        if constexpr (kRanked && Lanes == kMedianGroup) {
+            if (x == pairedGroup_) return;  // searched with the group before it
+            // Two neighbouring groups searched together overlap their chains of additions.
+            if (searchPair_ && interiorKernel_ && x + 2 * kMedianGroup <= job_.source.width - r_) {
+                rankedPair<Interior>(x, span);
+                pairedGroup_ = x + kMedianGroup;
+                return;
+            }
+        }
+        int centres[Lanes], lowest[Lanes], highest[Lanes];
         double halves[Lanes];
         bool active[Lanes];
-        for (int l = 0; l < Lanes; ++l) {
-            double total = sums[l];
-            if (centreWeighted_) total = total + bonus_;
-            active[l] = sums[l] >= kWeightSumFloor && std::isfinite(total);
-            halves[l] = total * 0.5;
-        }
+        const bool viaKernel =
+            weigh<Interior, Lanes>(x, span, weights_.data(), centres, halves, active, lowest, highest);
         int results[Lanes];
         bool found[Lanes];
         // 8-bit samples are their own bins, so the kernel's lowest and highest are theirs.
@@ -127,17 +127,46 @@ private:
             medians<Lanes, true>(x, centres, halves, active, lowest, highest, results, found);
         else
             medians<Lanes, false>(x, centres, halves, active, lowest, highest, results, found);
+        store<Lanes>(x, span.y, results, found);
+    }
+
+    // The centres, weights (into `weights`), halves of the totals and
+    // activity of outputs x to x + Lanes - 1; true where a kernel formed the
+    // weights (and, 8-bit, lowest and highest).
+    template <bool Interior, int Lanes>
+    bool weigh(int x, const RowSpan& span, double* weights, int (&centres)[Lanes], double* halves, bool* active,
+               int* lowest, int* highest) {
+        for (int l = 0; l < Lanes; ++l) centres[l] = readSample(job_.reference.row(span.y)[x + l], job_.peak);
+        double sums[Lanes];
+        const WeightKernel kernel = Interior ? interiorKernel_ : borderKernel_;
+        const bool viaKernel = Lanes == kMedianGroup && kernel;
+        if (viaKernel)
+            kernel(medianWeightGroup(job_, x, span, centres, Interior), weights, sums, lowest, highest);
+        else
+            windowWeights<Sample, D2, Interior, Lanes>(job_, x, span.y, centres, weights, sums);
+        for (int l = 0; l < Lanes; ++l) {
+            double total = sums[l];
+            if (centreWeighted_) total = total + bonus_;
+            active[l] = sums[l] >= kWeightSumFloor && std::isfinite(total);
+            halves[l] = total * 0.5;
+        }
+        return viaKernel;
+    }
+
+    // A found median, or else the source sample.
+    template <int Lanes>
+    void store(int x, int y, const int* results, const bool* found) {
         for (int l = 0; l < Lanes; ++l) {
             Sample& out = job_.destination.row(y)[x + l];
             out = found[l] ? static_cast<Sample>(results[l]) : job_.source.row(y)[x + l];
         }
     }
 
-private:
     using WeightKernel = MedianKernels::Kernel<Sample>;
-    static constexpr int kBins = 256;  // 8-bit samples
-    static constexpr int kCountStep = std::max(kMedianCountPadding, KeyOrder::kScalarStep);
     using ByteKernel = ByteMedianKernels::Kernel;
+    static constexpr int kBins = 256;  // 8-bit samples
+    static constexpr int kKeyPadding = std::max(kMedianCountPadding, StableRanks::kStep);
+    
     static_assert(kLanes == kMedianGroup, "the kernels form the weights of one lane group");
 
     static ByteKernel byteKernelFor(const MedianKernels* kernels, MedianIndexForm form) {
@@ -159,27 +188,9 @@ private:
     // and every lane walks that order, its weight +0.0 on the samples outside
     // its own window.
     template <int Lanes>
-    void rankedMedians(int x, const int* centres, const double* halves, const bool* active, int* results, bool* found) {
-        const int peak = job_.peak;
-        const int x0 = std::max(0, x - r_), x1 = std::min(job_.source.width - 1, x + Lanes - 1 + r_);
-        const int width = x1 - x0 + 1;
-        const int windowKeys = span_.rows * width;
-        const int count = windowKeys + (centreWeighted_ ? Lanes : 0);
-        std::uint16_t* values = keys_.values();
-        for (int k = 0; k < span_.rows; ++k) {
-            const Sample* row = job_.source.row(span_.firstY + k) + x0;
-            std::uint16_t* to = values + static_cast<std::ptrdiff_t>(k) * width;
-            for (int u = 0; u < width; ++u) to[u] = static_cast<std::uint16_t>(readSample(row[u], peak));
-        }
-        if (centreWeighted_)
-            for (int l = 0; l < Lanes; ++l) values[windowKeys + l] = static_cast<std::uint16_t>(centres[l]);
-        keys_.arrange(count, countSmaller_);
-        OrderedKeys<std::uint16_t> ordered;
-        ordered.values = values;
-        ordered.order = keys_.order();
-        ordered.count = count;
-        ordered.weightAt = weightPlaces<Lanes>(x0 - x + r_, width);
-        ordered.weights = weights_.data();
+    void rankedMedians(int x, const int* centres, const double* halves, const bool* active, int* results,
+                       bool* found) {
+        const OrderedKeys<std::uint16_t> ordered = orderKeys<Lanes>(x, centres, keys_[0], weights_.data());
         unsigned searching = 0;
         for (int l = 0; l < Lanes; ++l)
             if (active[l]) searching |= 1u << l;
@@ -191,6 +202,67 @@ private:
             results[l] = at[l];
         }
     }
+
+    // The groups x and x + kMedianGroup, both inside the plane's columns,
+    // searched side by side.
+    template <bool Interior>
+    void rankedPair(int x, const RowSpan& span) {
+        constexpr int G = kMedianGroup;
+        int centres[2][G], lowest[G], highest[G];
+        double halves[2 * G];
+        bool active[2 * G];
+        OrderedKeys<std::uint16_t> ordered[2];
+        unsigned searching = 0;
+        for (int g = 0; g < 2; ++g) {
+            double* weights = g == 0 ? weights_.data() : pairWeights_.data();
+            weigh<Interior, G>(x + g * G, span, weights, centres[g], halves + g * G, active + g * G, lowest, highest);
+            ordered[g] = orderKeys<G>(x + g * G, centres[g], keys_[g], weights);
+        }
+        for (int l = 0; l < 2 * G; ++l)
+            if (active[l]) searching |= 1u << l;
+        std::uint16_t at[2 * G] = {};
+        const unsigned hits = searchPair_(ordered, halves, searching, at);
+        int results[2 * G];
+        bool found[2 * G];
+        for (int l = 0; l < 2 * G; ++l) {
+            found[l] = (hits >> l & 1u) != 0;
+            results[l] = at[l];
+        }
+        store<2 * G>(x, span.y, results, found);
+    }
+
+    // The keys of outputs x to x + Lanes - 1 of deeper samples, in order:
+    // the samples of all lanes' windows (and, centre-weighted, the lanes'
+    // centres after them), ordered by value once, equal values in visiting
+    // order; every lane walks that order, its weight +0.0 on the samples
+    // outside its own window. `weights` holds the lanes' weights as weigh()
+    // leaves them, with the zero and bonus slots.
+    template <int Lanes>
+    OrderedKeys<std::uint16_t> orderKeys(int x, const int* centres, KeyOrder& keys, const double* weights) {
+        const int peak = job_.peak;
+        const int x0 = std::max(0, x - r_), x1 = std::min(job_.source.width - 1, x + Lanes - 1 + r_);
+        const int width = x1 - x0 + 1;
+        const int windowKeys = span_.rows * width;
+        const int count = windowKeys + (centreWeighted_ ? Lanes : 0);
+        std::uint16_t* values = keys.values();
+        for (int k = 0; k < span_.rows; ++k) {
+            const Sample* row = job_.source.row(span_.firstY + k) + x0;
+            std::uint16_t* to = values + static_cast<std::ptrdiff_t>(k) * width;
+            for (int u = 0; u < width; ++u) to[u] = static_cast<std::uint16_t>(readSample(row[u], peak));
+        }
+        if (centreWeighted_)
+            for (int l = 0; l < Lanes; ++l) values[windowKeys + l] = static_cast<std::uint16_t>(centres[l]);
+        keys.arrange(count, rankValues_);
+        OrderedKeys<std::uint16_t> ordered;
+        ordered.values = values;
+        ordered.order = keys.order();
+        ordered.count = count;
+        ordered.weightAt = weightPlaces<Lanes>(x0 - x + r_, width);
+        ordered.weights = weights;
+        return ordered;
+    }
+
+    int keyCapacity() const { return kRanked ? d_ * (d_ + kLanes - 1) + kLanes : 0; }
 
     // Where in weights_ each lane finds the weight of each key of
     // rankedMedians: key k * width + u (row k, column u of all lanes'
@@ -320,16 +392,19 @@ private:
     const double bonus_;
     const WeightKernel interiorKernel_;  // null: the weights are formed here
     const WeightKernel borderKernel_;
-    decltype(MedianKernels::search) const search_;                // null: the searches run here
-    decltype(MedianKernels::countSmaller) const countSmaller_;    // null: counted here
+    decltype(MedianKernels::search) const search_;              // null: the searches run here
+    decltype(MedianKernels::rankValues) const rankValues_;        // null: ranked here
     decltype(MedianKernels::searchOrdered) const searchOrdered_;  // null: searched here
-    const int zeroSlot_;                                          // in weights_: a +0.0 and, after it, the centre bonus
+    decltype(MedianKernels::searchOrderedPair) const searchPair_;  // null: groups searched one by one
+    const int zeroSlot_;  // in weights_: a +0.0 and, after it, the centre bonus
     const int bonusSlot_;
     // Lane l of window position p at p * kLanes + l, a kernel's padding, and
     // the two slots above.
     std::vector<double> weights_;
     std::vector<double> bins_;  // 8-bit: lane l's bins from l * 2 * kBins, zeros past kBins for the search kernel
-    KeyOrder keys_;             // deeper samples
+    std::vector<double> pairWeights_;  // the second group's of a pair, laid out as weights_
+    KeyOrder keys_[2];                 // deeper samples: a group's, a pair's second group's
+    int pairedGroup_ = -1;             // the group of the row searched with the one before it
     std::vector<std::int32_t> groupPlaces_, singlePlaces_;  // weightPlaces' tables
     int groupPlacesRow_ = -1, groupPlacesRows_ = -1;        // the span groupPlaces_ is for
     RowSpan span_;                                          // the current output row's

@@ -58,49 +58,65 @@ unsigned searchInOrder(const OrderedKeys<Key>& keys, const double* halves, unsig
     return found;
 }
 
-// searchInOrder with the lanes in one vector and no branches but the loop's
-// (values that repeat or not at random cost no mispredictions); the same
-// additions in the same order. Always inlined, so that a level's kernel
-// that calls it gets a copy built with its own instructions.
-template <class Key>
-[[gnu::always_inline]] inline unsigned searchInOrderSideBySide(const OrderedKeys<Key>& keys, const double* halves,
+// searchInOrder for Groups groups of keys of the same count at once, each
+// group's lanes in one vector, with no branches but the loop's (values that
+// repeat or not at random cost no mispredictions): the same additions in the
+// same order. Lane l of group g is lane g * kMedianGroup + l of `halves`,
+// `searching`, `results` and the bits returned. Several groups overlap their
+// chains of additions. Always inlined, so that a level's kernel that calls
+// it gets a copy built with its own instructions.
+template <int Groups, class Key>
+[[gnu::always_inline]] inline unsigned searchInOrderSideBySide(const OrderedKeys<Key>* keys, const double* halves,
                                                                unsigned searching, Key* results) {
     using Sums = double __attribute__((vector_size(8 * kMedianGroup)));
     using Bits = std::int64_t __attribute__((vector_size(8 * kMedianGroup)));
     static_assert(kMedianGroup == 4, "the lanes below are spelled out for four outputs");
-    const auto bits = [](unsigned set, int l) { return (set >> l & 1u) ? std::int64_t{-1} : std::int64_t{0}; };
-    Bits open = {bits(searching, 0), bits(searching, 1), bits(searching, 2), bits(searching, 3)};
-    const Sums half = {halves[0], halves[1], halves[2], halves[3]};
-    Sums running = {}, pool = {};
-    Bits found = {}, at = {};
-    Key previous = keys.count > 0 ? keys.values[keys.order[0]] : Key{};
-    for (int s = 0; s < keys.count; ++s) {
-        const std::uint32_t a = keys.order[s];
-        const Key value = keys.values[a];
-        // A new value closes the previous value's pool; otherwise +0.0 is added.
-        const Bits fresh = Bits{} - static_cast<std::int64_t>(value != previous);
-        running = running + reinterpret_cast<Sums>(reinterpret_cast<Bits>(pool) & fresh);
-        const Bits hit = open & (running > half);
-        at = (at & ~hit) | ((Bits{} + static_cast<std::int64_t>(previous)) & hit);
-        found |= hit;
-        open &= ~hit;
-        if ((open[0] | open[1] | open[2] | open[3]) == 0) break;
-        const std::int32_t* from = keys.weightAt + static_cast<std::ptrdiff_t>(a) * kMedianGroup;
-        const Sums w = {keys.weights[from[0]], keys.weights[from[1]], keys.weights[from[2]], keys.weights[from[3]]};
-        pool = reinterpret_cast<Sums>(reinterpret_cast<Bits>(pool) & ~fresh) + w;
-        previous = value;
+    const auto bits = [searching](int l) { return (searching >> l & 1u) ? std::int64_t{-1} : std::int64_t{0}; };
+    const int count = keys[0].count;
+    Bits open[Groups], found[Groups], at[Groups];
+    Sums half[Groups], running[Groups], pool[Groups];
+    Key previous[Groups];
+    for (int g = 0; g < Groups; ++g) {
+        const int l = g * kMedianGroup;
+        open[g] = Bits{bits(l), bits(l + 1), bits(l + 2), bits(l + 3)};
+        half[g] = Sums{halves[l], halves[l + 1], halves[l + 2], halves[l + 3]};
+        running[g] = pool[g] = Sums{};
+        found[g] = at[g] = Bits{};
+        previous[g] = count > 0 ? keys[g].values[keys[g].order[0]] : Key{};
     }
-    // The last value's pool.
-    running = running + pool;
-    const Bits hit = open & (running > half);
-    at = (at & ~hit) | ((Bits{} + static_cast<std::int64_t>(previous)) & hit);
-    found |= hit;
-    unsigned hits = 0;
-    for (int l = 0; l < kMedianGroup; ++l)
-        if (found[l] != 0) {
-            hits |= 1u << l;
-            results[l] = static_cast<Key>(at[l]);
+    // A new value closes the previous value's pool; otherwise +0.0 is added.
+    const auto close = [&](int g, Bits fresh) {
+        running[g] = running[g] + reinterpret_cast<Sums>(reinterpret_cast<Bits>(pool[g]) & fresh);
+        const Bits hit = open[g] & (running[g] > half[g]);
+        at[g] = (at[g] & ~hit) | ((Bits{} + static_cast<std::int64_t>(previous[g])) & hit);
+        found[g] |= hit;
+        open[g] &= ~hit;
+    };
+    for (int s = 0; s < count; ++s) {
+        Bits stillOpen = {};
+        for (int g = 0; g < Groups; ++g) {
+            const std::uint32_t a = keys[g].order[s];
+            const Key value = keys[g].values[a];
+            const Bits fresh = Bits{} - static_cast<std::int64_t>(value != previous[g]);
+            close(g, fresh);
+            stillOpen |= open[g];
+            const std::int32_t* from = keys[g].weightAt + static_cast<std::ptrdiff_t>(a) * kMedianGroup;
+            const double* w = keys[g].weights;
+            pool[g] = reinterpret_cast<Sums>(reinterpret_cast<Bits>(pool[g]) & ~fresh) +
+                      Sums{w[from[0]], w[from[1]], w[from[2]], w[from[3]]};
+            previous[g] = value;
         }
+        if ((stillOpen[0] | stillOpen[1] | stillOpen[2] | stillOpen[3]) == 0) break;
+    }
+    unsigned hits = 0;
+    for (int g = 0; g < Groups; ++g) {
+        close(g, Bits{} - 1);  // the last value's pool
+        for (int l = 0; l < kMedianGroup; ++l)
+            if (found[g][l] != 0) {
+                hits |= 1u << (g * kMedianGroup + l);
+                results[g * kMedianGroup + l] = static_cast<Key>(at[g][l]);
+            }
+    }
     return hits;
 }
 

@@ -4,83 +4,90 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <utility>
 #include <vector>
 
 namespace lisselmark {
 
-// smaller[a] = how many of values[0 .. count - 1] are less than values[a],
-// Step values at a time (no branches; both arrays have room for a whole
-// step past count). Always inlined, so that a level's kernel that calls it
-// gets a copy built with its own instructions.
-template <int Step>
-[[gnu::always_inline]] inline void countSmallerValues(const std::uint16_t* values, int count, std::uint16_t* smaller) {
-    for (int first = 0; first < count; first += Step) {
-        std::uint16_t counts[Step] = {};
-        const std::uint16_t* step = values + first;
-        for (int b = 0; b < count; ++b) {
-            const std::uint16_t v = values[b];
-            for (int a = 0; a < Step; ++a) counts[a] = static_cast<std::uint16_t>(counts[a] + (v < step[a]));
+// ranks[a] = how many of values[0 .. count - 1] are less than values[a],
+// plus how many before a equal it: a's place when the values are ordered
+// by value, equal values in index order. Ranks kStep values side by side
+// (no branches; compared as signed 16-bit numbers, which baseline vectors
+// compare); both arrays have room for kStep values past count.
+struct StableRanks {
+    static constexpr int kStep = 16;
+
+    static void rank(const std::uint16_t* values, int count, std::uint16_t* ranks) {
+        const auto flipped = [values](int b) { return static_cast<std::int16_t>(values[b] ^ 0x8000u); };
+        for (int first = 0; first < count; first += kStep) {
+            std::int16_t step[kStep], counts[kStep] = {};
+            for (int a = 0; a < kStep; ++a) step[a] = flipped(first + a);
+            const int end = std::min(count, first + kStep);
+            // Equal values count before the step's values, and in it before later lanes.
+            for (int b = 0; b < first; ++b)
+                for (int a = 0; a < kStep; ++a) counts[a] = static_cast<std::int16_t>(counts[a] + (flipped(b) <= step[a]));
+            for (int b = first; b < end; ++b)
+                for (int a = 0; a < kStep; ++a)
+                    counts[a] = static_cast<std::int16_t>(counts[a] + (flipped(b) < step[a] ||
+                                                                       (flipped(b) == step[a] && b < first + a)));
+            for (int b = end; b < count; ++b)
+                for (int a = 0; a < kStep; ++a) counts[a] = static_cast<std::int16_t>(counts[a] + (flipped(b) < step[a]));
+            for (int a = 0; a < kStep; ++a) ranks[first + a] = static_cast<std::uint16_t>(counts[a]);
         }
-        for (int a = 0; a < Step; ++a) smaller[first + a] = counts[a];
     }
-}
+};
 
 // Orders a few 16-bit keys by value, equal values in key order (a stable
-// order): order()[s] is the index of the key at place s. Up to kCountedAtMost
-// keys are placed by counting, for each, the smaller ones (no branches), and
-// then the equal ones before it; more are sorted.
+// order): order()[s] is the index of the key at place s. Up to
+// kRankedAtMost keys (kScalarRankedAtMost without a level's kernel) are
+// placed by their ranks, counted; more are sorted.
 class KeyOrder {
 public:
-    using CountSmaller = void (*)(const std::uint16_t* values, int count, std::uint16_t* smaller);
+    using RankValues = void (*)(const std::uint16_t* values, int count, std::uint16_t* ranks);
 
-    // For up to `capacity` keys; `step`: how many values past the last one a
-    // counting routine may read and write.
-    KeyOrder(int capacity, int step)
-        : values_(static_cast<std::size_t>(capacity + step), 0), smaller_(values_.size(), 0),
-          seen_(static_cast<std::size_t>(capacity), 0), order_(static_cast<std::size_t>(capacity), 0) {}
+    // For up to `capacity` keys; `padding`: how many values past the last
+    // one a ranking routine may read and write.
+    KeyOrder(int capacity, int padding)
+        : values_(static_cast<std::size_t>(capacity + padding), 0), ranks_(values_.size(), 0),
+          order_(static_cast<std::size_t>(capacity), 0) {}
 
-    // Where the keys go, value by value, before order().
+    // Where the keys go, value by value, before arrange().
     std::uint16_t* values() { return values_.data(); }
-    const std::uint16_t* values() const { return values_.data(); }
     const std::uint32_t* order() const { return order_.data(); }
 
-    // Orders the first `count` values; `countSmaller` (null: counted here)
-    // counts as countSmallerValues does.
-    void arrange(int count, CountSmaller countSmaller) {
-        if (count > kCountedAtMost) return sortValues(count);
-        if (countSmaller)
-            countSmaller(values_.data(), count, smaller_.data());
-        else
-            countSmallerValues<kScalarStep>(values_.data(), count, smaller_.data());
-        // Equal values share a count; each takes the next free place from it.
-        for (int a = 0; a < count; ++a) {
-            const std::uint16_t first = smaller_[static_cast<std::size_t>(a)];
-            order_[first + seen_[first]++] = static_cast<std::uint32_t>(a);
-        }
-        for (int a = 0; a < count; ++a) seen_[smaller_[static_cast<std::size_t>(a)]] = 0;
+    // Orders the first `count` values; `rankValues` (null: StableRanks)
+    // ranks as StableRanks does.
+    void arrange(int count, RankValues rankValues) {
+        if (count > (rankValues ? kRankedAtMost : kScalarRankedAtMost)) return sortValues(count);
+        (rankValues ? rankValues : StableRanks::rank)(values_.data(), count, ranks_.data());
+        for (int a = 0; a < count; ++a) order_[ranks_[static_cast<std::size_t>(a)]] = static_cast<std::uint32_t>(a);
     }
 
-    static constexpr int kScalarStep = 16;  // the counting here; a routine passed in may use more
-
 private:
-    // Counting grows with the square of the keys; sorting does not.
-    static constexpr int kCountedAtMost = 512;
+    // Counting grows with the square of the keys; sorting does not (and
+    // costs a pass over 256 buckets per byte).
+    static constexpr int kRankedAtMost = 512;
+    static constexpr int kScalarRankedAtMost = 16;
 
+    // A stable sort by the low byte, then by the high byte.
     void sortValues(int count) {
-        sortKeys_.resize(static_cast<std::size_t>(count));
-        for (int a = 0; a < count; ++a)
-            sortKeys_[static_cast<std::size_t>(a)] = std::uint64_t{values_[static_cast<std::size_t>(a)]} << 32 |
-                                                     static_cast<std::uint32_t>(a);
-        std::sort(sortKeys_.begin(), sortKeys_.end());
-        for (int s = 0; s < count; ++s)
-            order_[static_cast<std::size_t>(s)] = static_cast<std::uint32_t>(sortKeys_[static_cast<std::size_t>(s)]);
+        sorted_.resize(static_cast<std::size_t>(count));
+        std::uint32_t* from = sorted_.data();
+        std::uint32_t* to = order_.data();
+        for (int a = 0; a < count; ++a) to[a] = static_cast<std::uint32_t>(a);
+        for (int shift = 0; shift < 16; shift += 8) {
+            std::swap(from, to);
+            std::uint32_t start[257] = {};
+            for (int s = 0; s < count; ++s) ++start[(values_[from[s]] >> shift & 0xFFu) + 1];
+            for (int b = 0; b < 256; ++b) start[b + 1] += start[b];
+            for (int s = 0; s < count; ++s) to[start[values_[from[s]] >> shift & 0xFFu]++] = from[s];
+        }
     }
 
     std::vector<std::uint16_t> values_;
-    std::vector<std::uint16_t> smaller_;
-    std::vector<std::uint16_t> seen_;  // per count: how many equal keys took a place; zero between calls
+    std::vector<std::uint16_t> ranks_;
     std::vector<std::uint32_t> order_;
-    std::vector<std::uint64_t> sortKeys_;  // value, then index
+    std::vector<std::uint32_t> sorted_;  // sortValues' other buffer
 };
 
 }  // namespace lisselmark
