@@ -38,16 +38,28 @@ constexpr std::size_t kKeptBytes = 384 * 1024;
 
 // One column strip's kept weights: for forward offset number k (tap
 // centre + 1 + k) and row y, the weight of output x at buffer
-// [(k * rows + y % rows) * stride + x - first].
+// [(k * rows + y % rows) * stride + x - first]. Columns first, first +
+// kLanes, ... lie on vector boundaries, and so do the strip's output groups.
 struct Strip {
     int begin, end;  // output columns
-    int first;       // the first column kept: begin - r
+    int first;       // begin - 8, at most begin - r
     int rows;        // r + 1
     std::ptrdiff_t stride;
     double* weights;
 
     double* row(int k, int y) const { return weights + (k * rows + y % rows) * stride - first; }
 };
+
+// Calls body(q) for vectors of columns q to q + kLanes - 1 that cover qBegin
+// to qEnd - 1 (at least kLanes), all but the first and last on the strip's
+// vector boundaries. No column is left out; some are done twice.
+template <class Body>
+[[gnu::always_inline]] inline void coverColumns(const Strip& s, int qBegin, int qEnd, Body&& body) {
+    body(qBegin);
+    int q = s.first + ((qBegin - s.first) / kLanes + 1) * kLanes;
+    for (; q + kLanes <= qEnd; q += kLanes) body(q);
+    if (q < qEnd) body(qEnd - kLanes);
+}
 
 // Weights of forward offset number k for row y, at every column the strip's
 // outputs read them from: the table indices of a row first, then their
@@ -64,20 +76,15 @@ void formForwardWeights(const Plane& p, const Strip& s, int y, int k, std::int32
     const float* centres = p.src + y * p.srcStride;
     const float* partners = p.src + (y + fy) * p.srcStride + fx;
     const Doubles limit = splat(p.peak);
-    std::int32_t* index = indices - qBegin;
-    for (int q = qBegin;; q += kLanes) {
-        q = std::min(q, qEnd - kLanes);  // the last vector overlaps the one before
+    std::int32_t* index = indices - s.first;
+    coverColumns(s, qBegin, qEnd, [&](int q) {
         const Doubles delta = loadFloats(centres + q) - loadFloats(partners + q);
         storeInts(index + q, float_mean::tableDistance(delta, limit));
-        if (q == qEnd - kLanes) break;
-    }
+    });
     double* out = s.row(k, y);
     const Doubles spatial = splat(p.spatial[tap]);
-    for (int q = qBegin;; q += kLanes) {
-        q = std::min(q, qEnd - kLanes);
-        store(out + q, spatial * lookupStored(p.diffCentre, index + q));
-        if (q == qEnd - kLanes) break;
-    }
+    coverColumns(s, qBegin, qEnd,
+                 [&](int q) { store(out + q, spatial * lookupStored(p.diffCentre, index + q)); });
 }
 
 // Output samples x to x + kLanes * Vectors - 1 of row y, whose windows span
@@ -87,23 +94,34 @@ void sharedGroup(const Plane& p, const Strip& s, int x, int y, int iBegin, int i
     const int d = FixedD ? FixedD : p.diameter;
     const int r = d / 2;
     const int centreTap = (d * d) / 2;
+    // Consecutive forward taps are consecutive offsets, a block of kept rows
+    // apart; consecutive backward taps one offset back and one column on.
+    const std::ptrdiff_t block = s.rows * s.stride;
     Doubles acc[Vectors], weightSum[Vectors];
     for (int v = 0; v < Vectors; ++v) acc[v] = weightSum[v] = zeros();
+    const auto add = [&](const float* samples, Doubles w, int v) {
+        acc[v] = mulAdd(w, loadFloats(samples + kLanes * v), acc[v]);
+        weightSum[v] = weightSum[v] + w;
+    };
     for (int i = iBegin; i < iEnd; ++i) {
         const int oy = i - r;
         const float* samples = p.src + (y + oy) * p.srcStride + x - r;
-        for (int j = 0; j < d; ++j) {
-            const int tap = i * d + j;
-            const double* weights = nullptr;
-            if (tap > centreTap)
-                weights = s.row(tap - centreTap - 1, y) + x;
-            else if (tap < centreTap)
-                weights = s.row(centreTap - 1 - tap, y + oy) + x + j - r;
-            for (int v = 0; v < Vectors; ++v) {
-                const Doubles w = weights ? load(weights + kLanes * v) : centreWeight;
-                acc[v] = mulAdd(w, loadFloats(samples + j + kLanes * v), acc[v]);
-                weightSum[v] = weightSum[v] + w;
-            }
+        const int rowTap = i * d;
+        // Taps j < backEnd are backward, j >= forwardBegin forward; the
+        // centre lies between them in the middle row.
+        const int backEnd = oy < 0 ? d : oy == 0 ? r : 0;
+        const int forwardBegin = oy > 0 ? 0 : oy == 0 ? r + 1 : d;
+        if (backEnd > 0) {
+            const double* w = s.row(centreTap - 1 - rowTap, y + oy) + x - r;
+            for (int j = 0; j < backEnd; ++j, w += 1 - block)
+                for (int v = 0; v < Vectors; ++v) add(samples + j, load(w + kLanes * v), v);
+        }
+        if (oy == 0)
+            for (int v = 0; v < Vectors; ++v) add(samples + r, centreWeight, v);
+        if (forwardBegin < d) {
+            const double* w = s.row(rowTap + forwardBegin - centreTap - 1, y) + x;
+            for (int j = forwardBegin; j < d; ++j, w += block)
+                for (int v = 0; v < Vectors; ++v) add(samples + j, load(w + kLanes * v), v);
         }
     }
     // Every centre is finite.
@@ -117,7 +135,7 @@ void sharedStrip(const Plane& p, const Strip& s) {
     const int r = d / 2;
     const int forward = (d * d) / 2;
     const Doubles centreWeight = splat(p.spatial[forward] * p.diffCentre[0]);
-    std::vector<std::int32_t> indices(static_cast<std::size_t>(s.end - s.begin + 2 * r));
+    std::vector<std::int32_t> indices(static_cast<std::size_t>(s.stride));
     for (int y = 0; y < p.height; ++y) {
         // Forward offsets whose row lies in the plane.
         for (int k = 0; k < forward; ++k)
@@ -141,15 +159,18 @@ void sharedPlane(const Plane& p) {
     const int widest = std::max(static_cast<int>(kKeptBytes / perColumn) - 2 * r, 4 * kLanes);
     const int strips = (middle + widest - 1) / widest;
     const int width = (middle + strips - 1) / strips;
-    // Eight doubles more than the widest strip needs keep the rows of the
-    // buffer off one another's cache sets.
-    const std::ptrdiff_t stride = width + 2 * r + 8;
-    std::vector<double> kept(static_cast<std::size_t>(forward) * (r + 1) * stride);
+    // Rows on vector boundaries, a multiple of 64 bytes long but not of 4096,
+    // so that they do not meet in the same cache sets.
+    std::ptrdiff_t stride = (width + 8 + r + 7) / 8 * 8;
+    if (stride % 512 == 0) stride += 8;
+    std::vector<double> kept(static_cast<std::size_t>(forward) * (r + 1) * stride + 8);
+    double* weights = kept.data();
+    while (reinterpret_cast<std::uintptr_t>(weights) % (sizeof(double) * kLanes) != 0) ++weights;
     for (int begin = r; begin < p.width - r; begin += width) {
         const int end = std::min(begin + width, p.width - r);
         // A strip narrower than a vector takes columns of the one before.
         const int stripBegin = std::min(begin, end - kLanes);
-        const Strip s{stripBegin, end, stripBegin - r, r + 1, stride, kept.data()};
+        const Strip s{stripBegin, end, stripBegin - 8, r + 1, stride, weights};
         sharedStrip<FixedD>(p, s);
     }
 }
