@@ -126,12 +126,80 @@ void meanGroup(const Plane& p, int x, int y, int iBegin, int iEnd) {
         float_mean::storeMeans(p, x + kLanes * v, y, acc[v], weightSum[v], centreFinite[v]);
 }
 
+// meanGroup for planes whose samples are all finite, with the window's size
+// known: the group's table indices are formed first and stored, then looked
+// up from memory, which costs less than moving each index out of its vector
+// lane.
+template <IndexForm Form, int Vectors, int D, bool SharePartners>
+void meanGroupStored(const Plane& p, int x, int y, int iBegin, int iEnd) {
+    constexpr int r = D / 2;
+    constexpr int kLastTap = D * D - 1;
+    const Doubles limit = splat(Form == IndexForm::Plain ? p.peak : 2.0 * p.peak);
+    const auto shared = [](int tap) { return SharePartners && kLastTap - tap < tap; };
+    alignas(64) std::int32_t index[D * D][Vectors][kLanes];
+    {
+        Doubles c[Vectors], twiceC[Vectors];
+        for (int v = 0; v < Vectors; ++v) {
+            c[v] = loadFloats(p.ref + y * p.refStride + x + kLanes * v);
+            twiceC[v] = c[v] + c[v];  // exact
+        }
+        const float* windowRow = p.src + (y - r + iBegin) * p.srcStride + (x - r);
+        const float* mirrorRow = p.src + (y + r - iBegin) * p.srcStride + (x + r);
+        for (int i = iBegin; i < iEnd; ++i, windowRow += p.srcStride, mirrorRow -= p.srcStride)
+            for (int j = 0; j < D; ++j) {
+                if (shared(i * D + j)) continue;
+                for (int v = 0; v < Vectors; ++v) {
+                    const Doubles n = loadFloats(windowRow + j + kLanes * v);
+                    Doubles delta;
+                    if constexpr (Form == IndexForm::Plain) {
+                        delta = c[v] - n;
+                    } else if constexpr (Form == IndexForm::Doubled) {
+                        const Doubles difference = c[v] - n;
+                        delta = difference + difference;
+                    } else {
+                        delta = (twiceC[v] - n) - loadFloats(mirrorRow - j + kLanes * v);
+                    }
+                    storeInts(index[i * D + j][v], float_mean::tableDistance(delta, limit));
+                }
+            }
+    }
+    Doubles acc[Vectors], weightSum[Vectors];
+    for (int v = 0; v < Vectors; ++v) acc[v] = weightSum[v] = zeros();
+    Doubles kept[SharePartners ? D * D / 2 + 1 : 1][Vectors];
+    const float* windowRow = p.src + (y - r + iBegin) * p.srcStride + (x - r);
+    for (int i = iBegin; i < iEnd; ++i, windowRow += p.srcStride)
+        for (int j = 0; j < D; ++j) {
+            const int tap = i * D + j;
+            const Doubles s = splat(p.spatial[tap]);
+            for (int v = 0; v < Vectors; ++v) {
+                Doubles w;
+                if (shared(tap)) {
+                    w = kept[kLastTap - tap][v];
+                } else {
+                    w = s * lookupStored(p.diffCentre, index[tap][v]);
+                    if (SharePartners && tap <= D * D / 2) kept[tap][v] = w;
+                }
+                acc[v] = mulAdd(w, loadFloats(windowRow + j + kLanes * v), acc[v]);
+                weightSum[v] = weightSum[v] + w;
+            }
+        }
+    for (int v = 0; v < Vectors; ++v) {
+        const Doubles c = loadFloats(p.ref + y * p.refStride + x + kLanes * v);
+        float_mean::storeMeans(p, x + kLanes * v, y, acc[v], weightSum[v], finite(c));
+    }
+}
+
 // The middle column stretch of row y, two vectors at a time.
 template <IndexForm Form, int FixedD, Samples Kind>
 void meanMiddleColumnsOf(const Plane& p, int y, int iBegin, int iEnd) {
     const int r = p.diameter / 2;
     coverMiddleStretch(r, p.width - r, [&](auto vectors, int x) {
-        meanGroup<Form, decltype(vectors)::value, FixedD, Kind>(p, x, y, iBegin, iEnd);
+        constexpr int kVectors = decltype(vectors)::value;
+        if constexpr (Kind != Samples::Any && FixedD != 0)
+            meanGroupStored<Form, kVectors, FixedD, Form == IndexForm::Mirrored && Kind == Samples::Narrow>(
+                p, x, y, iBegin, iEnd);
+        else
+            meanGroup<Form, kVectors, FixedD, Kind>(p, x, y, iBegin, iEnd);
     });
 }
 
