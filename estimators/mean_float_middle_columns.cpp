@@ -91,18 +91,10 @@ void meanGroup(const Plane& p, int x, int y, int iBegin, int iEnd) {
             const Doubles s = splat(spatialRow[j]);
             for (int v = 0; v < Vectors; ++v) {
                 const Doubles n = loadFloats(windowRow + j + kLanes * v);
-                Doubles delta;
+                const Doubles m = Form == IndexForm::Mirrored ? loadFloats(mirrorRow - j + kLanes * v) : n;
+                Doubles delta = float_mean::difference<Form>(c[v], twiceC[v], n, m);
                 Mask usable = centreFinite[v];
-                if constexpr (Form == IndexForm::Plain) {
-                    delta = c[v] - n;
-                } else if constexpr (Form == IndexForm::Doubled) {
-                    const Doubles difference = c[v] - n;
-                    delta = difference + difference;
-                } else {
-                    const Doubles m = loadFloats(mirrorRow - j + kLanes * v);
-                    delta = (twiceC[v] - n) - m;
-                    if constexpr (kCheckFinite) usable = both(usable, finite(m));
-                }
+                if constexpr (kCheckFinite && Form == IndexForm::Mirrored) usable = both(usable, finite(m));
                 if constexpr (kCheckFinite) {
                     usable = both(usable, finite(n));
                     delta = select(usable, delta, zeros());  // a safe index; the weight is dropped
@@ -150,15 +142,8 @@ void meanGroupStored(const Plane& p, int x, int y, int iBegin, int iEnd) {
                 if (shared(i * D + j)) continue;
                 for (int v = 0; v < Vectors; ++v) {
                     const Doubles n = loadFloats(windowRow + j + kLanes * v);
-                    Doubles delta;
-                    if constexpr (Form == IndexForm::Plain) {
-                        delta = c[v] - n;
-                    } else if constexpr (Form == IndexForm::Doubled) {
-                        const Doubles difference = c[v] - n;
-                        delta = difference + difference;
-                    } else {
-                        delta = (twiceC[v] - n) - loadFloats(mirrorRow - j + kLanes * v);
-                    }
+                    const Doubles m = Form == IndexForm::Mirrored ? loadFloats(mirrorRow - j + kLanes * v) : n;
+                    const Doubles delta = float_mean::difference<Form>(c[v], twiceC[v], n, m);
                     storeInts(index[i * D + j][v], float_mean::tableDistance(delta, limit));
                 }
             }
