@@ -1,7 +1,7 @@
 // What the float mean's vector kernels share: the test for finite lanes and
 // the table index of a difference (float_lanes.h), the difference itself
-// and the store of the results. Included only by sources compiled per vector level, so
-// everything here lives in the level's namespace.
+// and the store of the results. Included only by sources compiled per
+// vector level, so everything here lives in the level's namespace.
 #ifndef LISSELMARK_ESTIMATORS_MEAN_FLOAT_LANES_H
 #define LISSELMARK_ESTIMATORS_MEAN_FLOAT_LANES_H
 
