@@ -20,7 +20,9 @@
 
 #include "estimators/float_samples.h"
 #include "estimators/lane_walk.h"
+#include "estimators/median_kernels.h"
 #include "estimators/median_plane.h"
+#include "estimators/median_weight_group.h"
 
 namespace lisselmark {
 
@@ -29,13 +31,15 @@ namespace {
 template <bool D2>
 class FloatMedianRows {
 public:
-    FloatMedianRows(const PlaneJob<float>& job, bool centreWeighted)
+    FloatMedianRows(const PlaneJob<float>& job, bool centreWeighted, const MedianKernels* kernels)
         : job_(job), d_(job.weights.diameter), r_(d_ / 2), centreWeighted_(centreWeighted),
           bonus_(centreWeighted ? centreBonus(job.weights) : 0.0), diff_(job.weights.diffCentre),
-          halfRange_(D2 ? 2 * job.peak : job.peak), unionWidth_(d_ + kLanes - 1), cells_(unionWidth_ * d_),
-          weights_(static_cast<std::size_t>(cells_) * kLanes, 0.0),
-          handed_(static_cast<std::size_t>(cells_) * kLanes, 0), keys_(cells_ + kLanes), values_(cells_ + kLanes),
-          ranks_(cells_ + kLanes), valueAt_(cells_ + kLanes), order_(cells_ + kLanes),
+          halfRange_(D2 ? 2 * job.peak : job.peak),
+          interiorKernel_(kernelFor(kernels, D2 ? MedianIndexForm::Mirrored : MedianIndexForm::Plain)),
+          borderKernel_(kernelFor(kernels, D2 ? MedianIndexForm::Doubled : MedianIndexForm::Plain)),
+          unionWidth_(d_ + kLanes - 1), cells_(unionWidth_ * d_),
+          weights_(static_cast<std::size_t>(d_) * d_ * kLanes + kMedianPadding, 0.0), keys_(cells_ + kLanes),
+          values_(cells_ + kLanes), ranks_(cells_ + kLanes), valueAt_(cells_ + kLanes), order_(cells_ + kLanes),
           bins_(static_cast<std::size_t>(cells_ + kLanes) * kLanes, 0.0) {}
 
     void run() { walkLaneGroups(job_.source.width, job_.source.height, r_, *this); }
@@ -52,50 +56,17 @@ public:
         float centres[Lanes];
         bool active[Lanes];
         double sums[Lanes];
-        for (int l = 0; l < Lanes; ++l) {
-            centres[l] = job_.reference.row(y)[x + l];
-            sums[l] = 0.0;
-        }
-        bool centreFinite[Lanes];
-        for (int l = 0; l < Lanes; ++l) centreFinite[l] = std::isfinite(centres[l]);
-        // Weights in visiting order, each lane its own chain of additions
-        // (row k, union column c; lane l's window column c - l). A sample
-        // left out weighs +0.0, which leaves a sum of weights unchanged.
+        for (int l = 0; l < Lanes; ++l) centres[l] = job_.reference.row(y)[x + l];
+        const WeightKernel kernel = Interior ? interiorKernel_ : borderKernel_;
+        if (Lanes == kMedianGroup && kernel)
+            kernel(medianWeightGroup(job_, x, span, centres, Interior), weights_.data(), sums, nullptr, nullptr);
+        else
+            windowWeights<Interior, Lanes>(x, span, centres, sums);
         for (int k = 0; k < span.rows; ++k) {
-            const int yy = span.firstY + k;
-            const int i = span.firstRow + k;
-            const float* row = src.row(yy) + x0;
-            const float* mirrorRow = src.row(Interior ? 2 * y - yy : yy);
-            const double* spatialRow = job_.weights.spatial + static_cast<std::ptrdiff_t>(i) * d_;
+            const float* row = src.row(span.firstY + k) + x0;
             for (int c = 0; c < width; ++c) {
                 keys_[k * width + c] = orderedFloatBits(row[c]);
                 values_[k * width + c] = row[c];
-            }
-            for (int cc = 0; cc <= x1 - x0; ++cc) {
-                const int xx = x0 + cc;  // lane 0's plane column; lane l's is xx + l
-                const double spatial = spatialRow[xx - x + r_];
-                for (int l = 0; l < Lanes; ++l) {
-                    const int c = cc + l;
-                    const float n = row[c];
-                    const std::size_t cell = static_cast<std::size_t>(k * width + c) * kLanes + l;
-                    const double centre = centres[l];
-                    bool handed = centreFinite[l] && std::isfinite(n);
-                    double delta;
-                    if constexpr (!D2) {
-                        delta = centre - static_cast<double>(n);
-                    } else if constexpr (Interior) {
-                        const double m = mirrorRow[2 * x - xx + l];
-                        handed = handed && std::isfinite(m);
-                        delta = (2.0 * centre - static_cast<double>(n)) - m;
-                    } else {
-                        delta = 2.0 * (centre - static_cast<double>(n));
-                    }
-                    delta = handed ? delta : 0.0;
-                    const double w = handed ? spatial * diff_[floatTableDistance(delta, halfRange_)] : 0.0;
-                    sums[l] = sums[l] + w;
-                    weights_[cell] = w;
-                    handed_[cell] = handed;
-                }
             }
         }
         const int count = span.rows * width;
@@ -119,14 +90,16 @@ public:
             double* bins = bins_.data() + static_cast<std::ptrdiff_t>(l) * (cells_ + kLanes);
             const std::uint32_t centreRank = ranks_[count + l];
             std::uint32_t lowest = centreRank, highest = centreRank;
-            for (int k = 0; k < span.rows; ++k)
+            for (int k = 0; k < span.rows; ++k) {
+                const double* rowWeights =
+                    weights_.data() + static_cast<std::ptrdiff_t>((span.firstRow + k) * d_ + x0 - x + r_) * Lanes + l;
                 for (int cc = 0; cc <= x1 - x0; ++cc) {
-                    const int a = k * width + cc + l;
-                    const std::uint32_t bin = ranks_[a];
-                    bins[bin] = bins[bin] + weights_[static_cast<std::size_t>(a) * kLanes + l];
+                    const std::uint32_t bin = ranks_[k * width + cc + l];
+                    bins[bin] = bins[bin] + rowWeights[static_cast<std::ptrdiff_t>(cc) * Lanes];
                     lowest = std::min(lowest, bin);
                     highest = std::max(highest, bin);
                 }
+            }
             if (centreWeighted_) bins[centreRank] = bins[centreRank] + bonus_;
             double running = 0.0;
             std::uint32_t chosen = highest + 1;
@@ -146,7 +119,7 @@ public:
             for (int k = 0; k < span.rows; ++k)
                 for (int cc = 0; cc <= x1 - x0; ++cc) {
                     const int a = k * width + cc + l;
-                    if (ranks_[a] == chosen && handed_[static_cast<std::size_t>(a) * kLanes + l]) {
+                    if (ranks_[a] == chosen && handedZero<Interior>(x, span, k, x0 + cc, l)) {
                         out = values_[a];
                         goto chosenFound;
                     }
@@ -156,6 +129,69 @@ public:
     }
 
 private:
+    using WeightKernel = MedianKernels::Kernel<float>;
+
+    static WeightKernel kernelFor(const MedianKernels* kernels, MedianIndexForm form) {
+        return kernels ? kernels->weightsFloat[static_cast<int>(form)] : nullptr;
+    }
+
+    // The weights of outputs x to x + Lanes - 1 as the kernels form them
+    // (lane l of window position p at weights_[p * Lanes + l]), and each
+    // output's weight sum, each lane its own chain of additions in visiting
+    // order. A sample left out weighs +0.0, which leaves a sum unchanged.
+    template <bool Interior, int Lanes>
+    void windowWeights(int x, const RowSpan& span, const float* centres, double* sums) {
+        const PlaneView<float>& src = job_.source;
+        const int y = span.y;
+        const int x0 = std::max(0, x - r_), x1 = std::min(src.width - 1, x + r_);
+        bool centreFinite[Lanes];
+        for (int l = 0; l < Lanes; ++l) {
+            centreFinite[l] = std::isfinite(centres[l]);
+            sums[l] = 0.0;
+        }
+        for (int k = 0; k < span.rows; ++k) {
+            const int yy = span.firstY + k;
+            const int i = span.firstRow + k;
+            const float* row = src.row(yy);
+            const float* mirrorRow = src.row(Interior ? 2 * y - yy : yy);
+            const double* spatialRow = job_.weights.spatial + static_cast<std::ptrdiff_t>(i) * d_;
+            for (int xx = x0; xx <= x1; ++xx) {
+                const int j = xx - x + r_;
+                double* out = weights_.data() + static_cast<std::ptrdiff_t>(i * d_ + j) * Lanes;
+                for (int l = 0; l < Lanes; ++l) {
+                    const float n = row[xx + l];
+                    const double centre = centres[l];
+                    bool handed = centreFinite[l] && std::isfinite(n);
+                    double delta;
+                    if constexpr (!D2) {
+                        delta = centre - static_cast<double>(n);
+                    } else if constexpr (Interior) {
+                        const double m = mirrorRow[2 * x - xx + l];
+                        handed = handed && std::isfinite(m);
+                        delta = (2.0 * centre - static_cast<double>(n)) - m;
+                    } else {
+                        delta = 2.0 * (centre - static_cast<double>(n));
+                    }
+                    delta = handed ? delta : 0.0;
+                    const double w = handed ? spatialRow[j] * diff_[floatTableDistance(delta, halfRange_)] : 0.0;
+                    out[l] = w;
+                    sums[l] = sums[l] + w;
+                }
+            }
+        }
+    }
+
+    // Whether the walk hands lane l's window sample at row k of the span,
+    // plane column xx, to an active lane (whose centre is finite), given
+    // that the sample is a zero: unless its mirrored partner is not finite.
+    template <bool Interior>
+    bool handedZero(int x, const RowSpan& span, int k, int xx, int l) const {
+        if constexpr (D2 && Interior)
+            return std::isfinite(job_.source.row(2 * span.y - (span.firstY + k))[2 * x - xx + l]);
+        else
+            return true;
+    }
+
     // Ranks keys_[0 .. count - 1] into ranks_ (equal keys share a rank, the
     // ranks rise with the keys but may skip); returns one past the highest.
     // A window's few keys are ranked by counting the smaller ones, without
@@ -194,12 +230,13 @@ private:
     const double bonus_;
     const double* const diff_;
     const int halfRange_;
+    const WeightKernel interiorKernel_;  // null: the weights are formed here
+    const WeightKernel borderKernel_;
     const int unionWidth_;
     const int cells_;
-    std::vector<double> weights_;       // cell a, lane l at a * kLanes + l
-    std::vector<std::uint8_t> handed_;  // the walk hands the sample to lane l
-    std::vector<std::uint32_t> keys_;   // the union's ordered values, then the centres'
-    std::vector<float> values_;         // the samples of keys_
+    std::vector<double> weights_;      // lane l of window position p at p * kLanes + l, and a kernel's padding
+    std::vector<std::uint32_t> keys_;  // the union's ordered values, then the centres'
+    std::vector<float> values_;        // the samples of keys_
     std::vector<std::uint32_t> ranks_;
     std::vector<float> valueAt_;  // a sample of each rank (of zeros, either)
     std::vector<std::uint64_t> order_;
@@ -210,11 +247,11 @@ private:
 
 template <>
 void MedianPlanes::filterPlane<float, false>(const PlaneJob<float>& job) const {
-    FloatMedianRows<false>(job, centreWeighted_).run();
+    FloatMedianRows<false>(job, centreWeighted_, kernels_).run();
 }
 template <>
 void MedianPlanes::filterPlane<float, true>(const PlaneJob<float>& job) const {
-    FloatMedianRows<true>(job, centreWeighted_).run();
+    FloatMedianRows<true>(job, centreWeighted_, kernels_).run();
 }
 
 }  // namespace lisselmark

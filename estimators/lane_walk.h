@@ -20,6 +20,16 @@ struct RowSpan {
     int firstRow = 0;  // the window row of plane row firstY
 };
 
+// The span of output row y of a plane `height` rows high.
+inline RowSpan rowSpan(int y, int height, int radius) {
+    RowSpan span;
+    span.y = y;
+    span.firstY = std::max(0, y - radius);
+    span.rows = std::min(height - 1, y + radius) - span.firstY + 1;
+    span.firstRow = span.firstY - (y - radius);
+    return span;
+}
+
 // Walks a plane's rows from the top and its outputs from the left, the same
 // outputs in the same order as PlaneWalk, but several at a time where it
 // can: `rows.beginRow(span)` once per row, then
@@ -31,11 +41,7 @@ struct RowSpan {
 template <int Width = kLanes, class Rows>
 void walkLaneGroups(int width, int height, int radius, Rows& rows) {
     for (int y = 0; y < height; ++y) {
-        RowSpan span;
-        span.y = y;
-        span.firstY = std::max(0, y - radius);
-        span.rows = std::min(height - 1, y + radius) - span.firstY + 1;
-        span.firstRow = span.firstY - (y - radius);
+        const RowSpan span = rowSpan(y, height, radius);
         const bool middleRow = y >= radius && y <= height - radius - 1;
         rows.beginRow(span);
         int x = 0;

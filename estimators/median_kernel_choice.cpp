@@ -7,28 +7,45 @@
 
 namespace lisselmark {
 
+// Each level's integer kernels (median_group_kernels.cpp and the files it
+// names) and float weight kernels (float_median_weight_kernels.cpp).
 namespace avx2 {
 extern const MedianKernels medianKernels;
-}
+extern const MedianKernels::Kernel<float> floatMedianWeights[3];
+}  // namespace avx2
 namespace avx512 {
 extern const ByteMedianKernels byteMedianKernels;
 void rankValues(const std::uint16_t* values, int count, std::uint16_t* ranks);
 }
 namespace neon {
 extern const MedianKernels medianKernels;
+extern const MedianKernels::Kernel<float> floatMedianWeights[3];
+}  // namespace neon
+
+namespace {
+
+[[maybe_unused]] MedianKernels withFloatWeights(MedianKernels kernels,
+                                                const MedianKernels::Kernel<float> (&floats)[3]) {
+    for (int form = 0; form < 3; ++form) kernels.weightsFloat[form] = floats[form];
+    return kernels;
 }
+
+}  // namespace
 
 const MedianKernels& medianKernelsFor(IsaLevel level) {
     static const MedianKernels none;
     switch (level) {
 #if LISSELMARK_BUILT_AVX2
-    case IsaLevel::Avx2: return avx2::medianKernels;
+    case IsaLevel::Avx2: {
+        static const MedianKernels kernels = withFloatWeights(avx2::medianKernels, avx2::floatMedianWeights);
+        return kernels;
+    }
 #if LISSELMARK_BUILT_AVX512
     case IsaLevel::Avx512: {
         // AVX2's kernels (see median_group_kernels.cpp) but for the 8-bit
         // groups and the deeper samples' ranking, which fill 512-bit vectors.
         static const MedianKernels kernels = [] {
-            MedianKernels k = avx2::medianKernels;
+            MedianKernels k = withFloatWeights(avx2::medianKernels, avx2::floatMedianWeights);
             k.bytes = &avx512::byteMedianKernels;
             k.rankValues = &avx512::rankValues;
             return k;
@@ -36,11 +53,14 @@ const MedianKernels& medianKernelsFor(IsaLevel level) {
         return kernels;
     }
 #else
-    case IsaLevel::Avx512: return avx2::medianKernels;
+    case IsaLevel::Avx512: return medianKernelsFor(IsaLevel::Avx2);
 #endif
 #endif
 #if LISSELMARK_BUILT_NEON
-    case IsaLevel::Neon: return neon::medianKernels;
+    case IsaLevel::Neon: {
+        static const MedianKernels kernels = withFloatWeights(neon::medianKernels, neon::floatMedianWeights);
+        return kernels;
+    }
 #endif
     default: return none;
     }

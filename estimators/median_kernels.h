@@ -3,6 +3,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <type_traits>
 
 #include "platform/isa_level.h"
 
@@ -27,16 +28,19 @@ enum class MedianIndexForm {
 // sources that read it share no code.
 template <class Sample, int Group = kMedianGroup>
 struct MedianWeightGroup {
+    // Integer centres as read (at most peak); float ones as they are.
+    using Centre = std::conditional_t<std::is_floating_point_v<Sample>, float, int>;
+
     const Sample* window = nullptr;  // plane row firstY, column x - r
     const Sample* mirror = nullptr;  // Mirrored: plane row 2y - firstY, column x + r
     std::ptrdiff_t stride = 0;
     int firstRow = 0;  // the window row of plane row firstY
     int rows = 0;      // window rows inside the plane
     int diameter = 0;
-    int peak = 0;  // samples above it are read as it
+    int peak = 0;  // integer samples above it are read as it
     const double* spatial = nullptr;
     const double* diffCentre = nullptr;  // symmetric about its centre entry
-    int centres[Group] = {};             // as read, at most peak
+    Centre centres[Group] = {};
 };
 
 // The centre bonus of the centre-weighted median, for a kernel.
@@ -99,6 +103,11 @@ struct MedianKernels {
     // The same for two groups of as many keys side by side (eight lanes).
     unsigned (*searchOrderedPair)(const OrderedKeys<std::uint16_t>* keys, const double* halves, unsigned searching,
                                   std::uint16_t* results) = nullptr;
+
+    // Float planes, by the float rule: the difference in double scaled to
+    // the 16-bit table's index; a sample that is not finite (or whose
+    // centre or partner is not) weighs +0.0.
+    Kernel<float> weightsFloat[3] = {};  // [MedianIndexForm]
 };
 
 inline constexpr int kMedianCountStep = 16;     // values ranked side by side at AVX2

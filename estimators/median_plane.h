@@ -47,7 +47,7 @@ private:
     const MedianKernels* kernels_;  // the weights' vector kernels; null: scalar
 };
 
-// Float planes: the same steps, their values ranked by order, weights scalar.
+// Float planes: the same steps, their values ranked by order.
 template <>
 void MedianPlanes::filterPlane<float, false>(const PlaneJob<float>& job) const;
 template <>

@@ -8,11 +8,12 @@
 namespace lisselmark {
 
 // The windows of outputs x to x + Group - 1 of the span's row, for a
-// kernel; `centres` as read (at most peak). Only a group of Group lanes goes
-// to a kernel, so fewer centres leave the rest 0.
+// kernel; integer `centres` as read (at most peak). Only a group of Group
+// lanes goes to a kernel, so fewer centres leave the rest 0.
 template <int Group = kMedianGroup, class Sample, int Lanes>
-MedianWeightGroup<Sample, Group> medianWeightGroup(const PlaneJob<Sample>& job, int x, const RowSpan& span,
-                                                   const int (&centres)[Lanes], bool interior) {
+MedianWeightGroup<Sample, Group> medianWeightGroup(
+    const PlaneJob<Sample>& job, int x, const RowSpan& span,
+    const typename MedianWeightGroup<Sample, Group>::Centre (&centres)[Lanes], bool interior) {
     const int r = job.weights.diameter / 2;
     MedianWeightGroup<Sample, Group> g;
     g.window = job.source.row(span.firstY) + (x - r);

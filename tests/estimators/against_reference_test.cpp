@@ -9,11 +9,14 @@
 #include <random>
 #include <sstream>
 #include <string>
+#include <type_traits>
 #include <vector>
 
+#include "estimators/float_samples.h"
 #include "estimators/mean_plane.h"
 #include "median_outputs.h"
 #include "platform/isa_level.h"
+#include "reference_float_walk.h"
 #include "reference_walk.h"
 #include "regression_forms.h"
 #include "test_planes.h"
@@ -75,6 +78,13 @@ const Case kCases[] = {
     {kMedians, 8, 37, 9, 3, true, false, 2, 2, 1.4, 12.0, 1.0, 1},
     {kMedians, 8, 41, 12, 7, true, true, 2, 1, 2.0, 30.0, 1.0, 2},
     {kMedians, 8, 45, 14, 11, false, true, 7, 2, 3.0, 20.0, 3.0, 3},
+    // Float planes (bits 32): 16-bit samples v stored as v / 65535.
+    {kMedians, 32, 32, 24, 5, false, false, 2, 2, 1.4, 7.0, 1.0, 1},
+    {kMedians, 32, 32, 24, 5, true, true, 2, 1, 1.4, 30.0, 1.0, 3},
+    {kMedians, 32, 23, 19, 3, false, true, 2, 1, 1.4, 25.0, 1.0, 1},
+    {kMedians, 32, 40, 17, 9, true, true, 7, 4, 3.0, 40.0, 2.0, 2},
+    {kMedians, 32, 29, 14, 5, true, true, 0, 6, 1.4, 3.0, 1.0, 2},
+    {kMedians, 32, 20, 18, 15, true, false, 2, 2, 4.0, 60.0, 1.0, 2},  // too many keys to rank by counting
 };
 
 struct Param {
@@ -87,9 +97,10 @@ const char* estimatorName(Estimators e) { return e == kMean ? "mean" : e == kMed
 
 void PrintTo(const Param& p, std::ostream* os) {
     const Case& c = kCases[p.index];
-    *os << estimatorName(p.estimator) << " at " << isaLevelName(p.level) << ": " << c.bits << " bits, " << c.width
-        << "x" << c.height << ", d " << c.diameter << (c.d2 ? ", d2" : "") << (c.withPp ? ", ppclip" : "")
-        << ", kernels " << c.kernS << "/" << c.kernI << ", patch " << c.patch;
+    *os << estimatorName(p.estimator) << " at " << isaLevelName(p.level) << ": "
+        << (c.bits == 32 ? std::string("float") : std::to_string(c.bits) + " bits") << ", " << c.width << "x"
+        << c.height << ", d " << c.diameter << (c.d2 ? ", d2" : "") << (c.withPp ? ", ppclip" : "") << ", kernels "
+        << c.kernS << "/" << c.kernI << ", patch " << c.patch;
 }
 
 // Each case for each estimator it names, at every level (their kernels
@@ -156,7 +167,7 @@ template <class Sample>
 void compareWithReference(const Param& p, unsigned seed) {
     const Case& c = kCases[p.index];
     SCOPED_TRACE(::testing::Message() << "seed " << seed);
-    const int peak = (1 << c.bits) - 1;
+    const int peak = c.bits == 32 ? kFloatPeak : (1 << c.bits) - 1;
     std::mt19937 rng(seed);
     TestPlane<Sample> src(c.width, c.height), pp(c.width, c.height);
     // 9- to 15-bit planes also hold samples past peak.
@@ -165,19 +176,39 @@ void compareWithReference(const Param& p, unsigned seed) {
     pp.fillRandom(rng, maxValue, c.patch > 0 ? c.patch : 1);
     const TestPlane<Sample>& centre = c.withPp ? pp : src;
 
-    if (p.estimator == kMedians) {
-        // The median against the sparse-histogram and the literal references.
+    if constexpr (std::is_floating_point_v<Sample>) {
+        // Float medians against the plain float reference.
         const TestTables t(c.kernS, c.kernI, c.diameter, c.sDev, c.iDev * peak / 255.0, c.cs, peak, c.d2);
+        const reference::Tables rt{t.spatial.get(), t.weights().diffCentre, c.diameter, peak, c.d2};
+        for (TestPlane<float>* plane : {&src, &pp})
+            for (int y = 0; y < c.height; ++y)
+                for (int x = 0; x < c.width; ++x) plane->at(x, y) = plane->at(x, y) / 65535.0f;
         for (int resType : {1, 2}) {
-            SCOPED_TRACE(::testing::Message() << "restype " << resType);
-            expectMatchesLiteral(src, centre, t.weights(), peak, c.d2, resType, true, p.level);
+            TestPlane<float> got(c.width, c.height), expected(c.width, c.height);
+            runMedian(makeJob(src, centre, got, t), resType, c.d2, p.level);
+            reference::referenceFloatPlane(
+                src.view(), centre.view(), expected.mutableView(), rt, [&](const reference::FloatWindow& w) {
+                    return reference::referenceFloatMedian(w, resType == 2, reference::literalCentreBonus(rt));
+                });
+            for (int y = 0; y < c.height; ++y)
+                for (int x = 0; x < c.width; ++x)
+                    ASSERT_EQ(got.at(x, y), expected.at(x, y)) << "restype " << resType << " at " << x << "," << y;
         }
-        return;
+    } else {
+        if (p.estimator == kMedians) {
+            // The median against the sparse-histogram and the literal references.
+            const TestTables t(c.kernS, c.kernI, c.diameter, c.sDev, c.iDev * peak / 255.0, c.cs, peak, c.d2);
+            for (int resType : {1, 2}) {
+                SCOPED_TRACE(::testing::Message() << "restype " << resType);
+                expectMatchesLiteral(src, centre, t.weights(), peak, c.d2, resType, true, p.level);
+            }
+            return;
+        }
+        for (const Comparison<Sample>& out : outputs(p, src, centre, peak))
+            for (int y = 0; y < c.height; ++y)
+                for (int x = 0; x < c.width; ++x)
+                    ASSERT_EQ(out.got.at(x, y), out.expected.at(x, y)) << out.what << " at " << x << "," << y;
     }
-    for (const Comparison<Sample>& out : outputs(p, src, centre, peak))
-        for (int y = 0; y < c.height; ++y)
-            for (int x = 0; x < c.width; ++x)
-                ASSERT_EQ(out.got.at(x, y), out.expected.at(x, y)) << out.what << " at " << x << "," << y;
 }
 
 class AgainstReference : public ::testing::TestWithParam<Param> {
@@ -191,7 +222,9 @@ protected:
 TEST_P(AgainstReference, BitIdentical) {
     const Param& p = GetParam();
     for (unsigned seed = 1; seed <= 3; ++seed) {
-        if (kCases[p.index].bits == 8)
+        if (kCases[p.index].bits == 32)
+            compareWithReference<float>(p, seed);
+        else if (kCases[p.index].bits == 8)
             compareWithReference<std::uint8_t>(p, seed);
         else
             compareWithReference<std::uint16_t>(p, seed);

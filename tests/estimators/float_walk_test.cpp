@@ -17,9 +17,11 @@
 
 #include "estimators/float_median_estimator.h"
 #include "estimators/float_samples.h"
+#include "estimators/lane_walk.h"
 #include "estimators/mean_plane.h"
 #include "estimators/median_kernels.h"
 #include "estimators/median_plane.h"
+#include "estimators/median_weight_group.h"
 #include "estimators/plane_walk.h"
 #include "estimators/regression_estimator.h"
 #include "estimators/regression_plane.h"
@@ -36,6 +38,12 @@ using test::TestTables;
 
 std::uint32_t bitsOf(float v) {
     std::uint32_t b;
+    std::memcpy(&b, &v, sizeof b);
+    return b;
+}
+
+std::uint64_t bitsOf(double v) {
+    std::uint64_t b;
     std::memcpy(&b, &v, sizeof b);
     return b;
 }
@@ -131,11 +139,13 @@ Estimate referenceFor(int resType, const reference::Tables& t) {
 }
 
 // The path a run takes: the mean's or the fit's level; for the medians and
-// the fit the walk, or the plane routine.
+// the fit the walk, or the plane routine (the medians' weights formed by the
+// kernels of a level).
 struct Path {
     IsaLevel mean = IsaLevel::Scalar;
     IsaLevel fit = IsaLevel::Scalar;
     bool planes = false;
+    IsaLevel median = IsaLevel::Scalar;
 };
 
 template <bool D2>
@@ -152,7 +162,8 @@ void runProduction(int resType, const PlaneJob<float>& job, Path path) {
             walkPlane<float, D2>(job, regression);
         }
     } else if (path.planes) {
-        MedianPlanes(settings).filterPlane<float, D2>(job);
+        MedianPlanes(EstimatorSettings{resType, kFloatPeak, nullptr, &medianKernelsFor(path.median)})
+            .filterPlane<float, D2>(job);
     } else {
         FloatMedianEstimator median(settings);
         walkPlane<float, D2>(job, median);
@@ -171,7 +182,7 @@ std::vector<Path> pathsOf(int resType) {
         }
     } else {
         paths.push_back({});
-        paths.push_back({IsaLevel::Scalar, IsaLevel::Scalar, true});
+        for (IsaLevel median : runnableIsaLevels()) paths.push_back({IsaLevel::Scalar, IsaLevel::Scalar, true, median});
     }
     return paths;
 }
@@ -208,9 +219,9 @@ TEST(FloatWalk, EveryEstimatorMatchesTheReference) {
                                             << "content " << static_cast<int>(content) << ", " << tc.name
                                             << ", restype " << resType << ", d2 " << d2 << ", ppclip " << withPp
                                             << ", d " << shape.diameter << ", mean level " << isaLevelName(path.mean)
-                                            << ", fit level " << isaLevelName(path.fit) << ", planes "
-                                            << path.planes << ", at " << x << "," << y << ": " << out.at(x, y)
-                                            << " against " << expected.at(x, y);
+                                            << ", fit level " << isaLevelName(path.fit) << ", planes " << path.planes
+                                            << ", median level " << isaLevelName(path.median) << ", at " << x << ","
+                                            << y << ": " << out.at(x, y) << " against " << expected.at(x, y);
                                 ++compared;
                             }
                         }
@@ -294,6 +305,79 @@ TEST(FloatWalk, MirroredPartnersWhoseDifferencesRoundApart) {
                 ASSERT_EQ(bitsOf(out.at(x, y)), bitsOf(expected.at(x, y)))
                     << "level " << isaLevelName(level) << ", at " << x << "," << y;
     }
+}
+
+// The medians' weight kernels of every level, weight for weight and sum for
+// sum against the float rule (a tie rounded the wrong way moves a weight by
+// one table entry, which a median rarely shows).
+TEST(FloatWalk, MedianWeightKernelsGiveTheRuleWeights) {
+    std::mt19937 rng(17);
+    int compared = 0;
+    for (IsaLevel level : runnableIsaLevels()) {
+        const MedianKernels& kernels = medianKernelsFor(level);
+        for (Content content : {Content::Ordinary, Content::Adversarial, Content::Ties}) {
+            for (const Shape& shape : kShapes) {
+                const int W = shape.width, H = shape.height, d = shape.diameter, r = d / 2;
+                TestPlane<float> src(W, H), pp(W, H), unused(W, H);
+                fillPlane(src, content, rng);
+                fillPlane(pp, content, rng);
+                const TableCase& tc = kTables[compared % std::size(kTables)];
+                for (bool d2 : {false, true}) {
+                    const TestTables t(tc.kernS, tc.kernI, d, tc.sDev, tc.iDev, tc.cs, kFloatPeak, d2);
+                    const reference::Tables rt{t.spatial.get(), t.weights().diffCentre, d, kFloatPeak, d2};
+                    const PlaneJob<float> job = test::makeJob(src, pp, unused, t);
+                    for (int y = 0; y < H; ++y) {
+                        const RowSpan span = rowSpan(y, H, r);
+                        const bool interior = y >= r && y <= H - r - 1;
+                        const MedianIndexForm form = !d2        ? MedianIndexForm::Plain
+                                                     : interior ? MedianIndexForm::Mirrored
+                                                                : MedianIndexForm::Doubled;
+                        const MedianKernels::Kernel<float> kernel = kernels.weightsFloat[static_cast<int>(form)];
+                        if (!kernel) continue;
+                        for (int x = r; x + kMedianGroup <= W - r; ++x) {
+                            float centres[kMedianGroup];
+                            for (int l = 0; l < kMedianGroup; ++l) centres[l] = pp.at(x + l, y);
+                            std::vector<double> weights(static_cast<std::size_t>(d) * d * kMedianGroup + kMedianPadding,
+                                                        std::numeric_limits<double>::quiet_NaN());
+                            double sums[kMedianGroup];
+                            kernel(medianWeightGroup(job, x, span, centres, interior), weights.data(), sums, nullptr,
+                                   nullptr);
+                            for (int l = 0; l < kMedianGroup; ++l) {
+                                // Every position of the rows inside the plane: the rule's
+                                // weight, or +0.0 for a sample left out.
+                                std::vector<double> expected(static_cast<std::size_t>(d) * d, 0.0);
+                                double sum = 0.0;
+                                if (std::isfinite(centres[l])) {
+                                    const reference::FloatWindow win =
+                                        reference::gatherFloatWindow(src.view(), pp.view(), rt, x + l, y);
+                                    for (const reference::FloatWindowSample& s : win.samples)
+                                        expected[static_cast<std::size_t>(s.i * d + s.j)] = s.w;
+                                    sum = win.weightSum;
+                                }
+                                const auto where = [&] {
+                                    return ::testing::Message()
+                                           << isaLevelName(level) << ", content " << static_cast<int>(content) << ", d "
+                                           << d << ", d2 " << d2 << ", lane " << l << " of " << x << "," << y;
+                                };
+                                for (int i = span.firstRow; i < span.firstRow + span.rows; ++i)
+                                    for (int j = 0; j < d; ++j) {
+                                        const double got =
+                                            weights[static_cast<std::size_t>((i * d + j) * kMedianGroup + l)];
+                                        ASSERT_EQ(bitsOf(got), bitsOf(expected[static_cast<std::size_t>(i * d + j)]))
+                                            << where() << ", window " << i << "," << j;
+                                    }
+                                ASSERT_EQ(bitsOf(sums[l]), bitsOf(sum)) << where() << ", the sum";
+                                ++compared;
+                            }
+                        }
+                    }
+                }
+            }
+        }
+    }
+    // Only a build without vector levels has no kernels to compare.
+    if (compared == 0)
+        GTEST_SKIP() << "no vector level with the medians' float weight kernels in this build or machine";
 }
 
 // Whatever a float plane holds, a finite sample stays finite and a sample

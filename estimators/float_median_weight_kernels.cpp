@@ -1,0 +1,107 @@
+// The float medians' weights for four neighbouring outputs, compiled once per
+// vector level.
+//
+// Each lane runs the scalar routine's sequence for its own output: the same
+// window samples in the same order; the difference formed in double in the
+// same order, scaled by 65535, limited to the table and rounded half away
+// from zero (as a distance from the symmetric table's centre); the weight as
+// the same product of a spatial and an intensity entry; the weight sum added
+// in visiting order. A sample whose value, centre or mirrored partner is not
+// finite is looked up at the centre entry (a safe index) and weighs +0.0, as
+// in the scalar routine. The weights and sums are therefore bit-identical to
+// it. A level whose vectors hold fewer lanes than the group uses several per
+// window position; the AVX-512 level has none of its own (see
+// median_kernel_choice.cpp).
+//
+// Everything here lives in the level's namespace or has internal linkage,
+// and no inline function of a shared header is called without being always
+// inlined.
+
+#include <cstddef>
+
+#include "estimators/common_diameters.h"
+#include "estimators/float_lanes.h"
+#include "estimators/median_kernels.h"
+#include "platform/vector.h"
+
+#if !LISSELMARK_LEVEL_AVX512
+
+namespace lisselmark::LISSELMARK_LEVEL {
+
+namespace {
+
+constexpr int kGroup = kMedianGroup;
+constexpr int kVectors = kGroup / kLanes;  // per window position
+static_assert(kGroup % kLanes == 0, "a group fills whole vectors, so sample loads stay inside its columns");
+
+using float_lanes::finite;
+using float_lanes::tableDistance;
+
+template <MedianIndexForm Form, int FixedD>
+void groupWeights(const MedianWeightGroup<float>& g, double* weights, double* sums) {
+    const int d = FixedD ? FixedD : g.diameter;
+    // The table's half range: peak, or 2 * peak for the d2 forms.
+    const Doubles limit = splat(Form == MedianIndexForm::Plain ? g.peak : 2.0 * g.peak);
+    Doubles c[kVectors], twiceC[kVectors], sum[kVectors];
+    Mask centreFinite[kVectors];
+    for (int v = 0; v < kVectors; ++v) {
+        c[v] = loadFloats(g.centres + v * kLanes);
+        twiceC[v] = c[v] + c[v];  // exact
+        centreFinite[v] = finite(c[v]);
+        sum[v] = zeros();
+    }
+
+    const float* row = g.window;
+    const float* mirror = g.mirror;
+    const double* spatialRow = g.spatial + static_cast<std::ptrdiff_t>(g.firstRow) * d;
+    double* out = weights + static_cast<std::ptrdiff_t>(g.firstRow) * d * kGroup;
+    for (int k = 0; k < g.rows; ++k) {
+        for (int j = 0; j < d; ++j) {
+            const Doubles s = splat(spatialRow[j]);
+            for (int v = 0; v < kVectors; ++v) {
+                const Doubles n = loadFloats(row + j + v * kLanes);
+                Mask usable = both(centreFinite[v], finite(n));
+                Doubles delta;
+                if constexpr (Form == MedianIndexForm::Plain) {
+                    delta = c[v] - n;
+                } else if constexpr (Form == MedianIndexForm::Doubled) {
+                    const Doubles difference = c[v] - n;
+                    delta = difference + difference;  // 2 (c - n), exactly
+                } else {
+                    const Doubles m = loadFloats(mirror - j + v * kLanes);
+                    usable = both(usable, finite(m));
+                    delta = (twiceC[v] - n) - m;
+                }
+                delta = select(usable, delta, zeros());
+                const Doubles w = select(usable, s * lookup(g.diffCentre, tableDistance(delta, limit)), zeros());
+                store(out + v * kLanes, w);
+                sum[v] = sum[v] + w;
+            }
+            out += kGroup;
+        }
+        row += g.stride;
+        // Only the mirrored form has a partner row; moving a null pointer is undefined.
+        if constexpr (Form == MedianIndexForm::Mirrored) mirror -= g.stride;
+        spatialRow += d;
+    }
+    for (int v = 0; v < kVectors; ++v)
+        for (int l = 0; l < kLanes; ++l) sums[v * kLanes + l] = laneOf(sum[v], l);
+}
+
+template <MedianIndexForm Form>
+void weightsOf(const MedianWeightGroup<float>& g, double* weights, double* sums, int*, int*) {
+    withCommonDiameter(g.diameter, [&](auto fixed) { groupWeights<Form, decltype(fixed)::value>(g, weights, sums); });
+}
+
+}  // namespace
+
+extern const MedianKernels::Kernel<float> floatMedianWeights[3];
+const MedianKernels::Kernel<float> floatMedianWeights[3] = {
+    &weightsOf<MedianIndexForm::Plain>,
+    &weightsOf<MedianIndexForm::Doubled>,
+    &weightsOf<MedianIndexForm::Mirrored>,
+};
+
+}  // namespace lisselmark::LISSELMARK_LEVEL
+
+#endif
