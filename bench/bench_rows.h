@@ -35,6 +35,9 @@ void registerRegressionRows(const BenchFrames& frames);
 void registerRegressionFitRows(const BenchFrames& frames);
 // The literal references the tests compare with, at a few points.
 void registerReferenceRows(const BenchFrames& frames);
+// The default mean against OpenCV's bilateral filter on the 8-bit luma plane
+// (built only where OpenCV is found).
+void registerOpenCvRows(const BenchFrames& frames);
 // Frames per second of the default mean through the built-in host.
 void registerScalingRows(const std::string& pluginPath);
 // Each estimator's cost as a multiple of the mean's, measured in the same run.

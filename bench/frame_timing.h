@@ -32,6 +32,20 @@ void timeFrames(benchmark::State& state, std::int64_t samples, std::int64_t fram
     state.counters["ms_per_frame"] = nsPerSample * static_cast<double>(frameSamples) * 1e-6;
 }
 
+// Seconds of the fastest of `rounds` calls of f(): rows that time several
+// routines back to back in one run report each one's least disturbed call.
+template <class F>
+double bestSeconds(int rounds, F&& f) {
+    double best = 0.0;
+    for (int k = 0; k < rounds; ++k) {
+        const auto start = std::chrono::steady_clock::now();
+        f();
+        const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        best = k == 0 ? seconds : std::min(best, seconds);
+    }
+    return best;
+}
+
 // Adds the best and the worst repetition to the aggregates of a row (with
 // --benchmark_repetitions): on a shared machine the best is the least
 // disturbed run. Times and ns_per_sample read best as "min", fps as "max".

@@ -69,6 +69,9 @@ int main(int argc, char** argv) {
     registerRegressionFitRows(frames);
     registerReferenceRows(frames);
     registerRelativeRows(frames);
+#if defined(LISSELMARK_BENCH_OPENCV)
+    registerOpenCvRows(frames);
+#endif
 #if defined(LISSELMARK_BENCH_PLUGIN_PATH)
     if (!pluginPath.empty()) registerScalingRows(pluginPath);
 #endif

@@ -1,7 +1,5 @@
 // Each estimator's cost relative to the weighted mean, measured in the same
 // run on the same frame, so that a loaded machine disturbs both alike.
-#include <algorithm>
-#include <chrono>
 #include <string>
 
 #include "bench_rows.h"
@@ -16,19 +14,6 @@
 namespace lisselmark::bench {
 
 namespace {
-
-// Seconds of the fastest of `rounds` calls of f().
-template <class F>
-double bestSeconds(int rounds, F&& f) {
-    double best = 0.0;
-    for (int k = 0; k < rounds; ++k) {
-        const auto start = std::chrono::steady_clock::now();
-        f();
-        const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-        best = k == 0 ? seconds : std::min(best, seconds);
-    }
-    return best;
-}
 
 // One frame through `Estimator`, one estimator object per frame.
 template <class Estimator, class Sample, bool D2>
