@@ -53,7 +53,8 @@ void againstOpenCv(benchmark::State& state, const BenchFrame<std::uint8_t>& fram
 
 void registerOpenCvRows(const BenchFrames& frames) {
     const std::string name = rowName("opencv", 8, false, kDiameter, filterLevel(), "luma");
-    benchmark::RegisterBenchmark(name.c_str(), [&frames](benchmark::State& state) { againstOpenCv(state, frames.bits8); })
+    benchmark::RegisterBenchmark(name.c_str(),
+                                 [&frames](benchmark::State& state) { againstOpenCv(state, frames.bits8); })
         ->Unit(benchmark::kMillisecond)
         ->Iterations(1);
 }

@@ -17,13 +17,13 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <type_traits>
 
 #include "estimators/mean_estimator.h"
 #include "estimators/mean_kernels.h"
 #include "estimators/mean_lane_plane.h"
+#include "estimators/mean_lane_samples.h"
 #include "estimators/mean_middle_stretch.h"
-#include "estimators/output_limits.h"
+#include "estimators/mean_shared_weights.h"
 #include "estimators/plane_walk.h"
 #include "platform/vector.h"
 
@@ -37,48 +37,6 @@ constexpr int kKeptTaps = 128;
 using mean_lanes::IndexForm;
 template <class Sample>
 using Plane = mean_lanes::LanePlane<Sample>;
-
-// A sample as the walk reads it: above peak as peak, unless the caller knows
-// no sample exceeds it.
-template <bool Clamp, class Sample>
-[[gnu::always_inline]] inline unsigned readSample(const Sample* p, unsigned peak) {
-    const unsigned value = *p;
-    if constexpr (Clamp)
-        return value < peak ? value : peak;
-    else
-        return value;
-}
-
-// kLanes consecutive samples as the walk reads them, one per lane, taken
-// from whole words with shifts: table lookups already keep the load units
-// busy, so the samples are not loaded one by one.
-template <bool Clamp, class Sample>
-[[gnu::always_inline]] inline void readLaneSamples(const Sample* p, unsigned peak, unsigned (&out)[kLanes]) {
-    constexpr int kBytes = kLanes * static_cast<int>(sizeof(Sample));
-    constexpr int kWordBytes = kBytes < 8 ? kBytes : 8;
-    using Word = std::conditional_t<kWordBytes == 8, std::uint64_t,
-                                    std::conditional_t<kWordBytes == 4, std::uint32_t, std::uint16_t>>;
-    constexpr int kPerWord = kWordBytes / static_cast<int>(sizeof(Sample));
-    constexpr unsigned kSampleMask = sizeof(Sample) == 1 ? 0xFFu : 0xFFFFu;
-    for (int w = 0; w < kLanes / kPerWord; ++w) {
-        Word word;
-        __builtin_memcpy(&word, p + w * kPerWord, sizeof word);
-        for (int l = 0; l < kPerWord; ++l) {
-            const unsigned value = static_cast<unsigned>(word >> (8 * sizeof(Sample) * l)) & kSampleMask;
-            out[w * kPerWord + l] = Clamp && value > peak ? peak : value;
-        }
-    }
-}
-
-// kLanes samples as the walk reads them: above peak as peak, unless the
-// caller knows no sample exceeds it.
-template <bool Clamp, class Sample>
-[[gnu::always_inline]] inline Ints readSamples(const Sample* p, Ints peak) {
-    if constexpr (Clamp)
-        return minUnsigned(loadSamples(p), peak);
-    else
-        return loadSamples(p);
-}
 
 // Output samples x to x + kLanes * Vectors - 1 of row y, whose windows span
 // all d columns and the window rows iBegin to iEnd - 1. Several vectors
@@ -152,37 +110,27 @@ void meanGroup(const Plane<Sample>& p, int x, int y, int iBegin, int iEnd) {
         spatialRow += d;
     }
 
-    // acc / wsum + 0.5 truncated where the weight sum reaches the floor and
-    // the rounded quotient is an int32; the source sample unchanged elsewhere.
-    for (int v = 0; v < Vectors; ++v) {
-        const int column = x + kLanes * v;
-        const Doubles rounded = acc[v] / weightSum[v] + splat(0.5);
-        const Mask keep =
-            both(greaterEqual(weightSum[v], splat(kWeightSumFloor)),
-                 both(greater(rounded, splat(kRoundedInt32Low)), less(rounded, splat(kRoundedInt32High))));
-        const Ints source = loadSamples(p.src + y * p.srcStride + column);
-        storeSamples(p.dst + y * p.dstStride + column, select(keep, truncateToInts(rounded), source));
-    }
+    for (int v = 0; v < Vectors; ++v) storeMeans(p, x + kLanes * v, y, acc[v], weightSum[v]);
 }
 
-// The middle column stretch of row y, two vectors at a time.
+// Outputs xBegin to xEnd - 1 of row y (at least kLanes of them), two
+// vectors at a time.
 template <class Sample, IndexForm Form, int FixedD, bool Clamp>
-void meanMiddleColumnsOf(const Plane<Sample>& p, int y, int iBegin, int iEnd) {
-    const int r = p.diameter / 2;
-    coverMiddleStretch(r, p.width - r, [&](auto vectors, int x) {
+void meanColumnsOf(const Plane<Sample>& p, int y, int iBegin, int iEnd, int xBegin, int xEnd) {
+    coverMiddleStretch(xBegin, xEnd, [&](auto vectors, int x) {
         meanGroup<Sample, Form, decltype(vectors)::value, FixedD, Clamp>(p, x, y, iBegin, iEnd);
     });
 }
 
 // The common diameters get a window whose size the compiler knows.
 template <class Sample, IndexForm Form, bool Clamp>
-void meanMiddleColumns(const Plane<Sample>& p, int y, int iBegin, int iEnd) {
+void meanColumns(const Plane<Sample>& p, int y, int iBegin, int iEnd, int xBegin, int xEnd) {
     switch (p.diameter) {
-    case 3: return meanMiddleColumnsOf<Sample, Form, 3, Clamp>(p, y, iBegin, iEnd);
-    case 5: return meanMiddleColumnsOf<Sample, Form, 5, Clamp>(p, y, iBegin, iEnd);
-    case 7: return meanMiddleColumnsOf<Sample, Form, 7, Clamp>(p, y, iBegin, iEnd);
-    case 9: return meanMiddleColumnsOf<Sample, Form, 9, Clamp>(p, y, iBegin, iEnd);
-    default: return meanMiddleColumnsOf<Sample, Form, 0, Clamp>(p, y, iBegin, iEnd);
+    case 3: return meanColumnsOf<Sample, Form, 3, Clamp>(p, y, iBegin, iEnd, xBegin, xEnd);
+    case 5: return meanColumnsOf<Sample, Form, 5, Clamp>(p, y, iBegin, iEnd, xBegin, xEnd);
+    case 7: return meanColumnsOf<Sample, Form, 7, Clamp>(p, y, iBegin, iEnd, xBegin, xEnd);
+    case 9: return meanColumnsOf<Sample, Form, 9, Clamp>(p, y, iBegin, iEnd, xBegin, xEnd);
+    default: return meanColumnsOf<Sample, Form, 0, Clamp>(p, y, iBegin, iEnd, xBegin, xEnd);
     }
 }
 
@@ -196,14 +144,24 @@ void meanPlane(const PlaneJob<Sample>& job) {
                           job.weights.spatial,  job.weights.diffCentre, job.weights.diameter, job.peak};
     const int d = p.diameter;
     const int r = d / 2;
+    // Without d2, a plane that is its own reference forms each pair's weight
+    // once in its rows with full windows, all but r columns at either end.
+    bool shared = false;
+    if constexpr (!D2)
+        shared = job.reference.data == job.source.data && job.reference.stride == job.source.stride &&
+                 meanSharedWeightRows<Sample, Clamp>(p);
     for (int y = 0; y < p.height; ++y) {
         // Window rows that fall outside the plane at its top and bottom.
         const int iBegin = y < r ? r - y : 0;
         const int iEnd = y + r > p.height - 1 ? d - (y + r - (p.height - 1)) : d;
-        if (iBegin == 0 && iEnd == d)
-            meanMiddleColumns<Sample, D2 ? IndexForm::Mirrored : IndexForm::Plain, Clamp>(p, y, iBegin, iEnd);
-        else
-            meanMiddleColumns<Sample, D2 ? IndexForm::Doubled : IndexForm::Plain, Clamp>(p, y, iBegin, iEnd);
+        if (iBegin == 0 && iEnd == d && shared) {
+            meanColumns<Sample, IndexForm::Plain, Clamp>(p, y, iBegin, iEnd, r, r + kLanes);
+            meanColumns<Sample, IndexForm::Plain, Clamp>(p, y, iBegin, iEnd, p.width - r - kLanes, p.width - r);
+        } else if (iBegin == 0 && iEnd == d) {
+            meanColumns<Sample, D2 ? IndexForm::Mirrored : IndexForm::Plain, Clamp>(p, y, iBegin, iEnd, r, p.width - r);
+        } else {
+            meanColumns<Sample, D2 ? IndexForm::Doubled : IndexForm::Plain, Clamp>(p, y, iBegin, iEnd, r, p.width - r);
+        }
     }
     using Estimator = BasicMeanEstimator<ThisLevel>;
     Estimator estimator(EstimatorSettings{0, job.peak});

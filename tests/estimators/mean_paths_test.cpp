@@ -151,6 +151,38 @@ TEST_P(MeanPaths, LargeWindowsMatchScalarAndReference) {
     }
 }
 
+// Planes that are their own reference, wide enough that the rows with full
+// windows are taken in several column strips (the last overlapping the one
+// before) and tall enough that the weights kept for the last rows wrap
+// around; some tables make sums NaN or zero.
+TEST_P(MeanPaths, WideSelfReferencedPlanesMatchScalarAndReference) {
+    const IsaLevel level = GetParam();
+    struct Wide {
+        int bits, diameter, interiorWidth, patch;
+        bool abovePeak;
+        int kernS, kernI;
+        double sDev, iDev, cs;
+    };
+    const Wide cases[] = {
+        {8, 3, 1061, 1, false, 2, 2, 1.4, 7.0, 1.0},  // all values near distinct
+        {8, 5, 331, 4, false, 2, 2, 1.4, 7.0, 1.0},   // flat patches: many equal values
+        {8, 7, 141, 1, false, 1, 4, 2.5, 40.0, 2.0},
+        {8, 9, 157, 2, false, 0, 6, 4.0, 3.0, 0.0},   // narrow cut-off, no centre weight
+        {8, 5, 203, 3, false, 2, 2, 0.0, 10.0, 1.0},  // spatial centre NaN: every sum NaN
+        {8, 5, 203, 3, false, 2, 9, 1.5, 0.0, 1.0},   // only equal values weigh
+        {10, 5, 259, 1, true, 2, 2, 1.4, 7.0, 1.0},   // samples above peak read as peak
+        {16, 5, 259, 2, false, 3, 5, 1.0, 200.0, 1.0},
+        {16, 9, 121, 1, true, 2, 2, 3.0, 40.0, 1.0},
+    };
+    unsigned seed = 300;
+    for (const Wide& w : cases) {
+        const PlaneCase c{w.bits,      false,   w.diameter, w.interiorWidth, 3 * w.diameter, false, w.patch,
+                          w.abovePeak, w.kernS, w.kernI,    w.sDev,          w.iDev,         w.cs};
+        EXPECT_EQ(expectSame(level, c, seed), expectVector(level, c)) << describe(c);
+        ++seed;
+    }
+}
+
 // Tables that make some or all weight sums zero, NaN or infinite: the
 // fallback to the source sample and the declined quotients must agree too.
 TEST_P(MeanPaths, DegenerateWeightsMatchScalarAndReference) {
