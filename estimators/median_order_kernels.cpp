@@ -149,6 +149,7 @@ void rankValues(const std::uint16_t* values, int count, std::uint16_t* ranks) {
 
 #if !LISSELMARK_LEVEL_AVX512
 
+
 unsigned searchOrderedKeys(const OrderedKeys<std::uint16_t>& keys, const double* halves, unsigned searching,
                            std::uint16_t* results) {
     return searchInOrderSideBySide<1>(&keys, halves, searching, results);

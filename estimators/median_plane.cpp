@@ -136,7 +136,7 @@ private:
     template <bool Interior, int Lanes>
     bool weigh(int x, const RowSpan& span, double* weights, int (&centres)[Lanes], double* halves, bool* active,
                int* lowest, int* highest) {
-        for (int l = 0; l < Lanes; ++l) centres[l] = readSample(job_.reference.row(span.y)[x + l], job_.peak);
+        for (int l = 0; l < Lanes; ++l) centres[l] = centreAt(x + l, span.y);
         double sums[Lanes];
         const WeightKernel kernel = Interior ? interiorKernel_ : borderKernel_;
         const bool viaKernel = Lanes == kMedianGroup && kernel;
@@ -152,6 +152,8 @@ private:
         }
         return viaKernel;
     }
+
+    int centreAt(int x, int y) const { return readSample(job_.reference.row(y)[x], job_.peak); }
 
     // A found median, or else the source sample.
     template <int Lanes>
@@ -190,7 +192,9 @@ private:
     template <int Lanes>
     void rankedMedians(int x, const int* centres, const double* halves, const bool* active, int* results,
                        bool* found) {
-        const OrderedKeys<std::uint16_t> ordered = orderKeys<Lanes>(x, centres, keys_[0], weights_.data());
+        const OrderedKeys<std::uint16_t> ordered = gatherKeys<Lanes>(x, centres, keys_[0], weights_.data());
+        keys_[0].rank(ordered.count, rankValues_);
+        keys_[0].place();
         unsigned searching = 0;
         for (int l = 0; l < Lanes; ++l)
             if (active[l]) searching |= 1u << l;
@@ -213,11 +217,18 @@ private:
         bool active[2 * G];
         OrderedKeys<std::uint16_t> ordered[2];
         unsigned searching = 0;
+        // The weights between writing the keys and ranking them, so that
+        // the keys' narrow stores have drained before the wide loads of the
+        // ranking read them back.
         for (int g = 0; g < 2; ++g) {
-            double* weights = g == 0 ? weights_.data() : pairWeights_.data();
-            weigh<Interior, G>(x + g * G, span, weights, centres[g], halves + g * G, active + g * G, lowest, highest);
-            ordered[g] = orderKeys<G>(x + g * G, centres[g], keys_[g], weights);
+            for (int l = 0; l < G; ++l) centres[g][l] = centreAt(x + g * G + l, span.y);
+            ordered[g] = gatherKeys<G>(x + g * G, centres[g], keys_[g], g == 0 ? weights_.data() : pairWeights_.data());
         }
+        for (int g = 0; g < 2; ++g)
+            weigh<Interior, G>(x + g * G, span, g == 0 ? weights_.data() : pairWeights_.data(), centres[g],
+                               halves + g * G, active + g * G, lowest, highest);
+        for (int g = 0; g < 2; ++g) keys_[g].rank(ordered[g].count, rankValues_);
+        for (int g = 0; g < 2; ++g) keys_[g].place();
         for (int l = 0; l < 2 * G; ++l)
             if (active[l]) searching |= 1u << l;
         std::uint16_t at[2 * G] = {};
@@ -231,14 +242,15 @@ private:
         store<2 * G>(x, span.y, results, found);
     }
 
-    // The keys of outputs x to x + Lanes - 1 of deeper samples, in order:
-    // the samples of all lanes' windows (and, centre-weighted, the lanes'
-    // centres after them), ordered by value once, equal values in visiting
-    // order; every lane walks that order, its weight +0.0 on the samples
-    // outside its own window. `weights` holds the lanes' weights as weigh()
-    // leaves them, with the zero and bonus slots.
+    // The keys of outputs x to x + Lanes - 1 of deeper samples, in order
+    // once keys.rank() and keys.place() have run: the samples of all lanes' windows
+    // (and, centre-weighted, the lanes' centres after them), ordered by value
+    // once, equal values in visiting order; every lane walks that order, its
+    // weight +0.0 on the samples outside its own window. `weights` holds, by
+    // the search, the lanes' weights as weigh() leaves them, with the zero
+    // and bonus slots.
     template <int Lanes>
-    OrderedKeys<std::uint16_t> orderKeys(int x, const int* centres, KeyOrder& keys, const double* weights) {
+    OrderedKeys<std::uint16_t> gatherKeys(int x, const int* centres, KeyOrder& keys, const double* weights) {
         const int peak = job_.peak;
         const int x0 = std::max(0, x - r_), x1 = std::min(job_.source.width - 1, x + Lanes - 1 + r_);
         const int width = x1 - x0 + 1;
@@ -252,7 +264,6 @@ private:
         }
         if (centreWeighted_)
             for (int l = 0; l < Lanes; ++l) values[windowKeys + l] = static_cast<std::uint16_t>(centres[l]);
-        keys.arrange(count, rankValues_);
         OrderedKeys<std::uint16_t> ordered;
         ordered.values = values;
         ordered.order = keys.order();

@@ -63,8 +63,8 @@ unsigned searchInOrder(const OrderedKeys<Key>& keys, const double* halves, unsig
 // repeat or not at random cost no mispredictions): the same additions in the
 // same order. Lane l of group g is lane g * kMedianGroup + l of `halves`,
 // `searching`, `results` and the bits returned. Several groups overlap their
-// chains of additions. Always inlined, so that a level's kernel that calls
-// it gets a copy built with its own instructions.
+// chains of additions. Always inlined, so that a level's kernel
+// that calls it gets a copy built with its own instructions.
 template <int Groups, class Key>
 [[gnu::always_inline]] inline unsigned searchInOrderSideBySide(const OrderedKeys<Key>* keys, const double* halves,
                                                                unsigned searching, Key* results) {
@@ -72,47 +72,50 @@ template <int Groups, class Key>
     using Bits = std::int64_t __attribute__((vector_size(8 * kMedianGroup)));
     static_assert(kMedianGroup == 4, "the lanes below are spelled out for four outputs");
     const auto bits = [searching](int l) { return (searching >> l & 1u) ? std::int64_t{-1} : std::int64_t{0}; };
+    const auto asBits = [](Sums v) { return reinterpret_cast<Bits>(v); };
+    const auto asSums = [](Bits v) { return reinterpret_cast<Sums>(v); };
     const int count = keys[0].count;
-    Bits open[Groups], found[Groups], at[Groups];
+    Bits open[Groups], at[Groups], previous[Groups];
     Sums half[Groups], running[Groups], pool[Groups];
-    Key previous[Groups];
     for (int g = 0; g < Groups; ++g) {
         const int l = g * kMedianGroup;
         open[g] = Bits{bits(l), bits(l + 1), bits(l + 2), bits(l + 3)};
         half[g] = Sums{halves[l], halves[l + 1], halves[l + 2], halves[l + 3]};
         running[g] = pool[g] = Sums{};
-        found[g] = at[g] = Bits{};
-        previous[g] = count > 0 ? keys[g].values[keys[g].order[0]] : Key{};
+        at[g] = Bits{};
+        previous[g] = Bits{} + static_cast<std::int64_t>(count > 0 ? keys[g].values[keys[g].order[0]] : Key{});
     }
-    // A new value closes the previous value's pool; otherwise +0.0 is added.
-    const auto close = [&](int g, Bits fresh) {
-        running[g] = running[g] + reinterpret_cast<Sums>(reinterpret_cast<Bits>(pool[g]) & fresh);
+    // Adds the pool of the previous value where `closing` is set (+0.0
+    // elsewhere); the lanes it takes past their halves stop there.
+    const auto close = [&](int g, Bits closing) {
+        running[g] = running[g] + asSums(asBits(pool[g]) & closing);
         const Bits hit = open[g] & (running[g] > half[g]);
-        at[g] = (at[g] & ~hit) | ((Bits{} + static_cast<std::int64_t>(previous[g])) & hit);
-        found[g] |= hit;
+        at[g] = hit ? previous[g] : at[g];
         open[g] &= ~hit;
     };
     for (int s = 0; s < count; ++s) {
-        Bits stillOpen = {};
         for (int g = 0; g < Groups; ++g) {
             const std::uint32_t a = keys[g].order[s];
-            const Key value = keys[g].values[a];
-            const Bits fresh = Bits{} - static_cast<std::int64_t>(value != previous[g]);
-            close(g, fresh);
-            stillOpen |= open[g];
+            const Bits value = Bits{} + static_cast<std::int64_t>(keys[g].values[a]);
+            const Bits same = value == previous[g];  // all lanes alike
+            close(g, ~same);
             const std::int32_t* from = keys[g].weightAt + static_cast<std::ptrdiff_t>(a) * kMedianGroup;
             const double* w = keys[g].weights;
-            pool[g] = reinterpret_cast<Sums>(reinterpret_cast<Bits>(pool[g]) & ~fresh) +
-                      Sums{w[from[0]], w[from[1]], w[from[2]], w[from[3]]};
+            pool[g] = asSums(asBits(pool[g]) & same) + Sums{w[from[0]], w[from[1]], w[from[2]], w[from[3]]};
             previous[g] = value;
         }
-        if ((stillOpen[0] | stillOpen[1] | stillOpen[2] | stillOpen[3]) == 0) break;
+        // Every few steps, an end once no lane searches.
+        if ((s & 3) == 3) {
+            Bits stillOpen = open[0];
+            for (int g = 1; g < Groups; ++g) stillOpen |= open[g];
+            if ((stillOpen[0] | stillOpen[1] | stillOpen[2] | stillOpen[3]) == 0) break;
+        }
     }
     unsigned hits = 0;
     for (int g = 0; g < Groups; ++g) {
         close(g, Bits{} - 1);  // the last value's pool
         for (int l = 0; l < kMedianGroup; ++l)
-            if (found[g][l] != 0) {
+            if (open[g][l] == 0 && (searching >> (g * kMedianGroup + l) & 1u)) {
                 hits |= 1u << (g * kMedianGroup + l);
                 results[g * kMedianGroup + l] = static_cast<Key>(at[g][l]);
             }

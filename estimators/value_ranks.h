@@ -51,16 +51,25 @@ public:
         : values_(static_cast<std::size_t>(capacity + padding), 0), ranks_(values_.size(), 0),
           order_(static_cast<std::size_t>(capacity), 0) {}
 
-    // Where the keys go, value by value, before arrange().
+    // Where the keys go, value by value, before rank().
     std::uint16_t* values() { return values_.data(); }
     const std::uint32_t* order() const { return order_.data(); }
 
     // Orders the first `count` values; `rankValues` (null: StableRanks)
-    // ranks as StableRanks does.
-    void arrange(int count, RankValues rankValues) {
-        if (count > (rankValues ? kRankedAtMost : kScalarRankedAtMost)) return sortValues(count);
+    // ranks as StableRanks does. In two steps, so that the ranks' stores
+    // can drain before place() reads them back: rank(), then place().
+    void rank(int count, RankValues rankValues) {
+        count_ = count;
+        if (count > (rankValues ? kRankedAtMost : kScalarRankedAtMost)) {
+            placed_ = true;
+            return sortValues(count);
+        }
+        placed_ = false;
         (rankValues ? rankValues : StableRanks::rank)(values_.data(), count, ranks_.data());
-        for (int a = 0; a < count; ++a) order_[ranks_[static_cast<std::size_t>(a)]] = static_cast<std::uint32_t>(a);
+    }
+    void place() {
+        if (placed_) return;
+        for (int a = 0; a < count_; ++a) order_[ranks_[static_cast<std::size_t>(a)]] = static_cast<std::uint32_t>(a);
     }
 
 private:
@@ -88,6 +97,8 @@ private:
     std::vector<std::uint16_t> ranks_;
     std::vector<std::uint32_t> order_;
     std::vector<std::uint32_t> sorted_;  // sortValues' other buffer
+    int count_ = 0;
+    bool placed_ = false;  // by sortValues
 };
 
 }  // namespace lisselmark
