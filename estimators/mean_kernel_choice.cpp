@@ -6,7 +6,11 @@
 namespace lisselmark {
 
 // Each level's integer kernels (mean_middle_columns.cpp) and float kernels
-// (mean_float_middle_columns.cpp).
+// (mean_float_middle_columns.cpp); the scalar level has float kernels only,
+// built with the one-lane layer.
+namespace scalar {
+extern const MeanKernels::Kernel<float> floatMeanMiddle[2];
+}  // namespace scalar
 namespace avx2 {
 extern const MeanKernels meanKernels;
 extern const MeanKernels::Kernel<float> floatMeanMiddle[2];
@@ -22,7 +26,7 @@ extern const MeanKernels::Kernel<float> floatMeanMiddle[2];
 
 namespace {
 
-[[maybe_unused]] MeanKernels withFloatKernels(MeanKernels kernels, const MeanKernels::Kernel<float> (&floats)[2]) {
+MeanKernels withFloatKernels(MeanKernels kernels, const MeanKernels::Kernel<float> (&floats)[2]) {
     kernels.floatMiddle[0] = floats[0];
     kernels.floatMiddle[1] = floats[1];
     return kernels;
@@ -33,6 +37,10 @@ namespace {
 const MeanKernels& meanKernelsFor(IsaLevel level) {
     static const MeanKernels none;
     switch (level) {
+    case IsaLevel::Scalar: {
+        static const MeanKernels kernels = withFloatKernels(MeanKernels{}, scalar::floatMeanMiddle);
+        return kernels;
+    }
 #if LISSELMARK_BUILT_AVX2
     case IsaLevel::Avx2: {
         static const MeanKernels kernels = withFloatKernels(avx2::meanKernels, avx2::floatMeanMiddle);

@@ -17,6 +17,8 @@
 #include "platform/vector_avx512.h"
 #elif defined(LISSELMARK_LEVEL_NEON)
 #include "platform/vector_neon.h"
+#elif defined(LISSELMARK_LEVEL_SCALAR)
+#include "platform/vector_scalar.h"
 #else
 #error "platform/vector.h is only for sources compiled once per vector level"
 #endif
