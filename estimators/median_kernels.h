@@ -117,7 +117,8 @@ inline constexpr int kMedianPadding = 8;
 
 // The kernels of `level`; the scalar level has none (its routine does all
 // of it itself), and the AVX-512 level has AVX2's (a group fills four double
-// lanes). Meant to be asked once, at filter creation.
+// lanes) but for its own 8-bit group kernel. Meant to be asked once, at
+// filter creation.
 const MedianKernels& medianKernelsFor(IsaLevel level);
 
 }  // namespace lisselmark
