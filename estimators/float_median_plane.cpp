@@ -37,9 +37,10 @@ public:
           halfRange_(D2 ? 2 * job.peak : job.peak),
           interiorKernel_(kernelFor(kernels, D2 ? MedianIndexForm::Mirrored : MedianIndexForm::Plain)),
           borderKernel_(kernelFor(kernels, D2 ? MedianIndexForm::Doubled : MedianIndexForm::Plain)),
+          countSmallerKeys_(kernels ? kernels->countSmallerKeys : nullptr),
           unionWidth_(d_ + kLanes - 1), cells_(unionWidth_ * d_),
-          weights_(static_cast<std::size_t>(d_) * d_ * kLanes + kMedianPadding, 0.0), keys_(cells_ + kLanes),
-          values_(cells_ + kLanes), ranks_(cells_ + kLanes), valueAt_(cells_ + kLanes), order_(cells_ + kLanes),
+          weights_(static_cast<std::size_t>(d_) * d_ * kLanes + kMedianPadding, 0.0), keys_(cells_ + kLanes + kMedianCountPadding),
+          values_(cells_ + kLanes), ranks_(cells_ + kLanes + kMedianCountPadding), valueAt_(cells_ + kLanes), order_(cells_ + kLanes),
           bins_(static_cast<std::size_t>(cells_ + kLanes) * kLanes, 0.0) {}
 
     void run() { walkLaneGroups(job_.source.width, job_.source.height, r_, *this); }
@@ -195,18 +196,25 @@ private:
     // Ranks keys_[0 .. count - 1] into ranks_ (equal keys share a rank, the
     // ranks rise with the keys but may skip); returns one past the highest.
     // A window's few keys are ranked by counting the smaller ones, without
-    // branches; more are sorted.
+    // branches (in a level's vectors where it has the kernel); more are
+    // sorted.
     int rank(int count) {
-        if (count <= kCountedAtMost) {
+        if (count <= (countSmallerKeys_ ? kKernelCountedAtMost : kCountedAtMost)) {
+            if (countSmallerKeys_) {
+                countSmallerKeys_(keys_.data(), count, ranks_.data());
+            } else {
+                for (int a = 0; a < count; ++a) {
+                    const std::uint32_t key = keys_[a];
+                    std::uint32_t smaller = 0;
+                    for (int b = 0; b < count; ++b) smaller += keys_[b] < key;
+                    ranks_[a] = smaller;
+                }
+            }
             std::uint32_t highest = 0;
             for (int a = 0; a < count; ++a) {
-                const std::uint32_t key = keys_[a];
-                std::uint32_t smaller = 0;
-                for (int b = 0; b < count; ++b) smaller += keys_[b] < key;
-                ranks_[a] = smaller;
-                highest = std::max(highest, smaller);
+                highest = std::max(highest, ranks_[a]);
+                valueAt_[ranks_[a]] = values_[a];
             }
-            for (int a = 0; a < count; ++a) valueAt_[ranks_[a]] = values_[a];
             return static_cast<int>(highest) + 1;
         }
         for (int a = 0; a < count; ++a)
@@ -222,6 +230,7 @@ private:
     }
 
     static constexpr int kCountedAtMost = 128;
+    static constexpr int kKernelCountedAtMost = 512;  // with a level's kernel, which counts faster
 
     const PlaneJob<float>& job_;
     const int d_;
@@ -232,6 +241,7 @@ private:
     const int halfRange_;
     const WeightKernel interiorKernel_;  // null: the weights are formed here
     const WeightKernel borderKernel_;
+    decltype(MedianKernels::countSmallerKeys) const countSmallerKeys_;  // null: counted here
     const int unionWidth_;
     const int cells_;
     std::vector<double> weights_;      // lane l of window position p at p * kLanes + l, and a kernel's padding

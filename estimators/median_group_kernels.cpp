@@ -171,6 +171,7 @@ constexpr MedianKernels::Kernel<Sample> kFormKernels[3] = {
 
 // median_order_kernels.cpp
 void rankValues(const std::uint16_t* values, int count, std::uint16_t* ranks);
+void countSmallerKeys(const std::uint32_t* keys, int count, std::uint32_t* smaller);
 unsigned searchOrderedKeys(const OrderedKeys<std::uint16_t>& keys, const double* halves, unsigned searching,
                            std::uint16_t* results);
 unsigned searchOrderedPair(const OrderedKeys<std::uint16_t>* keys, const double* halves, unsigned searching,
@@ -184,6 +185,7 @@ const MedianKernels medianKernels = {
     &byteMedianKernels,
     &searchGroup,
     &rankValues,
+    &countSmallerKeys,
     &searchOrderedKeys,
     &searchOrderedPair,
 };

@@ -16,6 +16,7 @@ extern const MedianKernels::Kernel<float> floatMedianWeights[3];
 namespace avx512 {
 extern const ByteMedianKernels byteMedianKernels;
 void rankValues(const std::uint16_t* values, int count, std::uint16_t* ranks);
+void countSmallerKeys(const std::uint32_t* keys, int count, std::uint32_t* smaller);
 }
 namespace neon {
 extern const MedianKernels medianKernels;
@@ -43,11 +44,13 @@ const MedianKernels& medianKernelsFor(IsaLevel level) {
 #if LISSELMARK_BUILT_AVX512
     case IsaLevel::Avx512: {
         // AVX2's kernels (see median_group_kernels.cpp) but for the 8-bit
-        // groups and the deeper samples' ranking, which fill 512-bit vectors.
+        // groups and the ranking of deeper samples and float keys, which
+        // fill 512-bit vectors.
         static const MedianKernels kernels = [] {
             MedianKernels k = withFloatWeights(avx2::medianKernels, avx2::floatMedianWeights);
             k.bytes = &avx512::byteMedianKernels;
             k.rankValues = &avx512::rankValues;
+            k.countSmallerKeys = &avx512::countSmallerKeys;
             return k;
         }();
         return kernels;

@@ -97,6 +97,10 @@ struct MedianKernels {
     // arrays have room for kMedianCountPadding values past count.
     void (*rankValues)(const std::uint16_t* values, int count, std::uint16_t* ranks) = nullptr;
 
+    // smaller[a] = how many of keys[0 .. count - 1] are less than keys[a];
+    // both arrays have room for kMedianCountPadding keys past count.
+    void (*countSmallerKeys)(const std::uint32_t* keys, int count, std::uint32_t* smaller) = nullptr;
+
     // searchInOrder (estimators/ordered_search.h) in the level's vectors.
     unsigned (*searchOrdered)(const OrderedKeys<std::uint16_t>& keys, const double* halves, unsigned searching,
                               std::uint16_t* results) = nullptr;

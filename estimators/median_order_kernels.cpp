@@ -1,5 +1,6 @@
 // The deeper-sample medians' ordering kernels, compiled once per vector
-// level: the stable ranking of 16-bit values by counting, and the search
+// level: the stable ranking of 16-bit values by counting, the counting of
+// the smaller ones among 32-bit keys (for the float medians), and the search
 // along one shared order of keys (estimators/ordered_search.h), whose four
 // lanes fill one AVX2 vector (the AVX-512 level uses AVX2's search).
 //
@@ -104,18 +105,42 @@ void rankBlock(const std::uint16_t* values, int count, int first, std::uint16_t*
 
 constexpr int kRankWidth = kWidth;
 
+// 32-bit keys, counted against every key b: all the smaller ones.
+constexpr int kKeyWidth = 32 / sizeof(std::uint32_t);
+using Keys = std::uint32_t __attribute__((vector_size(32)));
+
+template <int Steps>
+void countKeyBlock(const std::uint32_t* keys, int count, int first, std::uint32_t* smaller) {
+    Keys step[Steps], counts[Steps];
+    for (int s = 0; s < Steps; ++s) {
+        __builtin_memcpy(&step[s], keys + first + s * kKeyWidth, sizeof(Keys));
+        counts[s] = Keys{};
+    }
+    for (int b = 0; b < count; ++b) {
+        const Keys key = Keys{} + keys[b];
+        for (int s = 0; s < Steps; ++s) counts[s] -= reinterpret_cast<Keys>(key < step[s]);
+    }
+    for (int s = 0; s < Steps; ++s) __builtin_memcpy(smaller + first + s * kKeyWidth, &counts[s], sizeof(Keys));
+}
+
 #else
 
 // 32 16-bit counters per vector, counted under comparison masks.
 constexpr int kWidth = 32;
 
+// The block's Steps vectors of 64 bytes from `from`, and zeroed counters.
+template <int Steps>
+[[gnu::always_inline]] inline void startBlock(const void* from, __m512i* step, __m512i* counts) {
+    for (int s = 0; s < Steps; ++s) {
+        step[s] = _mm512_loadu_si512(static_cast<const char*>(from) + s * 64);
+        counts[s] = _mm512_setzero_si512();
+    }
+}
+
 template <int Steps>
 void rankBlock(const std::uint16_t* values, int count, int first, std::uint16_t* ranks) {
     __m512i step[Steps], counts[Steps];
-    for (int s = 0; s < Steps; ++s) {
-        step[s] = _mm512_loadu_si512(values + first + s * kWidth);
-        counts[s] = _mm512_setzero_si512();
-    }
+    startBlock<Steps>(values + first, step, counts);
     const __m512i one = _mm512_set1_epi16(1);
     countBefore<kWidth, Steps>(count, first, [&](int s, int b, Before how) {
         const __m512i value = _mm512_set1_epi16(static_cast<short>(values[b]));
@@ -135,6 +160,22 @@ void rankBlock(const std::uint16_t* values, int count, int first, std::uint16_t*
 
 constexpr int kRankWidth = kWidth;
 
+// 32-bit keys, 16 counters per vector, counted under comparison masks.
+constexpr int kKeyWidth = 16;
+
+template <int Steps>
+void countKeyBlock(const std::uint32_t* keys, int count, int first, std::uint32_t* smaller) {
+    __m512i step[Steps], counts[Steps];
+    startBlock<Steps>(keys + first, step, counts);
+    const __m512i one = _mm512_set1_epi32(1);
+    for (int b = 0; b < count; ++b) {
+        const __m512i key = _mm512_set1_epi32(static_cast<int>(keys[b]));
+        for (int s = 0; s < Steps; ++s)
+            counts[s] = _mm512_mask_add_epi32(counts[s], _mm512_cmplt_epu32_mask(key, step[s]), counts[s], one);
+    }
+    for (int s = 0; s < Steps; ++s) _mm512_storeu_si512(smaller + first + s * kKeyWidth, counts[s]);
+}
+
 #endif
 
 }  // namespace
@@ -147,8 +188,15 @@ void rankValues(const std::uint16_t* values, int count, std::uint16_t* ranks) {
     inBlocks<kRankWidth>(count, [&](auto steps, int first) { rankBlock<decltype(steps)::value>(values, count, first, ranks); });
 }
 
-#if !LISSELMARK_LEVEL_AVX512
+// smaller[a] = how many of keys[0 .. count - 1] are less than keys[a]; both
+// arrays have room for kMedianCountPadding keys past count.
+void countSmallerKeys(const std::uint32_t* keys, int count, std::uint32_t* smaller) {
+    static_assert(kKeyWidth <= kMedianCountPadding, "a block's last vector may pass count by all but one key");
+    inBlocks<kKeyWidth>(count,
+                        [&](auto steps, int first) { countKeyBlock<decltype(steps)::value>(keys, count, first, smaller); });
+}
 
+#if !LISSELMARK_LEVEL_AVX512
 
 unsigned searchOrderedKeys(const OrderedKeys<std::uint16_t>& keys, const double* halves, unsigned searching,
                            std::uint16_t* results) {

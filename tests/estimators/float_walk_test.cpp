@@ -121,7 +121,8 @@ struct Shape {
 // The vector paths need a middle stretch of at least 4 (8 x 9 at d 7 has
 // 2): 4 wide, and wider with a last group that overlaps the one before; 8
 // and more for two groups at once, then one, then single outputs.
-const Shape kShapes[] = {{13, 9, 3}, {12, 10, 5}, {8, 9, 7}, {14, 12, 9}, {15, 11, 5}, {22, 12, 9}};
+// d 13: more keys than are counted without a level's kernel.
+const Shape kShapes[] = {{13, 9, 3}, {12, 10, 5}, {8, 9, 7}, {14, 12, 9}, {15, 11, 5}, {22, 12, 9}, {18, 15, 13}};
 
 using Estimate = std::function<std::optional<double>(const reference::FloatWindow&)>;
 
