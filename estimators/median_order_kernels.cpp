@@ -95,9 +95,12 @@ void rankBlock(const std::uint16_t* values, int count, int first, std::uint16_t*
             before = value < step[s];
         else if (how == Before::AtMost)
             before = value <= step[s];
-        else
-            before = (value < step[s]) |
-                     ((value == step[s]) & (lanes > static_cast<std::uint16_t>((b - first) % kWidth)));
+        else {
+            // A named 16-bit scalar: the sanitizers' checks make a cast's
+            // result an int, which a vector of 16-bit lanes refuses.
+            const std::uint16_t place = static_cast<std::uint16_t>((b - first) % kWidth);
+            before = (value < step[s]) | ((value == step[s]) & (lanes > place));
+        }
         counts[s] -= reinterpret_cast<Words>(before);
     });
     for (int s = 0; s < Steps; ++s) __builtin_memcpy(ranks + first + s * kWidth, &counts[s], sizeof(Words));
