@@ -22,6 +22,7 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <type_traits>
 #include <vector>
 
 #include "estimators/mean_float_lanes.h"
@@ -32,6 +33,10 @@ namespace lisselmark::LISSELMARK_LEVEL {
 namespace {
 
 using float_mean::Plane;
+
+// Vectors of outputs summed side by side: four, except with AVX2's four
+// lanes, where four vectors ran slower than two (sixteen registers).
+constexpr int kGroupVectors = kLanes == 4 ? 2 : 4;
 
 // The bytes of weights a strip keeps at most.
 constexpr std::size_t kKeptBytes = 384 * 1024;
@@ -142,9 +147,19 @@ void sharedStrip(const Plane& p, const Strip& s) {
             if (y + (d * d / 2 + 1 + k) / d - r < p.height) formForwardWeights<FixedD>(p, s, y, k, indices.data());
         const int iBegin = y < r ? r - y : 0;
         const int iEnd = y + r > p.height - 1 ? d - (y + r - (p.height - 1)) : d;
-        coverMiddleStretch(s.begin, s.end, [&](auto vectors, int x) {
+        const auto group = [&](auto vectors, int x) {
             sharedGroup<decltype(vectors)::value, FixedD>(p, s, x, y, iBegin, iEnd, centreWeight);
-        });
+        };
+        // Each output's sums are chains of d * d dependent additions; more
+        // vectors of outputs side by side keep more of them in flight.
+        constexpr int kWide = kGroupVectors * kLanes;
+        if (s.end - s.begin < kWide) {
+            coverMiddleStretch(s.begin, s.end, group);
+        } else {
+            int x = s.begin;
+            for (; x + kWide <= s.end; x += kWide) group(std::integral_constant<int, kGroupVectors>{}, x);
+            if (x < s.end) group(std::integral_constant<int, kGroupVectors>{}, s.end - kWide);
+        }
     }
 }
 
