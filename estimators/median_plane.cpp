@@ -198,9 +198,12 @@ private:
         unsigned searching = 0;
         for (int l = 0; l < Lanes; ++l)
             if (active[l]) searching |= 1u << l;
+        // The searches read a whole group's halves, even for a single output.
+        double groupHalves[kMedianGroup] = {};
+        for (int l = 0; l < Lanes; ++l) groupHalves[l] = halves[l];
         std::uint16_t at[kMedianGroup] = {};
-        const unsigned hits = searchOrdered_ ? searchOrdered_(ordered, halves, searching, at)
-                                             : searchInOrder(ordered, halves, searching, at);
+        const unsigned hits = searchOrdered_ ? searchOrdered_(ordered, groupHalves, searching, at)
+                                             : searchInOrder(ordered, groupHalves, searching, at);
         for (int l = 0; l < Lanes; ++l) {
             found[l] = (hits >> l & 1u) != 0;
             results[l] = at[l];
