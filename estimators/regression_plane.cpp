@@ -45,8 +45,9 @@ public:
                                                                         : FloatDifferenceForm::Plain)]),
           wideBorderKernel_(fit.sumFloatLanesWide[static_cast<int>(D2 ? FloatDifferenceForm::Doubled
                                                                       : FloatDifferenceForm::Plain)]),
-          weights_(static_cast<std::size_t>(d_) * d_ * kLanes + std::max(kMedianPadding, kSumPadding)),
-          valueStride_(d_ + kLanes - 1), values_(static_cast<std::size_t>(valueStride_) * d_ + kSumPadding) {}
+          weights_(kFloat ? 0 : static_cast<std::size_t>(d_) * d_ * kLanes + std::max(kMedianPadding, kSumPadding)),
+          valueStride_(d_ + kLanes - 1),
+          values_(kFloat ? 0 : static_cast<std::size_t>(valueStride_) * d_ + kSumPadding) {}
 
     // Whether the level has the kernels this routine needs.
     static bool runs(const FitKernels* fit, const MedianKernels* median) {
@@ -258,6 +259,7 @@ private:
     const WeightKernel borderKernel_;
     const FloatLaneSumKernel wideInteriorKernel_;  // float planes: two groups at once, or null
     const FloatLaneSumKernel wideBorderKernel_;
+    // Integer planes:
     std::vector<double> weights_;  // lane l of window position p at p * kLanes + l
     const int valueStride_;        // the lanes' windows' columns together
     std::vector<double> values_;   // the windows' samples as doubles, row by row

@@ -22,6 +22,7 @@
 
 #include <cstddef>
 
+#include "estimators/common_diameters.h"
 #include "estimators/float_lanes.h"
 #include "platform/vector.h"
 #include "regression/fit_kernels.h"
@@ -92,28 +93,19 @@ void sumFloatGroup(const FloatLaneSumGroup& g, NormalEquations* equations) {
     storeEquations<Group>(s, equations);
 }
 
-// The common diameters get a window whose size the compiler knows.
-template <int Group, FloatDifferenceForm Form, bool CheckFinite>
-void sumFloatGroupOf(const FloatLaneSumGroup& g, NormalEquations* equations) {
-    switch (g.diameter) {
-    case 3: return sumFloatGroup<Group, Form, 3, CheckFinite>(g, equations);
-    case 5: return sumFloatGroup<Group, Form, 5, CheckFinite>(g, equations);
-    case 7: return sumFloatGroup<Group, Form, 7, CheckFinite>(g, equations);
-    case 9: return sumFloatGroup<Group, Form, 9, CheckFinite>(g, equations);
-    default: return sumFloatGroup<Group, Form, 0, CheckFinite>(g, equations);
-    }
-}
-
 }  // namespace
 
 // Samples that are not finite need masks per sample, which most groups can
 // do without.
+// The common diameters get a window whose size the compiler knows.
 template <int Group, FloatDifferenceForm Form>
 void sumFloatNormalEquationLanes(const FloatLaneSumGroup& g, NormalEquations* equations) {
-    if (g.allFinite)
-        sumFloatGroupOf<Group, Form, false>(g, equations);
-    else
-        sumFloatGroupOf<Group, Form, true>(g, equations);
+    withCommonDiameter(g.diameter, [&](auto fixed) {
+        if (g.allFinite)
+            sumFloatGroup<Group, Form, decltype(fixed)::value, false>(g, equations);
+        else
+            sumFloatGroup<Group, Form, decltype(fixed)::value, true>(g, equations);
+    });
 }
 
 // Eight windows in two vectors of four (AVX2) need more registers than the

@@ -12,6 +12,7 @@
 
 #include <cstddef>
 
+#include "estimators/common_diameters.h"
 #include "platform/vector.h"
 #include "regression/fit_kernels.h"
 #include "regression/lane_sums.h"
@@ -48,13 +49,7 @@ void sumGroup(const LaneSumGroup& g, NormalEquations* equations) {
 
 // The common diameters get a window whose width the compiler knows.
 void sumNormalEquationLanes(const LaneSumGroup& g, NormalEquations* equations) {
-    switch (g.columns) {
-    case 3: return sumGroup<3>(g, equations);
-    case 5: return sumGroup<5>(g, equations);
-    case 7: return sumGroup<7>(g, equations);
-    case 9: return sumGroup<9>(g, equations);
-    default: return sumGroup<0>(g, equations);
-    }
+    withCommonDiameter(g.columns, [&](auto fixed) { sumGroup<decltype(fixed)::value>(g, equations); });
 }
 
 }  // namespace lisselmark::LISSELMARK_LEVEL
