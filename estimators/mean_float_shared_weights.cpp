@@ -62,6 +62,12 @@ template <class Body>
 [[gnu::always_inline]] inline void coverColumns(const Strip& s, int qBegin, int qEnd, Body&& body) {
     body(qBegin);
     int q = s.first + ((qBegin - s.first) / kLanes + 1) * kLanes;
+    // Two vectors a turn: the loop's own instructions are a large part of
+    // so short a body.
+    for (; q + 2 * kLanes <= qEnd; q += 2 * kLanes) {
+        body(q);
+        body(q + kLanes);
+    }
     for (; q + kLanes <= qEnd; q += kLanes) body(q);
     if (q < qEnd) body(qEnd - kLanes);
 }
