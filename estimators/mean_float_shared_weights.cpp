@@ -45,14 +45,19 @@ constexpr std::size_t kKeptBytes = 384 * 1024;
 // centre + 1 + k) and row y, the weight of output x at buffer
 // [(k * rows + y % rows) * stride + x - first]. Columns first, first +
 // kLanes, ... lie on vector boundaries, and so do the strip's output groups.
+// The plane rows y - r to y + r, columns begin - r to end + r - 1, are kept
+// widened to double as well (at samples[(y % (2r + 1)) * stride + x - first]),
+// so that the taps load them without converting each time.
 struct Strip {
     int begin, end;  // output columns
     int first;       // begin - 8, at most begin - r
     int rows;        // r + 1
     std::ptrdiff_t stride;
     double* weights;
+    double* samples;
 
     double* row(int k, int y) const { return weights + (k * rows + y % rows) * stride - first; }
+    double* sampleRow(int y) const { return samples + (y % (2 * rows - 1)) * stride - first; }
 };
 
 // Calls body(q) for vectors of columns q to q + kLanes - 1 that cover qBegin
@@ -84,12 +89,12 @@ void formForwardWeights(const Plane& p, const Strip& s, int y, int k, std::int32
     // Columns of both uses: p for output p's forward tap, p - f for output
     // p's backward tap (p from begin to end - 1). Both samples lie in the plane.
     const int qBegin = s.begin - std::max(fx, 0), qEnd = s.end - std::min(fx, 0);
-    const float* centres = p.src + y * p.srcStride;
-    const float* partners = p.src + (y + fy) * p.srcStride + fx;
+    const double* centres = s.sampleRow(y);
+    const double* partners = s.sampleRow(y + fy) + fx;
     const Doubles limit = splat(p.peak);
     std::int32_t* index = indices - s.first;
     coverColumns(s, qBegin, qEnd, [&](int q) {
-        const Doubles delta = loadFloats(centres + q) - loadFloats(partners + q);
+        const Doubles delta = load(centres + q) - load(partners + q);
         storeInts(index + q, float_mean::tableDistance(delta, limit));
     });
     double* out = s.row(k, y);
@@ -110,13 +115,13 @@ void sharedGroup(const Plane& p, const Strip& s, int x, int y, int iBegin, int i
     const std::ptrdiff_t block = s.rows * s.stride;
     Doubles acc[Vectors], weightSum[Vectors];
     for (int v = 0; v < Vectors; ++v) acc[v] = weightSum[v] = zeros();
-    const auto add = [&](const float* samples, Doubles w, int v) {
-        acc[v] = mulAdd(w, loadFloats(samples + kLanes * v), acc[v]);
+    const auto add = [&](const double* samples, Doubles w, int v) {
+        acc[v] = mulAdd(w, load(samples + kLanes * v), acc[v]);
         weightSum[v] = weightSum[v] + w;
     };
     for (int i = iBegin; i < iEnd; ++i) {
         const int oy = i - r;
-        const float* samples = p.src + (y + oy) * p.srcStride + x - r;
+        const double* samples = s.sampleRow(y + oy) + x - r;
         const int rowTap = i * d;
         // Taps j < backEnd are backward, j >= forwardBegin forward; the
         // centre lies between them in the middle row.
@@ -147,7 +152,15 @@ void sharedStrip(const Plane& p, const Strip& s) {
     const int forward = (d * d) / 2;
     const Doubles centreWeight = splat(p.spatial[forward] * p.diffCentre[0]);
     std::vector<std::int32_t> indices(static_cast<std::size_t>(s.stride));
+    // Plane row y widened, the columns the strip's windows cover.
+    const auto widen = [&](int y) {
+        const float* in = p.src + y * p.srcStride;
+        double* out = s.sampleRow(y);
+        coverColumns(s, s.begin - r, s.end + r, [&](int q) { store(out + q, loadFloats(in + q)); });
+    };
+    for (int y = 0; y < r && y < p.height; ++y) widen(y);
     for (int y = 0; y < p.height; ++y) {
+        if (y + r < p.height) widen(y + r);
         // Forward offsets whose row lies in the plane.
         for (int k = 0; k < forward; ++k)
             if (y + (d * d / 2 + 1 + k) / d - r < p.height) formForwardWeights<FixedD>(p, s, y, k, indices.data());
@@ -184,14 +197,16 @@ void sharedPlane(const Plane& p) {
     // so that they do not meet in the same cache sets.
     std::ptrdiff_t stride = (width + 8 + r + 7) / 8 * 8;
     if (stride % 512 == 0) stride += 8;
-    std::vector<double> kept(static_cast<std::size_t>(forward) * (r + 1) * stride + 8);
+    std::vector<double> kept(static_cast<std::size_t>(forward + 2) * (r + 1) * stride + 8);
     double* weights = kept.data();
     while (reinterpret_cast<std::uintptr_t>(weights) % (sizeof(double) * kLanes) != 0) ++weights;
+    // The widened rows after the weights: 2r + 1 rows, fewer than 2 (r + 1).
+    double* samples = weights + static_cast<std::ptrdiff_t>(forward) * (r + 1) * stride;
     for (int begin = r; begin < p.width - r; begin += width) {
         const int end = std::min(begin + width, p.width - r);
         // A strip narrower than a vector takes columns of the one before.
         const int stripBegin = std::min(begin, end - kLanes);
-        const Strip s{stripBegin, end, stripBegin - 8, r + 1, stride, weights};
+        const Strip s{stripBegin, end, stripBegin - 8, r + 1, stride, weights, samples};
         sharedStrip<FixedD>(p, s);
     }
 }
