@@ -1,16 +1,19 @@
 // The weighted medians of float planes, four neighbouring outputs at a time.
 //
-// The same steps as the integer plane routine: the weights of up to kLanes
-// outputs of a row are formed side by side (each lane its own chain of
-// additions in visiting order), the values of the lanes' windows and centres
-// are ranked, and each lane pools its weights by rank in a histogram of its
-// own, searched from the lowest rank. Ranks order the values as the values
-// order, with -0 and +0 one value. A sample the walk leaves out (not finite,
-// or with d2 a partner that is not) weighs +0.0 in every lane, which leaves
-// the sums unchanged and can never be chosen, since a search stops at the
-// first bin that takes the running sum past half. The result is the first
-// handed-over sample of the chosen value in visiting order (the centre where
-// none holds it), as FloatMedianEstimator gives.
+// The weights of up to kLanes outputs of a row are formed side by side (each
+// lane its own chain of additions in visiting order), by sample of all the
+// lanes' windows together: lane l's weight of the sample in row k, column c
+// of the union, +0.0 where the sample lies outside lane l's window. The
+// union's samples and the lanes' centres are ranked, equal values sharing a
+// rank; ordered by rank, equal values in visiting order, they are searched
+// by all lanes in step (searchInOrder), the centre bonus going with the
+// centre's key after the window's samples. Ranks order the values as the
+// values order, with -0 and +0 one value. A sample the walk leaves out (not
+// finite, or with d2 a partner that is not) weighs +0.0 in every lane, which
+// leaves the sums unchanged and can never be chosen, since a search stops at
+// the first value that takes the running sum past half. The result is the
+// first handed-over sample of the chosen value in visiting order (the centre
+// where none holds it), as FloatMedianEstimator gives.
 
 #include <algorithm>
 #include <cmath>
@@ -23,6 +26,7 @@
 #include "estimators/median_kernels.h"
 #include "estimators/median_plane.h"
 #include "estimators/median_weight_group.h"
+#include "estimators/ordered_search.h"
 
 namespace lisselmark {
 
@@ -38,10 +42,14 @@ public:
           interiorKernel_(kernelFor(kernels, D2 ? MedianIndexForm::Mirrored : MedianIndexForm::Plain)),
           borderKernel_(kernelFor(kernels, D2 ? MedianIndexForm::Doubled : MedianIndexForm::Plain)),
           countSmallerKeys_(kernels ? kernels->countSmallerKeys : nullptr),
-          unionWidth_(d_ + kLanes - 1), cells_(unionWidth_ * d_),
-          weights_(static_cast<std::size_t>(d_) * d_ * kLanes + kMedianPadding, 0.0), keys_(cells_ + kLanes + kMedianCountPadding),
-          values_(cells_ + kLanes), ranks_(cells_ + kLanes + kMedianCountPadding), valueAt_(cells_ + kLanes), order_(cells_ + kLanes),
-          bins_(static_cast<std::size_t>(cells_ + kLanes) * kLanes, 0.0) {}
+          search_(kernels ? kernels->searchOrderedFloat : nullptr), unionWidth_(d_ + kLanes - 1),
+          cells_(unionWidth_ * d_), keyed_(static_cast<std::size_t>(cells_ + kLanes) * kLanes, 0.0),
+          places_(static_cast<std::size_t>(cells_ + kLanes) * kLanes), keys_(cells_ + kLanes + kMedianCountPadding),
+          values_(cells_ + kLanes), ranks_(cells_ + kLanes + kMedianCountPadding), valueAt_(cells_ + kLanes),
+          order_(cells_ + kLanes), sorted_(cells_ + kLanes), next_(cells_ + kLanes) {
+        // Key a's weight in lane l is keyed_[a * kLanes + l].
+        for (std::size_t p = 0; p < places_.size(); ++p) places_[p] = static_cast<std::int32_t>(p);
+    }
 
     void run() { walkLaneGroups(job_.source.width, job_.source.height, r_, *this); }
 
@@ -55,12 +63,11 @@ public:
         const int x0 = std::max(0, x - r_), x1 = std::min(src.width - 1, x + r_);
         const int width = x1 - x0 + Lanes;  // columns of all lanes' windows
         float centres[Lanes];
-        bool active[Lanes];
         double sums[Lanes];
         for (int l = 0; l < Lanes; ++l) centres[l] = job_.reference.row(y)[x + l];
         const WeightKernel kernel = Interior ? interiorKernel_ : borderKernel_;
         if (Lanes == kMedianGroup && kernel)
-            kernel(medianWeightGroup(job_, x, span, centres, Interior), weights_.data(), sums, nullptr, nullptr);
+            kernel(medianWeightGroup(job_, x, span, centres, Interior), keyed_.data(), sums);
         else
             windowWeights<Interior, Lanes>(x, span, centres, sums);
         for (int k = 0; k < span.rows; ++k) {
@@ -75,52 +82,44 @@ public:
             keys_[count + l] = orderedFloatBits(centres[l]);
             values_[count + l] = centres[l];
         }
+        // The centres' keys carry the bonus in their own lane.
+        double* centreWeights = keyed_.data() + static_cast<std::ptrdiff_t>(count) * kLanes;
+        for (int c = 0; c < Lanes; ++c)
+            for (int l = 0; l < kLanes; ++l) centreWeights[c * kLanes + l] = l == c ? bonus_ : 0.0;
         rank(count + Lanes);
+        orderByRank(count + Lanes);
 
-        double halves[Lanes];
+        double halves[kMedianGroup] = {};
+        unsigned searching = 0;
         for (int l = 0; l < Lanes; ++l) {
             double total = sums[l];
             if (centreWeighted_) total = total + bonus_;
-            active[l] = std::isfinite(centres[l]) && sums[l] >= kWeightSumFloor && std::isfinite(total);
+            if (std::isfinite(centres[l]) && sums[l] >= kWeightSumFloor && std::isfinite(total)) searching |= 1u << l;
             halves[l] = total * 0.5;
         }
+        OrderedKeys<std::uint32_t> ordered;
+        ordered.values = keys_.data();
+        ordered.order = sorted_.data();
+        ordered.count = count + Lanes;
+        ordered.weightAt = places_.data();
+        ordered.weights = keyed_.data();
+        std::uint32_t chosen[kMedianGroup] = {};
+        const unsigned hits =
+            search_ ? search_(ordered, halves, searching, chosen) : searchInOrder(ordered, halves, searching, chosen);
         for (int l = 0; l < Lanes; ++l) {
             float& out = job_.destination.row(y)[x + l];
             out = src.row(y)[x + l];
-            if (!active[l]) continue;
-            double* bins = bins_.data() + static_cast<std::ptrdiff_t>(l) * (cells_ + kLanes);
-            const std::uint32_t centreRank = ranks_[count + l];
-            std::uint32_t lowest = centreRank, highest = centreRank;
-            for (int k = 0; k < span.rows; ++k) {
-                const double* rowWeights =
-                    weights_.data() + static_cast<std::ptrdiff_t>((span.firstRow + k) * d_ + x0 - x + r_) * Lanes + l;
-                for (int cc = 0; cc <= x1 - x0; ++cc) {
-                    const std::uint32_t bin = ranks_[k * width + cc + l];
-                    bins[bin] = bins[bin] + rowWeights[static_cast<std::ptrdiff_t>(cc) * Lanes];
-                    lowest = std::min(lowest, bin);
-                    highest = std::max(highest, bin);
-                }
+            if (!(hits >> l & 1u)) continue;
+            if (chosen[l] != kZeroKey) {
+                out = floatOfOrderedBits(chosen[l]);
+                continue;
             }
-            if (centreWeighted_) bins[centreRank] = bins[centreRank] + bonus_;
-            double running = 0.0;
-            std::uint32_t chosen = highest + 1;
-            for (std::uint32_t b = lowest; b <= highest; ++b) {
-                running = running + bins[b];
-                if (running > halves[l]) {
-                    chosen = b;
-                    break;
-                }
-            }
-            std::fill(bins + lowest, bins + highest + 1, 0.0);
-            if (chosen > highest) continue;
-            out = valueAt_[chosen];
-            if (out != 0.0f) continue;
             // Of -0 and +0, the first handed-over one, else the centre.
             out = centres[l];
             for (int k = 0; k < span.rows; ++k)
                 for (int cc = 0; cc <= x1 - x0; ++cc) {
                     const int a = k * width + cc + l;
-                    if (ranks_[a] == chosen && handedZero<Interior>(x, span, k, x0 + cc, l)) {
+                    if (keys_[a] == kZeroKey && handedZero<Interior>(x, span, k, x0 + cc, l)) {
                         out = values_[a];
                         goto chosenFound;
                     }
@@ -130,21 +129,26 @@ public:
     }
 
 private:
-    using WeightKernel = MedianKernels::Kernel<float>;
+    using WeightKernel = MedianKernels::FloatWeightKernel;
+    static constexpr std::uint32_t kZeroKey = 0x80000000u;  // orderedFloatBits of -0 and +0
 
     static WeightKernel kernelFor(const MedianKernels* kernels, MedianIndexForm form) {
         return kernels ? kernels->weightsFloat[static_cast<int>(form)] : nullptr;
     }
 
     // The weights of outputs x to x + Lanes - 1 as the kernels form them
-    // (lane l of window position p at weights_[p * Lanes + l]), and each
-    // output's weight sum, each lane its own chain of additions in visiting
-    // order. A sample left out weighs +0.0, which leaves a sum unchanged.
+    // (lane l's weight of the sample in row k, column c of all lanes'
+    // windows at keyed_[(k * width + c) * kLanes + l]), and each output's
+    // weight sum, each lane its own chain of additions in visiting order. A
+    // sample left out weighs +0.0, which leaves a sum unchanged.
     template <bool Interior, int Lanes>
     void windowWeights(int x, const RowSpan& span, const float* centres, double* sums) {
         const PlaneView<float>& src = job_.source;
         const int y = span.y;
         const int x0 = std::max(0, x - r_), x1 = std::min(src.width - 1, x + r_);
+        const int width = x1 - x0 + Lanes;
+        // Columns at either end lie outside some lanes' windows.
+        if (Lanes > 1) std::fill(keyed_.begin(), keyed_.begin() + span.rows * width * kLanes, 0.0);
         bool centreFinite[Lanes];
         for (int l = 0; l < Lanes; ++l) {
             centreFinite[l] = std::isfinite(centres[l]);
@@ -152,13 +156,12 @@ private:
         }
         for (int k = 0; k < span.rows; ++k) {
             const int yy = span.firstY + k;
-            const int i = span.firstRow + k;
             const float* row = src.row(yy);
             const float* mirrorRow = src.row(Interior ? 2 * y - yy : yy);
-            const double* spatialRow = job_.weights.spatial + static_cast<std::ptrdiff_t>(i) * d_;
+            const double* spatialRow = job_.weights.spatial + static_cast<std::ptrdiff_t>(span.firstRow + k) * d_;
             for (int xx = x0; xx <= x1; ++xx) {
                 const int j = xx - x + r_;
-                double* out = weights_.data() + static_cast<std::ptrdiff_t>(i * d_ + j) * Lanes;
+                double* out = keyed_.data() + static_cast<std::ptrdiff_t>(k * width + xx - x0) * kLanes;
                 for (int l = 0; l < Lanes; ++l) {
                     const float n = row[xx + l];
                     const double centre = centres[l];
@@ -175,7 +178,7 @@ private:
                     }
                     delta = handed ? delta : 0.0;
                     const double w = handed ? spatialRow[j] * diff_[floatTableDistance(delta, halfRange_)] : 0.0;
-                    out[l] = w;
+                    out[l * kLanes + l] = w;
                     sums[l] = sums[l] + w;
                 }
             }
@@ -193,13 +196,26 @@ private:
             return true;
     }
 
+    // sorted_[0 .. count - 1]: the keys' indices by ascending rank, equal
+    // ranks in index order (so in visiting order). The sort's order already
+    // is that; counted ranks are the number of smaller keys, so the keys of
+    // one rank take the places from their rank on.
+    void orderByRank(int count) {
+        if (!countsRanks(count)) {
+            for (int s = 0; s < count; ++s) sorted_[s] = static_cast<std::uint32_t>(order_[s]);
+            return;
+        }
+        for (int a = 0; a < count; ++a) next_[ranks_[a]] = ranks_[a];
+        for (int a = 0; a < count; ++a) sorted_[next_[ranks_[a]]++] = static_cast<std::uint32_t>(a);
+    }
+
     // Ranks keys_[0 .. count - 1] into ranks_ (equal keys share a rank, the
     // ranks rise with the keys but may skip); returns one past the highest.
     // A window's few keys are ranked by counting the smaller ones, without
     // branches (in a level's vectors where it has the kernel); more are
     // sorted.
     int rank(int count) {
-        if (count <= (countSmallerKeys_ ? kKernelCountedAtMost : kCountedAtMost)) {
+        if (countsRanks(count)) {
             if (countSmallerKeys_) {
                 countSmallerKeys_(keys_.data(), count, ranks_.data());
             } else {
@@ -229,6 +245,9 @@ private:
         return static_cast<int>(next) + 1;
     }
 
+    // Whether rank() ranks `count` keys by counting (else by sorting).
+    bool countsRanks(int count) const { return count <= (countSmallerKeys_ ? kKernelCountedAtMost : kCountedAtMost); }
+
     static constexpr int kCountedAtMost = 128;
     static constexpr int kKernelCountedAtMost = 512;  // with a level's kernel, which counts faster
 
@@ -242,15 +261,18 @@ private:
     const WeightKernel interiorKernel_;  // null: the weights are formed here
     const WeightKernel borderKernel_;
     decltype(MedianKernels::countSmallerKeys) const countSmallerKeys_;  // null: counted here
+    decltype(MedianKernels::searchOrderedFloat) const search_;          // null: searched here
     const int unionWidth_;
     const int cells_;
-    std::vector<double> weights_;      // lane l of window position p at p * kLanes + l, and a kernel's padding
-    std::vector<std::uint32_t> keys_;  // the union's ordered values, then the centres'
-    std::vector<float> values_;        // the samples of keys_
+    std::vector<double> keyed_;         // key a's weight in lane l at a * kLanes + l
+    std::vector<std::int32_t> places_;  // for searchInOrder: key a, lane l at a * kLanes + l
+    std::vector<std::uint32_t> keys_;   // the union's ordered values, then the centres'
+    std::vector<float> values_;         // the samples of keys_
     std::vector<std::uint32_t> ranks_;
     std::vector<float> valueAt_;  // a sample of each rank (of zeros, either)
     std::vector<std::uint64_t> order_;
-    std::vector<double> bins_;
+    std::vector<std::uint32_t> sorted_;  // key indices in the searches' order
+    std::vector<std::uint32_t> next_;    // orderByRank's next place of each counted rank
 };
 
 }  // namespace

@@ -1,8 +1,9 @@
-// The float medians' weights for four neighbouring outputs, compiled once per
-// vector level.
+// The float medians' weights for four neighbouring outputs, and their search
+// along the keys' order, compiled once per vector level.
 //
 // Each lane runs the scalar routine's sequence for its own output: the same
-// window samples in the same order; the difference formed in double in the
+// window samples in the same order (the weights stored by sample of the
+// union of the group's windows, as MedianKernels says); the difference formed in double in the
 // same order, scaled by 65535, limited to the table and rounded half away
 // from zero (as a distance from the symmetric table's centre); the weight as
 // the same product of a spatial and an intensity entry; the weight sum added
@@ -22,6 +23,7 @@
 #include "estimators/common_diameters.h"
 #include "estimators/float_lanes.h"
 #include "estimators/median_kernels.h"
+#include "estimators/ordered_search.h"
 #include "platform/vector.h"
 
 #if !LISSELMARK_LEVEL_AVX512
@@ -37,8 +39,19 @@ static_assert(kGroup % kLanes == 0, "a group fills whole vectors, so sample load
 using float_lanes::finite;
 using float_lanes::tableDistance;
 
+// The keyed weights of one column of the union (see MedianKernels): group
+// lane l from the weights `history[l]` of the window position l columns
+// back, so that all of them belong to the same sample.
+[[gnu::always_inline]] inline void storeKeyed(double* out, const Doubles (&history)[kGroup][kVectors]) {
+    for (int v = 0; v < kVectors; ++v) {
+        Doubles keyed = history[v * kLanes][v];
+        for (int i = 1; i < kLanes; ++i) keyed = select(maskOfLanes(1u << i), history[v * kLanes + i][v], keyed);
+        store(out + v * kLanes, keyed);
+    }
+}
+
 template <MedianIndexForm Form, int FixedD>
-void groupWeights(const MedianWeightGroup<float>& g, double* weights, double* sums) {
+void groupWeights(const MedianWeightGroup<float>& g, double* keyed, double* sums) {
     const int d = FixedD ? FixedD : g.diameter;
     // The table's half range: peak, or 2 * peak for the d2 forms.
     const Doubles limit = splat(Form == MedianIndexForm::Plain ? g.peak : 2.0 * g.peak);
@@ -54,29 +67,40 @@ void groupWeights(const MedianWeightGroup<float>& g, double* weights, double* su
     const float* row = g.window;
     const float* mirror = g.mirror;
     const double* spatialRow = g.spatial + static_cast<std::ptrdiff_t>(g.firstRow) * d;
-    double* out = weights + static_cast<std::ptrdiff_t>(g.firstRow) * d * kGroup;
+    double* out = keyed;
     for (int k = 0; k < g.rows; ++k) {
-        for (int j = 0; j < d; ++j) {
-            const Doubles s = splat(spatialRow[j]);
-            for (int v = 0; v < kVectors; ++v) {
-                const Doubles n = loadFloats(row + j + v * kLanes);
-                Mask usable = both(centreFinite[v], finite(n));
-                Doubles delta;
-                if constexpr (Form == MedianIndexForm::Plain) {
-                    delta = c[v] - n;
-                } else if constexpr (Form == MedianIndexForm::Doubled) {
-                    const Doubles difference = c[v] - n;
-                    delta = difference + difference;  // 2 (c - n), exactly
-                } else {
-                    const Doubles m = loadFloats(mirror - j + v * kLanes);
-                    usable = both(usable, finite(m));
-                    delta = (twiceC[v] - n) - m;
+        // The weights of the last kGroup window positions, the newest first;
+        // positions before the row's first weigh +0.0.
+        Doubles history[kGroup][kVectors];
+        for (int h = 0; h < kGroup; ++h)
+            for (int v = 0; v < kVectors; ++v) history[h][v] = zeros();
+        for (int j = 0; j < d + kGroup - 1; ++j) {
+            for (int h = kGroup - 1; h > 0; --h)
+                for (int v = 0; v < kVectors; ++v) history[h][v] = history[h - 1][v];
+            for (int v = 0; v < kVectors; ++v) history[0][v] = zeros();
+            if (j < d) {
+                const Doubles s = splat(spatialRow[j]);
+                for (int v = 0; v < kVectors; ++v) {
+                    const Doubles n = loadFloats(row + j + v * kLanes);
+                    Mask usable = both(centreFinite[v], finite(n));
+                    Doubles delta;
+                    if constexpr (Form == MedianIndexForm::Plain) {
+                        delta = c[v] - n;
+                    } else if constexpr (Form == MedianIndexForm::Doubled) {
+                        const Doubles difference = c[v] - n;
+                        delta = difference + difference;  // 2 (c - n), exactly
+                    } else {
+                        const Doubles m = loadFloats(mirror - j + v * kLanes);
+                        usable = both(usable, finite(m));
+                        delta = (twiceC[v] - n) - m;
+                    }
+                    delta = select(usable, delta, zeros());
+                    const Doubles w = select(usable, s * lookup(g.diffCentre, tableDistance(delta, limit)), zeros());
+                    history[0][v] = w;
+                    sum[v] = sum[v] + w;
                 }
-                delta = select(usable, delta, zeros());
-                const Doubles w = select(usable, s * lookup(g.diffCentre, tableDistance(delta, limit)), zeros());
-                store(out + v * kLanes, w);
-                sum[v] = sum[v] + w;
             }
+            storeKeyed(out, history);
             out += kGroup;
         }
         row += g.stride;
@@ -89,14 +113,19 @@ void groupWeights(const MedianWeightGroup<float>& g, double* weights, double* su
 }
 
 template <MedianIndexForm Form>
-void weightsOf(const MedianWeightGroup<float>& g, double* weights, double* sums, int*, int*) {
-    withCommonDiameter(g.diameter, [&](auto fixed) { groupWeights<Form, decltype(fixed)::value>(g, weights, sums); });
+void weightsOf(const MedianWeightGroup<float>& g, double* keyed, double* sums) {
+    withCommonDiameter(g.diameter, [&](auto fixed) { groupWeights<Form, decltype(fixed)::value>(g, keyed, sums); });
 }
 
 }  // namespace
 
-extern const MedianKernels::Kernel<float> floatMedianWeights[3];
-const MedianKernels::Kernel<float> floatMedianWeights[3] = {
+unsigned searchFloatOrdered(const OrderedKeys<std::uint32_t>& keys, const double* halves, unsigned searching,
+                            std::uint32_t* results) {
+    return searchInOrderSideBySide<1>(&keys, halves, searching, results);
+}
+
+extern const MedianKernels::FloatWeightKernel floatMedianWeights[3];
+const MedianKernels::FloatWeightKernel floatMedianWeights[3] = {
     &weightsOf<MedianIndexForm::Plain>,
     &weightsOf<MedianIndexForm::Doubled>,
     &weightsOf<MedianIndexForm::Mirrored>,

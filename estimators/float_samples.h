@@ -87,6 +87,14 @@ inline std::uint32_t orderedFloatBits(float v) {
     return (bits & 0x80000000u) ? ~bits : bits | 0x80000000u;
 }
 
+// The float whose key orderedFloatBits gives (of the zeros, +0).
+inline float floatOfOrderedBits(std::uint32_t key) {
+    const std::uint32_t bits = (key & 0x80000000u) ? key & 0x7FFFFFFFu : ~key;
+    float v;
+    std::memcpy(&v, &bits, sizeof v);
+    return v;
+}
+
 }  // namespace lisselmark
 
 #endif

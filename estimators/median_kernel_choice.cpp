@@ -8,26 +8,32 @@
 namespace lisselmark {
 
 // Each level's integer kernels (median_group_kernels.cpp and the files it
-// names) and float weight kernels (float_median_weight_kernels.cpp).
+// names) and float kernels (float_median_weight_kernels.cpp).
 namespace avx2 {
 extern const MedianKernels medianKernels;
-extern const MedianKernels::Kernel<float> floatMedianWeights[3];
+extern const MedianKernels::FloatWeightKernel floatMedianWeights[3];
+unsigned searchFloatOrdered(const OrderedKeys<std::uint32_t>& keys, const double* halves, unsigned searching,
+                            std::uint32_t* results);
 }  // namespace avx2
 namespace avx512 {
 extern const ByteMedianKernels byteMedianKernels;
 void rankValues(const std::uint16_t* values, int count, std::uint16_t* ranks);
 void countSmallerKeys(const std::uint32_t* keys, int count, std::uint32_t* smaller);
-}
+}  // namespace avx512
 namespace neon {
 extern const MedianKernels medianKernels;
-extern const MedianKernels::Kernel<float> floatMedianWeights[3];
+extern const MedianKernels::FloatWeightKernel floatMedianWeights[3];
+unsigned searchFloatOrdered(const OrderedKeys<std::uint32_t>& keys, const double* halves, unsigned searching,
+                            std::uint32_t* results);
 }  // namespace neon
 
 namespace {
 
-[[maybe_unused]] MedianKernels withFloatWeights(MedianKernels kernels,
-                                                const MedianKernels::Kernel<float> (&floats)[3]) {
-    for (int form = 0; form < 3; ++form) kernels.weightsFloat[form] = floats[form];
+[[maybe_unused]] MedianKernels withFloatKernels(MedianKernels kernels,
+                                                const MedianKernels::FloatWeightKernel (&weights)[3],
+                                                decltype(MedianKernels::searchOrderedFloat) search) {
+    for (int form = 0; form < 3; ++form) kernels.weightsFloat[form] = weights[form];
+    kernels.searchOrderedFloat = search;
     return kernels;
 }
 
@@ -38,7 +44,8 @@ const MedianKernels& medianKernelsFor(IsaLevel level) {
     switch (level) {
 #if LISSELMARK_BUILT_AVX2
     case IsaLevel::Avx2: {
-        static const MedianKernels kernels = withFloatWeights(avx2::medianKernels, avx2::floatMedianWeights);
+        static const MedianKernels kernels =
+            withFloatKernels(avx2::medianKernels, avx2::floatMedianWeights, &avx2::searchFloatOrdered);
         return kernels;
     }
 #if LISSELMARK_BUILT_AVX512
@@ -47,7 +54,8 @@ const MedianKernels& medianKernelsFor(IsaLevel level) {
         // groups and the ranking of deeper samples and float keys, which
         // fill 512-bit vectors.
         static const MedianKernels kernels = [] {
-            MedianKernels k = withFloatWeights(avx2::medianKernels, avx2::floatMedianWeights);
+            MedianKernels k =
+                withFloatKernels(avx2::medianKernels, avx2::floatMedianWeights, &avx2::searchFloatOrdered);
             k.bytes = &avx512::byteMedianKernels;
             k.rankValues = &avx512::rankValues;
             k.countSmallerKeys = &avx512::countSmallerKeys;
@@ -61,7 +69,8 @@ const MedianKernels& medianKernelsFor(IsaLevel level) {
 #endif
 #if LISSELMARK_BUILT_NEON
     case IsaLevel::Neon: {
-        static const MedianKernels kernels = withFloatWeights(neon::medianKernels, neon::floatMedianWeights);
+        static const MedianKernels kernels =
+            withFloatKernels(neon::medianKernels, neon::floatMedianWeights, &neon::searchFloatOrdered);
         return kernels;
     }
 #endif

@@ -110,8 +110,17 @@ struct MedianKernels {
 
     // Float planes, by the float rule: the difference in double scaled to
     // the 16-bit table's index; a sample that is not finite (or whose
-    // centre or partner is not) weighs +0.0.
-    Kernel<float> weightsFloat[3] = {};  // [MedianIndexForm]
+    // centre or partner is not) weighs +0.0. The weights lie by sample of
+    // all the group's windows together: lane l's weight of the sample in
+    // row k of the group's rows, column c of the union of its windows
+    // (d + kMedianGroup - 1 columns, lane l's window column c - l) at
+    // keyed[(k * (d + kMedianGroup - 1) + c) * kMedianGroup + l], +0.0 where
+    // the sample lies outside lane l's window.
+    using FloatWeightKernel = void (*)(const MedianWeightGroup<float>& group, double* keyed, double* sums);
+    FloatWeightKernel weightsFloat[3] = {};  // [MedianIndexForm]
+    // searchInOrder on the float medians' keys, in the level's vectors.
+    unsigned (*searchOrderedFloat)(const OrderedKeys<std::uint32_t>& keys, const double* halves, unsigned searching,
+                                   std::uint32_t* results) = nullptr;
 };
 
 inline constexpr int kMedianCountStep = 16;     // values ranked side by side at AVX2

@@ -333,43 +333,45 @@ TEST(FloatWalk, MedianWeightKernelsGiveTheRuleWeights) {
                         const MedianIndexForm form = !d2        ? MedianIndexForm::Plain
                                                      : interior ? MedianIndexForm::Mirrored
                                                                 : MedianIndexForm::Doubled;
-                        const MedianKernels::Kernel<float> kernel = kernels.weightsFloat[static_cast<int>(form)];
+                        const MedianKernels::FloatWeightKernel kernel = kernels.weightsFloat[static_cast<int>(form)];
                         if (!kernel) continue;
+                        // Lane l's weight of the sample in row k, column c of the
+                        // union of the windows (lane l's window column c - l).
+                        const int width = d + kMedianGroup - 1;
+                        const auto at = [&](int k, int c, int l) {
+                            return static_cast<std::size_t>((k * width + c) * kMedianGroup + l);
+                        };
                         for (int x = r; x + kMedianGroup <= W - r; ++x) {
                             float centres[kMedianGroup];
                             for (int l = 0; l < kMedianGroup; ++l) centres[l] = pp.at(x + l, y);
-                            std::vector<double> weights(static_cast<std::size_t>(d) * d * kMedianGroup + kMedianPadding,
-                                                        std::numeric_limits<double>::quiet_NaN());
+                            std::vector<double> keyed(at(span.rows, 0, 0), std::numeric_limits<double>::quiet_NaN());
                             double sums[kMedianGroup];
-                            kernel(medianWeightGroup(job, x, span, centres, interior), weights.data(), sums, nullptr,
-                                   nullptr);
+                            kernel(medianWeightGroup(job, x, span, centres, interior), keyed.data(), sums);
+                            // The rule's weights, +0.0 for a sample left out or
+                            // outside a lane's window.
+                            std::vector<double> expected(keyed.size(), 0.0);
+                            double expectedSums[kMedianGroup] = {};
                             for (int l = 0; l < kMedianGroup; ++l) {
-                                // Every position of the rows inside the plane: the rule's
-                                // weight, or +0.0 for a sample left out.
-                                std::vector<double> expected(static_cast<std::size_t>(d) * d, 0.0);
-                                double sum = 0.0;
-                                if (std::isfinite(centres[l])) {
-                                    const reference::FloatWindow win =
-                                        reference::gatherFloatWindow(src.view(), pp.view(), rt, x + l, y);
-                                    for (const reference::FloatWindowSample& s : win.samples)
-                                        expected[static_cast<std::size_t>(s.i * d + s.j)] = s.w;
-                                    sum = win.weightSum;
-                                }
-                                const auto where = [&] {
-                                    return ::testing::Message()
-                                           << isaLevelName(level) << ", content " << static_cast<int>(content) << ", d "
-                                           << d << ", d2 " << d2 << ", lane " << l << " of " << x << "," << y;
-                                };
-                                for (int i = span.firstRow; i < span.firstRow + span.rows; ++i)
-                                    for (int j = 0; j < d; ++j) {
-                                        const double got =
-                                            weights[static_cast<std::size_t>((i * d + j) * kMedianGroup + l)];
-                                        ASSERT_EQ(bitsOf(got), bitsOf(expected[static_cast<std::size_t>(i * d + j)]))
-                                            << where() << ", window " << i << "," << j;
-                                    }
-                                ASSERT_EQ(bitsOf(sums[l]), bitsOf(sum)) << where() << ", the sum";
-                                ++compared;
+                                if (!std::isfinite(centres[l])) continue;
+                                const reference::FloatWindow win =
+                                    reference::gatherFloatWindow(src.view(), pp.view(), rt, x + l, y);
+                                for (const reference::FloatWindowSample& s : win.samples)
+                                    expected[at(s.i - span.firstRow, s.j + l, l)] = s.w;
+                                expectedSums[l] = win.weightSum;
                             }
+                            const auto where = [&] {
+                                return ::testing::Message()
+                                       << isaLevelName(level) << ", content " << static_cast<int>(content) << ", d "
+                                       << d << ", d2 " << d2 << ", outputs from " << x << "," << y;
+                            };
+                            for (int k = 0; k < span.rows; ++k)
+                                for (int c = 0; c < width; ++c)
+                                    for (int l = 0; l < kMedianGroup; ++l)
+                                        ASSERT_EQ(bitsOf(keyed[at(k, c, l)]), bitsOf(expected[at(k, c, l)]))
+                                            << where() << ", lane " << l << ", row " << k << ", column " << c;
+                            for (int l = 0; l < kMedianGroup; ++l)
+                                ASSERT_EQ(bitsOf(sums[l]), bitsOf(expectedSums[l])) << where() << ", lane " << l;
+                            ++compared;
                         }
                     }
                 }
