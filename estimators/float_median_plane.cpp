@@ -45,8 +45,8 @@ public:
           search_(kernels ? kernels->searchOrderedFloat : nullptr), unionWidth_(d_ + kLanes - 1),
           cells_(unionWidth_ * d_), keyed_(static_cast<std::size_t>(cells_ + kLanes) * kLanes, 0.0),
           places_(static_cast<std::size_t>(cells_ + kLanes) * kLanes), keys_(cells_ + kLanes + kMedianCountPadding),
-          values_(cells_ + kLanes), ranks_(cells_ + kLanes + kMedianCountPadding), valueAt_(cells_ + kLanes),
-          order_(cells_ + kLanes), sorted_(cells_ + kLanes), next_(cells_ + kLanes) {
+          ranks_(cells_ + kLanes + kMedianCountPadding), order_(cells_ + kLanes), sorted_(cells_ + kLanes),
+          next_(cells_ + kLanes) {
         // Key a's weight in lane l is keyed_[a * kLanes + l].
         for (std::size_t p = 0; p < places_.size(); ++p) places_[p] = static_cast<std::int32_t>(p);
     }
@@ -72,22 +72,15 @@ public:
             windowWeights<Interior, Lanes>(x, span, centres, sums);
         for (int k = 0; k < span.rows; ++k) {
             const float* row = src.row(span.firstY + k) + x0;
-            for (int c = 0; c < width; ++c) {
-                keys_[k * width + c] = orderedFloatBits(row[c]);
-                values_[k * width + c] = row[c];
-            }
+            for (int c = 0; c < width; ++c) keys_[k * width + c] = orderedFloatBits(row[c]);
         }
         const int count = span.rows * width;
-        for (int l = 0; l < Lanes; ++l) {
-            keys_[count + l] = orderedFloatBits(centres[l]);
-            values_[count + l] = centres[l];
-        }
+        for (int l = 0; l < Lanes; ++l) keys_[count + l] = orderedFloatBits(centres[l]);
         // The centres' keys carry the bonus in their own lane.
         double* centreWeights = keyed_.data() + static_cast<std::ptrdiff_t>(count) * kLanes;
         for (int c = 0; c < Lanes; ++c)
             for (int l = 0; l < kLanes; ++l) centreWeights[c * kLanes + l] = l == c ? bonus_ : 0.0;
-        rank(count + Lanes);
-        orderByRank(count + Lanes);
+        order(count + Lanes);
 
         double halves[kMedianGroup] = {};
         unsigned searching = 0;
@@ -120,7 +113,7 @@ public:
                 for (int cc = 0; cc <= x1 - x0; ++cc) {
                     const int a = k * width + cc + l;
                     if (keys_[a] == kZeroKey && handedZero<Interior>(x, span, k, x0 + cc, l)) {
-                        out = values_[a];
+                        out = src.row(span.firstY + k)[x0 + cc + l];
                         goto chosenFound;
                     }
                 }
@@ -196,26 +189,13 @@ private:
             return true;
     }
 
-    // sorted_[0 .. count - 1]: the keys' indices by ascending rank, equal
-    // ranks in index order (so in visiting order). The sort's order already
-    // is that; counted ranks are the number of smaller keys, so the keys of
-    // one rank take the places from their rank on.
-    void orderByRank(int count) {
-        if (!countsRanks(count)) {
-            for (int s = 0; s < count; ++s) sorted_[s] = static_cast<std::uint32_t>(order_[s]);
-            return;
-        }
-        for (int a = 0; a < count; ++a) next_[ranks_[a]] = ranks_[a];
-        for (int a = 0; a < count; ++a) sorted_[next_[ranks_[a]]++] = static_cast<std::uint32_t>(a);
-    }
-
-    // Ranks keys_[0 .. count - 1] into ranks_ (equal keys share a rank, the
-    // ranks rise with the keys but may skip); returns one past the highest.
-    // A window's few keys are ranked by counting the smaller ones, without
-    // branches (in a level's vectors where it has the kernel); more are
-    // sorted.
-    int rank(int count) {
-        if (countsRanks(count)) {
+    // sorted_[0 .. count - 1]: the indices of keys_[0 .. count - 1] by
+    // ascending key, equal keys in index order (so in visiting order). A
+    // window's few keys are ranked by counting the smaller ones, without
+    // branches (in a level's vectors where it has the kernel), and the keys
+    // of one rank take the places from their rank on; more are sorted.
+    void order(int count) {
+        if (count <= (countSmallerKeys_ ? kKernelCountedAtMost : kCountedAtMost)) {
             if (countSmallerKeys_) {
                 countSmallerKeys_(keys_.data(), count, ranks_.data());
             } else {
@@ -226,27 +206,15 @@ private:
                     ranks_[a] = smaller;
                 }
             }
-            std::uint32_t highest = 0;
-            for (int a = 0; a < count; ++a) {
-                highest = std::max(highest, ranks_[a]);
-                valueAt_[ranks_[a]] = values_[a];
-            }
-            return static_cast<int>(highest) + 1;
+            for (int a = 0; a < count; ++a) next_[ranks_[a]] = ranks_[a];
+            for (int a = 0; a < count; ++a) sorted_[next_[ranks_[a]]++] = static_cast<std::uint32_t>(a);
+            return;
         }
         for (int a = 0; a < count; ++a)
             order_[a] = (static_cast<std::uint64_t>(keys_[a]) << 32) | static_cast<std::uint64_t>(a);
         std::sort(order_.begin(), order_.begin() + count);
-        std::uint32_t next = 0;
-        for (int a = 0; a < count; ++a) {
-            if (a > 0 && (order_[a] >> 32) != (order_[a - 1] >> 32)) ++next;
-            ranks_[static_cast<std::uint32_t>(order_[a])] = next;
-            valueAt_[next] = values_[static_cast<std::uint32_t>(order_[a])];
-        }
-        return static_cast<int>(next) + 1;
+        for (int s = 0; s < count; ++s) sorted_[s] = static_cast<std::uint32_t>(order_[s]);
     }
-
-    // Whether rank() ranks `count` keys by counting (else by sorting).
-    bool countsRanks(int count) const { return count <= (countSmallerKeys_ ? kKernelCountedAtMost : kCountedAtMost); }
 
     static constexpr int kCountedAtMost = 128;
     static constexpr int kKernelCountedAtMost = 512;  // with a level's kernel, which counts faster
@@ -267,12 +235,10 @@ private:
     std::vector<double> keyed_;         // key a's weight in lane l at a * kLanes + l
     std::vector<std::int32_t> places_;  // for searchInOrder: key a, lane l at a * kLanes + l
     std::vector<std::uint32_t> keys_;   // the union's ordered values, then the centres'
-    std::vector<float> values_;         // the samples of keys_
     std::vector<std::uint32_t> ranks_;
-    std::vector<float> valueAt_;  // a sample of each rank (of zeros, either)
     std::vector<std::uint64_t> order_;
     std::vector<std::uint32_t> sorted_;  // key indices in the searches' order
-    std::vector<std::uint32_t> next_;    // orderByRank's next place of each counted rank
+    std::vector<std::uint32_t> next_;    // order()'s next place of each counted rank
 };
 
 }  // namespace
