@@ -69,7 +69,11 @@ public:
     }
     void place() {
         if (placed_) return;
-        for (int a = 0; a < count_; ++a) order_[ranks_[static_cast<std::size_t>(a)]] = static_cast<std::uint32_t>(a);
+        // Locals: the stores could otherwise alias the count and the arrays.
+        const int count = count_;
+        const std::uint16_t* ranks = ranks_.data();
+        std::uint32_t* order = order_.data();
+        for (int a = 0; a < count; ++a) order[ranks[a]] = static_cast<std::uint32_t>(a);
     }
 
 private:
