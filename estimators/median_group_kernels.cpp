@@ -171,6 +171,10 @@ constexpr MedianKernels::Kernel<Sample> kFormKernels[3] = {
 
 // median_order_kernels.cpp
 void rankValues(const std::uint16_t* values, int count, std::uint16_t* ranks);
+void slideRanks(const std::uint16_t* values, int width, int rows, const std::uint16_t* dropped,
+                std::uint16_t* windowRanks);
+void addCentreRanks(const std::uint16_t* values, int windowKeys, int centres, const std::uint16_t* windowRanks,
+                    std::uint16_t* ranks);
 void countSmallerKeys(const std::uint32_t* keys, int count, std::uint32_t* smaller);
 unsigned searchOrderedKeys(const OrderedKeys<std::uint16_t>& keys, const double* halves, unsigned searching,
                            std::uint16_t* results);
@@ -185,6 +189,8 @@ const MedianKernels medianKernels = {
     &byteMedianKernels,
     &searchGroup,
     &rankValues,
+    &slideRanks,
+    &addCentreRanks,
     &countSmallerKeys,
     &searchOrderedKeys,
     &searchOrderedPair,

@@ -19,6 +19,10 @@ namespace avx512 {
 extern const ByteMedianKernels byteMedianKernels;
 void rankValues(const std::uint16_t* values, int count, std::uint16_t* ranks);
 void countSmallerKeys(const std::uint32_t* keys, int count, std::uint32_t* smaller);
+void slideRanks(const std::uint16_t* values, int width, int rows, const std::uint16_t* dropped,
+                std::uint16_t* windowRanks);
+void addCentreRanks(const std::uint16_t* values, int windowKeys, int centres, const std::uint16_t* windowRanks,
+                    std::uint16_t* ranks);
 }  // namespace avx512
 namespace neon {
 extern const MedianKernels medianKernels;
@@ -59,6 +63,8 @@ const MedianKernels& medianKernelsFor(IsaLevel level) {
             k.bytes = &avx512::byteMedianKernels;
             k.rankValues = &avx512::rankValues;
             k.countSmallerKeys = &avx512::countSmallerKeys;
+            k.slideRanks = &avx512::slideRanks;
+            k.addCentreRanks = &avx512::addCentreRanks;
             return k;
         }();
         return kernels;

@@ -97,6 +97,18 @@ struct MedianKernels {
     // arrays have room for kMedianCountPadding values past count.
     void (*rankValues)(const std::uint16_t* values, int count, std::uint16_t* ranks) = nullptr;
 
+    // The stable ranks of a window of `rows` rows of `width` samples (values
+    // row by row), from those the window one row up had (windowRanks, in
+    // and out) and the samples of that window's first row (dropped). Rows
+    // at most kMedianSlideWidest wide; windowRanks and values have room for
+    // kMedianCountPadding past the window.
+    void (*slideRanks)(const std::uint16_t* values, int width, int rows, const std::uint16_t* dropped,
+                       std::uint16_t* windowRanks) = nullptr;
+    // The stable ranks of a window's samples and then of `centres` values
+    // after them, from the window's own ranks.
+    void (*addCentreRanks)(const std::uint16_t* values, int windowKeys, int centres, const std::uint16_t* windowRanks,
+                           std::uint16_t* ranks) = nullptr;
+
     // smaller[a] = how many of keys[0 .. count - 1] are less than keys[a];
     // both arrays have room for kMedianCountPadding keys past count.
     void (*countSmallerKeys)(const std::uint32_t* keys, int count, std::uint32_t* smaller) = nullptr;
@@ -125,6 +137,7 @@ struct MedianKernels {
 
 inline constexpr int kMedianCountStep = 16;     // values ranked side by side at AVX2
 inline constexpr int kMedianCountPadding = 32;  // at most one AVX-512 vector of them
+inline constexpr int kMedianSlideWidest = 16;   // the rows slideRanks takes, one AVX2 vector of them
 
 inline constexpr int kMedianPadding = 8;
 

@@ -191,6 +191,70 @@ void rankValues(const std::uint16_t* values, int count, std::uint16_t* ranks) {
     inBlocks<kRankWidth>(count, [&](auto steps, int first) { rankBlock<decltype(steps)::value>(values, count, first, ranks); });
 }
 
+// 16-bit lanes of the compiler's generic vectors, as many as the level's
+// widest vector holds.
+#if LISSELMARK_LEVEL_AVX512
+constexpr int kSlideWidth = 32;
+#else
+constexpr int kSlideWidth = 16;
+#endif
+using SlideWords = std::uint16_t __attribute__((vector_size(2 * kSlideWidth)));
+
+// A window's ranks (among its own samples, as rankValues gives them) one
+// row further down: the kept samples lose the dropped row's samples before
+// them and gain the new row's after them; the new row's samples are ranked
+// against all. Rows at most kSlideWidth wide; windowRanks has room for
+// kSlideWidth ranks past the window's, values for as many values.
+void slideRanks(const std::uint16_t* values, int width, int rows, const std::uint16_t* dropped,
+                std::uint16_t* windowRanks) {
+    const int kept = (rows - 1) * width;
+    const std::uint16_t* added = values + kept;
+    // A vector of kept samples at a time, its ranks moved up by a row (each
+    // vector reads above what the ones before it wrote).
+    for (int a = 0; a < kept; a += kSlideWidth) {
+        SlideWords value, rank;
+        __builtin_memcpy(&value, values + a, sizeof value);
+        __builtin_memcpy(&rank, windowRanks + a + width, sizeof rank);
+        for (int b = 0; b < width; ++b) {
+            rank += reinterpret_cast<SlideWords>((SlideWords{} + dropped[b]) <= value);  // -1 where it holds
+            rank -= reinterpret_cast<SlideWords>((SlideWords{} + added[b]) < value);
+        }
+        __builtin_memcpy(windowRanks + a, &rank, sizeof rank);
+    }
+    // The new row, in one vector (so at most kSlideWidth wide): every kept
+    // sample is before it, and in the row the ones before a lane.
+    SlideWords value, rank = {}, lane;
+    __builtin_memcpy(&value, added, sizeof value);
+    for (int l = 0; l < kSlideWidth; ++l) lane[l] = static_cast<std::uint16_t>(l);
+    for (int b = 0; b < kept; ++b) rank += reinterpret_cast<SlideWords>((SlideWords{} + values[b]) <= value);
+    for (int b = 0; b < width; ++b) {
+        const SlideWords v = SlideWords{} + added[b];
+        rank += reinterpret_cast<SlideWords>((v < value) | ((v == value) & (lane > static_cast<std::uint16_t>(b))));
+    }
+    rank = SlideWords{} - rank;
+    __builtin_memcpy(windowRanks + kept, &rank, sizeof rank);
+}
+
+// The ranks of a window's samples and then its `centres` centres (values
+// from windowKeys on, after the window's samples in the order) from the
+// window's own ranks.
+void addCentreRanks(const std::uint16_t* values, int windowKeys, int centres, const std::uint16_t* windowRanks,
+                    std::uint16_t* ranks) {
+    const std::uint16_t* centre = values + windowKeys;
+    for (int a = 0; a < windowKeys; ++a) ranks[a] = windowRanks[a];
+    for (int c = 0; c < centres; ++c) {
+        const std::uint16_t v = centre[c];
+        for (int a = 0; a < windowKeys; ++a) ranks[a] = static_cast<std::uint16_t>(ranks[a] + (v < values[a]));
+    }
+    for (int c = 0; c < centres; ++c) {
+        const std::uint16_t v = centre[c];
+        int rank = 0;
+        for (int b = 0; b < windowKeys; ++b) rank += values[b] <= v;
+        for (int b = 0; b < centres; ++b) rank += b < c ? centre[b] <= v : centre[b] < v;
+        ranks[windowKeys + c] = static_cast<std::uint16_t>(rank);
+    }
+}
+
 // smaller[a] = how many of keys[0 .. count - 1] are less than keys[a]; both
 // arrays have room for kMedianCountPadding keys past count.
 void countSmallerKeys(const std::uint32_t* keys, int count, std::uint32_t* smaller) {

@@ -46,6 +46,8 @@ public:
           search_(kernels ? kernels->search : nullptr), rankValues_(kernels ? kernels->rankValues : nullptr),
           searchOrdered_(kernels ? kernels->searchOrdered : nullptr),
           searchPair_(kernels ? kernels->searchOrderedPair : nullptr),
+          slideRanks_(kernels ? kernels->slideRanks : nullptr),
+          addCentreRanks_(kernels ? kernels->addCentreRanks : nullptr),
           zeroSlot_(d_ * d_ * kLanes + kMedianPadding), bonusSlot_(zeroSlot_ + 1),
           weights_(static_cast<std::size_t>(bonusSlot_) + 1, 0.0), bins_(kRanked ? 0 : 2 * kBins * kLanes, 0.0),
           keys_{KeyOrder(keyCapacity(), kKeyPadding), KeyOrder(keyCapacity(), kKeyPadding)},
@@ -53,7 +55,13 @@ public:
           borderByteKernel_(byteKernelFor(kernels, D2 ? MedianIndexForm::Doubled : MedianIndexForm::Plain)),
           byteBonus_{centreWeighted, bonus_}, byteBins_(interiorByteKernel_ ? kByteMedianBins : 0, 0.0) {
         weights_[static_cast<std::size_t>(bonusSlot_)] = bonus_;
-        if (kRanked && searchPair_) pairWeights_ = weights_;
+        if (kRanked && searchPair_) {
+            pairWeights_ = weights_;
+            slotSize_ = static_cast<std::size_t>(keyCapacity() + kMedianCountPadding);
+            slidRow_.assign(static_cast<std::size_t>(job.source.width / kMedianGroup + 1), -1);
+            slidRanks_.assign(slidRow_.size() * slotSize_, 0);
+            dropped_.assign(static_cast<std::size_t>(d_ + kMedianGroup - 1), 0);
+        }
     }
 
     void run() {
@@ -167,6 +175,7 @@ private:
     using WeightKernel = MedianKernels::Kernel<Sample>;
     using ByteKernel = ByteMedianKernels::Kernel;
     static constexpr int kBins = 256;  // 8-bit samples
+    static constexpr int kSlidFrom = 9;  // the least diameter whose ranks slide down the rows
     static constexpr int kKeyPadding = std::max(kMedianCountPadding, StableRanks::kStep);
     
     static_assert(kLanes == kMedianGroup, "the kernels form the weights of one lane group");
@@ -230,7 +239,7 @@ private:
         for (int g = 0; g < 2; ++g)
             weigh<Interior, G>(x + g * G, span, g == 0 ? weights_.data() : pairWeights_.data(), centres[g],
                                halves + g * G, active + g * G, lowest, highest);
-        for (int g = 0; g < 2; ++g) keys_[g].rank(ordered[g].count, rankValues_);
+        for (int g = 0; g < 2; ++g) rankGroup(x + g * G, span, ordered[g].count, keys_[g]);
         for (int g = 0; g < 2; ++g) keys_[g].place();
         for (int l = 0; l < 2 * G; ++l)
             if (active[l]) searching |= 1u << l;
@@ -243,6 +252,35 @@ private:
             results[l] = at[l];
         }
         store<2 * G>(x, span.y, results, found);
+    }
+
+    // Ranks the keys of the group x (inside the plane's columns) that
+    // gatherKeys wrote. Where the group's window has all its rows, its ranks
+    // among its own samples are kept for the next row, which slides them
+    // down by one row where it can: the kept samples keep their order.
+    void rankGroup(int x, const RowSpan& span, int count, KeyOrder& keys) {
+        const int width = d_ + kMedianGroup - 1;
+        const int windowKeys = span.rows * width;
+        const std::size_t slot = static_cast<std::size_t>((x - r_) / kMedianGroup);
+        // Small windows rank faster whole (measured at d 5).
+        const bool kept = span.rows == d_ && d_ >= kSlidFrom && slideRanks_ && addCentreRanks_ && rankValues_ &&
+                          windowKeys <= KeyOrder::kRankedAtMost && width <= kMedianSlideWidest && slot < slidRow_.size();
+        if (!kept) {
+            if (slot < slidRow_.size()) slidRow_[slot] = -1;
+            return keys.rank(count, rankValues_);
+        }
+        std::uint16_t* windowRanks = slidRanks_.data() + slot * slotSize_;
+        const std::uint16_t* values = keys.values();
+        if (slidRow_[slot] == span.y - 1) {
+            const Sample* row = job_.source.row(span.firstY - 1) + (x - r_);
+            for (int u = 0; u < width; ++u) dropped_[u] = static_cast<std::uint16_t>(readSample(row[u], job_.peak));
+            slideRanks_(values, width, d_, dropped_.data(), windowRanks);
+        } else {
+            rankValues_(values, windowKeys, windowRanks);
+        }
+        slidRow_[slot] = span.y;
+        addCentreRanks_(values, windowKeys, count - windowKeys, windowRanks, keys.ranks());
+        keys.ranked(count);
     }
 
     // The keys of outputs x to x + Lanes - 1 of deeper samples, in order
@@ -410,6 +448,8 @@ private:
     decltype(MedianKernels::rankValues) const rankValues_;        // null: ranked here
     decltype(MedianKernels::searchOrdered) const searchOrdered_;  // null: searched here
     decltype(MedianKernels::searchOrderedPair) const searchPair_;  // null: groups searched one by one
+    decltype(MedianKernels::slideRanks) const slideRanks_;          // null: every row ranked whole
+    decltype(MedianKernels::addCentreRanks) const addCentreRanks_;
     const int zeroSlot_;  // in weights_: a +0.0 and, after it, the centre bonus
     const int bonusSlot_;
     // Lane l of window position p at p * kLanes + l, a kernel's padding, and
@@ -419,6 +459,13 @@ private:
     std::vector<double> pairWeights_;  // the second group's of a pair, laid out as weights_
     KeyOrder keys_[2];                 // deeper samples: a group's, a pair's second group's
     int pairedGroup_ = -1;             // the group of the row searched with the one before it
+    // Per paired group of a row, (x - r) / kMedianGroup: its window's ranks
+    // among its own samples, slotSize_ each, and the row they are for (-1:
+    // none kept); the first row of the window before, for sliding.
+    std::size_t slotSize_ = 0;
+    std::vector<std::uint16_t> slidRanks_;
+    std::vector<int> slidRow_;
+    std::vector<std::uint16_t> dropped_;
     std::vector<std::int32_t> groupPlaces_, singlePlaces_;  // weightPlaces' tables
     int groupPlacesRow_ = -1, groupPlacesRows_ = -1;        // the span groupPlaces_ is for
     RowSpan span_;                                          // the current output row's

@@ -67,6 +67,12 @@ public:
         placed_ = false;
         (rankValues ? rankValues : StableRanks::rank)(values_.data(), count, ranks_.data());
     }
+    // Or: the ranks written into ranks() by other means, for `count` keys.
+    std::uint16_t* ranks() { return ranks_.data(); }
+    void ranked(int count) {
+        count_ = count;
+        placed_ = false;
+    }
     void place() {
         if (placed_) return;
         // Locals: the stores could otherwise alias the count and the arrays.
@@ -76,10 +82,11 @@ public:
         for (int a = 0; a < count; ++a) order[ranks[a]] = static_cast<std::uint32_t>(a);
     }
 
-private:
     // Counting grows with the square of the keys; sorting does not (and
     // costs a pass over 256 buckets per byte).
     static constexpr int kRankedAtMost = 512;
+
+private:
     static constexpr int kScalarRankedAtMost = 16;
 
     // A stable sort by the low byte, then by the high byte.

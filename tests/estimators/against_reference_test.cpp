@@ -72,6 +72,12 @@ const Case kCases[] = {
     {kMedians, 8, 20, 18, 15, false, true, 2, 1, 4.0, 60.0, 2.0, 2},
     {kMedians, 10, 20, 18, 15, true, true, 2, 2, 4.0, 40.0, 1.0, 3},
     {kMedians, 16, 19, 17, 15, false, false, 1, 1, 5.0, 5000.0, 1.0, 1},
+    // Wide enough for two groups side by side at d >= 9, whose ranks slide
+    // down the interior rows: many equal values, samples past peak, 16-wide
+    // groups at d = 13.
+    {kMedians, 16, 26, 16, 9, false, true, 2, 1, 1.4, 20.0, 1.0, 2},
+    {kMedians, 10, 25, 15, 9, true, false, 2, 2, 2.0, 30.0, 1.0, 1},
+    {kMedians, 12, 30, 20, 13, false, true, 1, 1, 3.0, 200.0, 2.0, 3},
     // d = 25: more window samples than are ranked by counting
     {kMedians, 12, 30, 27, 25, true, true, 2, 1, 6.0, 80.0, 2.0, 2},
     // 8-bit rows wide enough for several groups of eight at d = 3, 7 and 11
