@@ -11,7 +11,10 @@
 // the window) at the output itself, for the taps before it at the output of
 // the mirrored tap. The centre tap's weight is the same for every output.
 // Each output then sums the same weights in the same visiting order with the
-// same fused multiply-adds as the walk, so the result is bit-identical.
+// same fused multiply-adds as the walk, so the result is bit-identical. For
+// 8-bit samples a vector of pairs whose differences are all small takes its
+// intensity entries from copies held in registers (where the level has
+// them), any other from the table: the same entries either way.
 //
 // Columns are taken in strips so that the kept weights of the last r + 1
 // rows stay in the fastest cache; the columns r to 2r - 1 and their
@@ -127,11 +130,23 @@ private:
         const double* base[kLanes];
         for (int l = 0; l < kLanes; ++l)
             base[l] = p_.diffCentre - static_cast<int>(readSample<true>(centreRow_ + x + l, peak));
+        Ints centres{};
+        if constexpr (kNear) centres = readSamples<true>(centreRow_ + x, splatInt(p_.peak));
 #pragma GCC unroll 64
         for (int k = 0; k < Layout::offsets; ++k) {
-            unsigned index[kLanes];
-            readLaneSamples<Clamp>(sourceRow_ + Layout::rowOf(k) * p_.srcStride + x + Layout::columnOf(k), peak, index);
-            store(kept_ + k * Layout::extent + (x - first_), splat(spatial_[k]) * lookupEach(base, index));
+            const Sample* neighbours = sourceRow_ + Layout::rowOf(k) * p_.srcStride + x + Layout::columnOf(k);
+            Doubles entries;
+            // Most differences are small: their entries come from registers,
+            // a vector with any larger one from the table in memory.
+            Mask outside = maskOfLanes((1u << kLanes) - 1);
+            if constexpr (kNear)
+                entries = lookupNear(near_, centres, readSamples<Clamp>(neighbours, splatInt(p_.peak)), outside);
+            if (laneBits(outside) != 0) {
+                unsigned index[kLanes];
+                readLaneSamples<Clamp>(neighbours, peak, index);
+                entries = lookupEach(base, index);
+            }
+            store(kept_ + k * Layout::extent + (x - first_), splat(spatial_[k]) * entries);
         }
         keptEnd_ = x + kLanes;
         done_ = x == last_;
@@ -148,6 +163,9 @@ private:
     int keptEnd_ = 0;
     bool done_ = false;
     double spatial_[Layout::offsets];
+    // 8-bit differences are mostly small; deeper samples' rarely are.
+    static constexpr bool kNear = kNearEntries > 0 && sizeof(Sample) == 1;
+    NearTable near_ = kNear ? loadNearTable(p_.diffCentre) : NearTable{};
 };
 
 // Outputs x to x + kLanes * Vectors - 1 of row y from the kept weights;

@@ -149,6 +149,16 @@ LM_VECTOR_OP Doubles lookupEach(const double* const* tables, const unsigned* ind
     return {_mm256_insertf128_pd(_mm256_castpd128_pd256(low), high, 1)};
 }
 
+// --- lookups near a symmetric table's centre -------------------------------
+// This level holds no table entries in registers: every lane is outside.
+inline constexpr int kNearEntries = 0;
+struct NearTable {};
+LM_VECTOR_OP NearTable loadNearTable(const double*) { return {}; }
+LM_VECTOR_OP Doubles lookupNear(const NearTable&, Ints, Ints, Mask& outside) {
+    outside = maskOfLanes((1u << kLanes) - 1);
+    return zeros();
+}
+
 #undef LM_VECTOR_OP
 
 }  // namespace lisselmark::avx2

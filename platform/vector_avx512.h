@@ -149,6 +149,28 @@ LM_VECTOR_OP Doubles lookupEach(const double* const* tables, const unsigned* ind
     return {_mm512_maskz_insertf64x4(0xFF, _mm512_castpd256_pd512(low), high, 1)};
 }
 
+// --- lookups near a symmetric table's centre -------------------------------
+// Entries centre[0] to centre[kNearEntries - 1] of a table symmetric about
+// `centre`, held in registers: lookupNear reads them with permutes.
+inline constexpr int kNearEntries = 32;
+struct NearTable {
+    __m512d part[4];
+};
+LM_VECTOR_OP NearTable loadNearTable(const double* centre) {
+    return {{_mm512_loadu_pd(centre), _mm512_loadu_pd(centre + 8), _mm512_loadu_pd(centre + 16),
+             _mm512_loadu_pd(centre + 24)}};
+}
+// centre[|a - b|] in the lanes where |a - b| < kNearEntries; `outside` gets
+// the other lanes, whose values are unspecified.
+LM_VECTOR_OP Doubles lookupNear(const NearTable& t, Ints a, Ints b, Mask& outside) {
+    const __m256i distance = _mm256_abs_epi32(_mm256_sub_epi32(a.v, b.v));
+    outside = {_mm256_cmpgt_epu32_mask(distance, _mm256_set1_epi32(kNearEntries - 1))};
+    const __m512i index = _mm512_maskz_cvtepu32_epi64(0xFF, distance);
+    const __m512d low = _mm512_permutex2var_pd(t.part[0], index, t.part[1]);  // entries 0 to 15
+    const __m512d high = _mm512_permutex2var_pd(t.part[2], index, t.part[3]);  // 16 to 31
+    return {_mm512_mask_blend_pd(_mm512_test_epi64_mask(index, _mm512_set1_epi64(16)), low, high)};
+}
+
 #undef LM_VECTOR_OP
 
 }  // namespace lisselmark::avx512

@@ -131,6 +131,16 @@ LM_VECTOR_OP Doubles lookupEach(const double* const* tables, const unsigned* ind
     return {vcombine_f64(vld1_f64(tables[0] + index[0]), vld1_f64(tables[1] + index[1]))};
 }
 
+// --- lookups near a symmetric table's centre -------------------------------
+// This level holds no table entries in registers: every lane is outside.
+inline constexpr int kNearEntries = 0;
+struct NearTable {};
+LM_VECTOR_OP NearTable loadNearTable(const double*) { return {}; }
+LM_VECTOR_OP Doubles lookupNear(const NearTable&, Ints, Ints, Mask& outside) {
+    outside = maskOfLanes((1u << kLanes) - 1);
+    return zeros();
+}
+
 #undef LM_VECTOR_OP
 
 }  // namespace lisselmark::neon

@@ -30,6 +30,7 @@ struct PlaneCase {
     bool abovePeak;  // 9 to 15 bits: some samples above peak in the 16-bit storage
     int kernS, kernI;
     double sDev, iDev, cs;  // iDev in 8-bit units, scaled by peak / 255
+    int maxValue = 0;       // the largest sample drawn; 0: peak (or above it, with abovePeak)
 };
 
 std::string describe(const PlaneCase& c) {
@@ -56,7 +57,9 @@ bool expectSameAsScalarAndReference(IsaLevel level, const PlaneCase& c, unsigned
     const int width = c.interiorWidth + c.diameter - 1;
     std::mt19937 rng(seed);
     TestPlane<Sample> src(width, c.height), pp(width, c.height);
-    const int maxValue = c.bits > 8 && c.bits < 16 && c.abovePeak ? peak + peak / 4 : peak;
+    const int maxValue = c.maxValue > 0                             ? c.maxValue
+                         : c.bits > 8 && c.bits < 16 && c.abovePeak ? peak + peak / 4
+                                                                    : peak;
     src.fillRandom(rng, maxValue, c.patch);
     pp.fillRandom(rng, maxValue, c.patch);
     const TestPlane<Sample>& centre = c.ownCentre ? pp : src;
@@ -162,6 +165,7 @@ TEST_P(MeanPaths, WideSelfReferencedPlanesMatchScalarAndReference) {
         bool abovePeak;
         int kernS, kernI;
         double sDev, iDev, cs;
+        int maxValue = 0;  // 0: peak
     };
     const Wide cases[] = {
         {8, 3, 1061, 1, false, 2, 2, 1.4, 7.0, 1.0},  // all values near distinct
@@ -173,11 +177,14 @@ TEST_P(MeanPaths, WideSelfReferencedPlanesMatchScalarAndReference) {
         {10, 5, 259, 1, true, 2, 2, 1.4, 7.0, 1.0},   // samples above peak read as peak
         {16, 5, 259, 2, false, 3, 5, 1.0, 200.0, 1.0},
         {16, 9, 121, 1, true, 2, 2, 3.0, 40.0, 1.0},
+        // Differences on both sides of the few a kernel may hold in registers.
+        {8, 5, 331, 1, false, 2, 2, 1.4, 7.0, 1.0, 40},
+        {8, 3, 1061, 2, false, 1, 5, 1.0, 30.0, 1.0, 70},
     };
     unsigned seed = 300;
     for (const Wide& w : cases) {
         const PlaneCase c{w.bits,      false,   w.diameter, w.interiorWidth, 3 * w.diameter, false, w.patch,
-                          w.abovePeak, w.kernS, w.kernI,    w.sDev,          w.iDev,         w.cs};
+                          w.abovePeak, w.kernS, w.kernI,    w.sDev,          w.iDev,         w.cs,  w.maxValue};
         EXPECT_EQ(expectSame(level, c, seed), expectVector(level, c)) << describe(c);
         ++seed;
     }
