@@ -132,14 +132,7 @@ LM_VECTOR_OP Doubles lookupEach(const double* const* tables, const unsigned* ind
 }
 
 // --- lookups near a symmetric table's centre -------------------------------
-// This level holds no table entries in registers: every lane is outside.
-inline constexpr int kNearEntries = 0;
-struct NearTable {};
-LM_VECTOR_OP NearTable loadNearTable(const double*) { return {}; }
-LM_VECTOR_OP Doubles lookupNear(const NearTable&, Ints, Ints, Mask& outside) {
-    outside = maskOfLanes((1u << kLanes) - 1);
-    return zeros();
-}
+#include "platform/vector_no_near_lookup.h"
 
 #undef LM_VECTOR_OP
 

@@ -1,0 +1,12 @@
+// The lookups near a symmetric table's centre (see vector_avx512.h) for a
+// level that holds no table entries in registers: every lane is outside, so
+// callers always read the table. Included by such a level's vector layer
+// inside its namespace, after Doubles, Ints, Mask, zeros and maskOfLanes.
+
+inline constexpr int kNearEntries = 0;
+struct NearTable {};
+LM_VECTOR_OP NearTable loadNearTable(const double*) { return {}; }
+LM_VECTOR_OP Doubles lookupNear(const NearTable&, Ints, Ints, Mask& outside) {
+    outside = maskOfLanes((1u << kLanes) - 1);
+    return zeros();
+}
