@@ -59,6 +59,16 @@ void meanGroup(const Plane<Sample>& p, int x, int y, int iBegin, int iEnd) {
             const int c = static_cast<int>(readSample<true>(centreRow + kLanes * v + l, peakBound));
             base[v][l] = p.diffCentre - (Form == IndexForm::Plain ? c : c + c);
         }
+    // With 8-bit samples, where the level can, a vector whose differences
+    // are all small takes its entries from copies held in registers: entry
+    // |c - n|, |2c - 2n| or |2c - n - m|, the same entries as above.
+    constexpr bool kNear = kNearEntries > 0 && sizeof(Sample) == 1;
+    const NearTable near = kNear ? loadNearTable(p.diffCentre) : NearTable{};
+    Ints centreKey[Vectors];
+    for (int v = 0; v < Vectors; ++v) {
+        const Ints c = readSamples<true>(centreRow + kLanes * v, peak);
+        centreKey[v] = Form == IndexForm::Plain ? c : c + c;
+    }
     Doubles acc[Vectors], weightSum[Vectors];
     for (int v = 0; v < Vectors; ++v) acc[v] = weightSum[v] = zeros();
 
@@ -87,16 +97,30 @@ void meanGroup(const Plane<Sample>& p, int x, int y, int iBegin, int iEnd) {
             } else {
                 const Doubles s = splat(spatialRow[j]);
                 for (int v = 0; v < Vectors; ++v) {
-                    unsigned index[kLanes];
-                    readLaneSamples<Clamp>(n + kLanes * v, peakBound, index);
-                    if constexpr (Form == IndexForm::Doubled) {
-                        for (int l = 0; l < kLanes; ++l) index[l] += index[l];
-                    } else if constexpr (Form == IndexForm::Mirrored) {
-                        unsigned partner[kLanes];
-                        readLaneSamples<Clamp>(m + kLanes * v, peakBound, partner);
-                        for (int l = 0; l < kLanes; ++l) index[l] += partner[l];
+                    Doubles entries;
+                    Mask outside = maskOfLanes((1u << kLanes) - 1);
+                    if constexpr (kNear) {
+                        const Ints samples = readSamples<Clamp>(n + kLanes * v, peak);
+                        Ints key = samples;
+                        if constexpr (Form == IndexForm::Doubled)
+                            key = samples + samples;
+                        else if constexpr (Form == IndexForm::Mirrored)
+                            key = samples + readSamples<Clamp>(m + kLanes * v, peak);
+                        entries = lookupNear(near, centreKey[v], key, outside);
                     }
-                    w[v] = s * lookupEach(base[v], index);
+                    if (laneBits(outside) != 0) {
+                        unsigned index[kLanes];
+                        readLaneSamples<Clamp>(n + kLanes * v, peakBound, index);
+                        if constexpr (Form == IndexForm::Doubled) {
+                            for (int l = 0; l < kLanes; ++l) index[l] += index[l];
+                        } else if constexpr (Form == IndexForm::Mirrored) {
+                            unsigned partner[kLanes];
+                            readLaneSamples<Clamp>(m + kLanes * v, peakBound, partner);
+                            for (int l = 0; l < kLanes; ++l) index[l] += partner[l];
+                        }
+                        entries = lookupEach(base[v], index);
+                    }
+                    w[v] = s * entries;
                     if (Form == IndexForm::Mirrored && tap < kKept) kept[tap][v] = w[v];
                 }
             }

@@ -157,7 +157,9 @@ TEST_P(MeanPaths, LargeWindowsMatchScalarAndReference) {
 // Planes that are their own reference, wide enough that the rows with full
 // windows are taken in several column strips (the last overlapping the one
 // before) and tall enough that the weights kept for the last rows wrap
-// around; some tables make sums NaN or zero.
+// around; some tables make sums NaN or zero, and narrow ranges of values put
+// differences on both sides of the few a kernel may hold in registers (with
+// d2 too).
 TEST_P(MeanPaths, WideSelfReferencedPlanesMatchScalarAndReference) {
     const IsaLevel level = GetParam();
     struct Wide {
@@ -166,6 +168,7 @@ TEST_P(MeanPaths, WideSelfReferencedPlanesMatchScalarAndReference) {
         int kernS, kernI;
         double sDev, iDev, cs;
         int maxValue = 0;  // 0: peak
+        bool d2 = false;
     };
     const Wide cases[] = {
         {8, 3, 1061, 1, false, 2, 2, 1.4, 7.0, 1.0},  // all values near distinct
@@ -177,13 +180,14 @@ TEST_P(MeanPaths, WideSelfReferencedPlanesMatchScalarAndReference) {
         {10, 5, 259, 1, true, 2, 2, 1.4, 7.0, 1.0},   // samples above peak read as peak
         {16, 5, 259, 2, false, 3, 5, 1.0, 200.0, 1.0},
         {16, 9, 121, 1, true, 2, 2, 3.0, 40.0, 1.0},
-        // Differences on both sides of the few a kernel may hold in registers.
         {8, 5, 331, 1, false, 2, 2, 1.4, 7.0, 1.0, 40},
         {8, 3, 1061, 2, false, 1, 5, 1.0, 30.0, 1.0, 70},
+        {8, 5, 203, 1, false, 2, 2, 1.4, 7.0, 1.0, 24, true},
+        {8, 9, 157, 2, false, 2, 4, 3.0, 20.0, 1.0, 40, true},
     };
     unsigned seed = 300;
     for (const Wide& w : cases) {
-        const PlaneCase c{w.bits,      false,   w.diameter, w.interiorWidth, 3 * w.diameter, false, w.patch,
+        const PlaneCase c{w.bits,      w.d2,    w.diameter, w.interiorWidth, 3 * w.diameter, false, w.patch,
                           w.abovePeak, w.kernS, w.kernI,    w.sDev,          w.iDev,         w.cs,  w.maxValue};
         EXPECT_EQ(expectSame(level, c, seed), expectVector(level, c)) << describe(c);
         ++seed;
