@@ -105,7 +105,8 @@ struct MedianKernels {
     void (*slideRanks)(const std::uint16_t* values, int width, int rows, const std::uint16_t* dropped,
                        std::uint16_t* windowRanks) = nullptr;
     // The stable ranks of a window's samples and then of `centres` values
-    // after them, from the window's own ranks.
+    // after them (at most kMedianGroup), from the window's own ranks; ranks
+    // has room for kMedianCountPadding past the window's samples.
     void (*addCentreRanks)(const std::uint16_t* values, int windowKeys, int centres, const std::uint16_t* windowRanks,
                            std::uint16_t* ranks) = nullptr;
 

@@ -237,20 +237,30 @@ void slideRanks(const std::uint16_t* values, int width, int rows, const std::uin
 
 // The ranks of a window's samples and then its `centres` centres (values
 // from windowKeys on, after the window's samples in the order) from the
-// window's own ranks.
+// window's own ranks; at most kMedianGroup centres. A vector of samples at a
+// time: each centre below a sample is before it; each sample at most a
+// centre is before that centre, counted lane by lane and summed at the end.
 void addCentreRanks(const std::uint16_t* values, int windowKeys, int centres, const std::uint16_t* windowRanks,
                     std::uint16_t* ranks) {
     const std::uint16_t* centre = values + windowKeys;
-    for (int a = 0; a < windowKeys; ++a) ranks[a] = windowRanks[a];
-    for (int c = 0; c < centres; ++c) {
-        const std::uint16_t v = centre[c];
-        for (int a = 0; a < windowKeys; ++a) ranks[a] = static_cast<std::uint16_t>(ranks[a] + (v < values[a]));
+    SlideWords before[kMedianGroup] = {}, lane;
+    for (int l = 0; l < kSlideWidth; ++l) lane[l] = static_cast<std::uint16_t>(l);
+    for (int a = 0; a < windowKeys; a += kSlideWidth) {
+        SlideWords value, rank;
+        __builtin_memcpy(&value, values + a, sizeof value);
+        __builtin_memcpy(&rank, windowRanks + a, sizeof rank);
+        const SlideWords inside = reinterpret_cast<SlideWords>(lane < static_cast<std::uint16_t>(windowKeys - a));
+        for (int c = 0; c < centres; ++c) {
+            const SlideWords v = SlideWords{} + centre[c];
+            rank -= reinterpret_cast<SlideWords>(v < value);
+            before[c] -= reinterpret_cast<SlideWords>(value <= v) & inside;
+        }
+        __builtin_memcpy(ranks + a, &rank, sizeof rank);
     }
     for (int c = 0; c < centres; ++c) {
-        const std::uint16_t v = centre[c];
         int rank = 0;
-        for (int b = 0; b < windowKeys; ++b) rank += values[b] <= v;
-        for (int b = 0; b < centres; ++b) rank += b < c ? centre[b] <= v : centre[b] < v;
+        for (int l = 0; l < kSlideWidth; ++l) rank += before[c][l];
+        for (int b = 0; b < centres; ++b) rank += b < c ? centre[b] <= centre[c] : centre[b] < centre[c];
         ranks[windowKeys + c] = static_cast<std::uint16_t>(rank);
     }
 }
