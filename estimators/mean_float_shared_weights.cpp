@@ -23,10 +23,10 @@
 #include <cstddef>
 #include <cstdint>
 #include <type_traits>
-#include <vector>
 
 #include "estimators/mean_float_lanes.h"
 #include "estimators/mean_middle_stretch.h"
+#include "platform/aligned_memory.h"
 
 namespace lisselmark::LISSELMARK_LEVEL {
 
@@ -151,7 +151,8 @@ void sharedStrip(const Plane& p, const Strip& s) {
     const int r = d / 2;
     const int forward = (d * d) / 2;
     const Doubles centreWeight = splat(p.spatial[forward] * p.diffCentre[0]);
-    std::vector<std::int32_t> indices(static_cast<std::size_t>(s.stride));
+    const ScratchMemory indexMemory(static_cast<std::size_t>(s.stride) * sizeof(std::int32_t));
+    auto* const indices = static_cast<std::int32_t*>(indexMemory.data());
     // Plane row y widened, the columns the strip's windows cover.
     const auto widen = [&](int y) {
         const float* in = p.src + y * p.srcStride;
@@ -163,7 +164,7 @@ void sharedStrip(const Plane& p, const Strip& s) {
         if (y + r < p.height) widen(y + r);
         // Forward offsets whose row lies in the plane.
         for (int k = 0; k < forward; ++k)
-            if (y + (d * d / 2 + 1 + k) / d - r < p.height) formForwardWeights<FixedD>(p, s, y, k, indices.data());
+            if (y + (d * d / 2 + 1 + k) / d - r < p.height) formForwardWeights<FixedD>(p, s, y, k, indices);
         const int iBegin = y < r ? r - y : 0;
         const int iEnd = y + r > p.height - 1 ? d - (y + r - (p.height - 1)) : d;
         const auto group = [&](auto vectors, int x) {
@@ -197,8 +198,8 @@ void sharedPlane(const Plane& p) {
     // so that they do not meet in the same cache sets.
     std::ptrdiff_t stride = (width + 8 + r + 7) / 8 * 8;
     if (stride % 512 == 0) stride += 8;
-    std::vector<double> kept(static_cast<std::size_t>(forward + 2) * (r + 1) * stride + 8);
-    double* weights = kept.data();
+    const ScratchMemory kept((static_cast<std::size_t>(forward + 2) * (r + 1) * stride + 8) * sizeof(double));
+    double* weights = static_cast<double*>(kept.data());
     while (reinterpret_cast<std::uintptr_t>(weights) % (sizeof(double) * kLanes) != 0) ++weights;
     // The widened rows after the weights: 2r + 1 rows, fewer than 2 (r + 1).
     double* samples = weights + static_cast<std::ptrdiff_t>(forward) * (r + 1) * stride;

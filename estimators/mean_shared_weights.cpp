@@ -27,10 +27,10 @@
 #include <cstddef>
 #include <cstdint>
 #include <type_traits>
-#include <vector>
 
 #include "estimators/mean_lane_samples.h"
 #include "estimators/mean_middle_stretch.h"
+#include "platform/aligned_memory.h"
 
 namespace lisselmark::LISSELMARK_LEVEL {
 
@@ -82,17 +82,14 @@ class PairWeightRing {
     static constexpr std::size_t kRowSize = static_cast<std::size_t>(Layout::offsets) * Layout::extent;
 
 public:
-    PairWeightRing() : storage_(kRowSize * (Layout::r + 1) + kAlign) {
-        // Rows start on a cache line (kRowSize and extent are multiples of kAlign).
-        const auto address = reinterpret_cast<std::uintptr_t>(storage_.data());
-        weights_ = storage_.data() + (kAlign - address / sizeof(double) % kAlign) % kAlign;
-    }
+    // The memory starts on a cache line, as the rows' alignment assumes.
+    PairWeightRing()
+        : storage_(kRowSize * (Layout::r + 1) * sizeof(double)), weights_(static_cast<double*>(storage_.data())) {}
     // Row y's weights, offset by offset; entry [k * extent + c] is column first + c.
     double* row(int y) { return weights_ + kRowSize * static_cast<std::size_t>(y % (Layout::r + 1)); }
 
 private:
-    static constexpr std::size_t kAlign = 64 / sizeof(double);
-    std::vector<double> storage_;
+    ScratchMemory storage_;
     double* weights_;
 };
 

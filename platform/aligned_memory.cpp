@@ -1,7 +1,9 @@
 #include "platform/aligned_memory.h"
 
 #include <cstdlib>
+#include <cstring>
 #include <limits>
+#include <new>
 
 #ifdef _WIN32
 #include <malloc.h>
@@ -29,5 +31,14 @@ void freeAligned(void* memory) noexcept {
     std::free(memory);
 #endif
 }
+
+ScratchMemory::ScratchMemory(std::size_t bytes) : memory_(allocateAligned(64, bytes)) {
+    if (!memory_) throw std::bad_alloc();
+    std::memset(memory_, 0, bytes);
+}
+
+ScratchMemory::~ScratchMemory() { freeAligned(memory_); }
+
+void* ScratchMemory::data() const noexcept { return memory_; }
 
 }  // namespace lisselmark
