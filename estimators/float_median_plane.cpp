@@ -19,6 +19,7 @@
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
+#include <initializer_list>
 #include <vector>
 
 #include "estimators/float_samples.h"
@@ -38,9 +39,9 @@ public:
     FloatMedianRows(const PlaneJob<float>& job, bool centreWeighted, const MedianKernels* kernels)
         : job_(job), d_(job.weights.diameter), r_(d_ / 2), centreWeighted_(centreWeighted),
           bonus_(centreWeighted ? centreBonus(job.weights) : 0.0), diff_(job.weights.diffCentre),
-          halfRange_(D2 ? 2 * job.peak : job.peak),
-          interiorKernel_(kernelFor(kernels, D2 ? MedianIndexForm::Mirrored : MedianIndexForm::Plain)),
-          borderKernel_(kernelFor(kernels, D2 ? MedianIndexForm::Doubled : MedianIndexForm::Plain)),
+          halfRange_(D2 ? 2 * job.peak : job.peak), finite_(everySampleFinite(job)),
+          interiorKernel_(kernelFor(kernels, D2 ? MedianIndexForm::Mirrored : MedianIndexForm::Plain, finite_)),
+          borderKernel_(kernelFor(kernels, D2 ? MedianIndexForm::Doubled : MedianIndexForm::Plain, finite_)),
           countSmallerKeys_(kernels ? kernels->countSmallerKeys : nullptr),
           search_(kernels ? kernels->searchOrderedFloat : nullptr), unionWidth_(d_ + kLanes - 1),
           cells_(unionWidth_ * d_), keyed_(static_cast<std::size_t>(cells_ + kLanes) * kLanes, 0.0),
@@ -125,8 +126,17 @@ private:
     using WeightKernel = MedianKernels::FloatWeightKernel;
     static constexpr std::uint32_t kZeroKey = 0x80000000u;  // orderedFloatBits of -0 and +0
 
-    static WeightKernel kernelFor(const MedianKernels* kernels, MedianIndexForm form) {
-        return kernels ? kernels->weightsFloat[static_cast<int>(form)] : nullptr;
+    static WeightKernel kernelFor(const MedianKernels* kernels, MedianIndexForm form, bool finite) {
+        return kernels ? kernels->weightsFloat[finite][static_cast<int>(form)] : nullptr;
+    }
+
+    // Whether every sample of the job's planes is finite: the kernels then
+    // need no tests for samples left out.
+    static bool everySampleFinite(const PlaneJob<float>& job) {
+        for (const PlaneView<float>* plane : {&job.source, &job.reference})
+            for (int y = 0; y < plane->height; ++y)
+                if (!allFinite(plane->row(y), plane->width)) return false;
+        return true;
     }
 
     // The weights of outputs x to x + Lanes - 1 as the kernels form them
@@ -226,6 +236,7 @@ private:
     const double bonus_;
     const double* const diff_;
     const int halfRange_;
+    const bool finite_;                  // every sample of the planes
     const WeightKernel interiorKernel_;  // null: the weights are formed here
     const WeightKernel borderKernel_;
     decltype(MedianKernels::countSmallerKeys) const countSmallerKeys_;  // null: counted here

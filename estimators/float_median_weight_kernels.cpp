@@ -50,7 +50,9 @@ using float_lanes::tableDistance;
     }
 }
 
-template <MedianIndexForm Form, int FixedD>
+// Without `CheckFinite` the caller knows that every sample the group reads
+// is finite.
+template <MedianIndexForm Form, int FixedD, bool CheckFinite>
 void groupWeights(const MedianWeightGroup<float>& g, double* keyed, double* sums) {
     const int d = FixedD ? FixedD : g.diameter;
     // The table's half range: peak, or 2 * peak for the d2 forms.
@@ -82,7 +84,7 @@ void groupWeights(const MedianWeightGroup<float>& g, double* keyed, double* sums
                 const Doubles s = splat(spatialRow[j]);
                 for (int v = 0; v < kVectors; ++v) {
                     const Doubles n = loadFloats(row + j + v * kLanes);
-                    Mask usable = both(centreFinite[v], finite(n));
+                    Mask usable = centreFinite[v];
                     Doubles delta;
                     if constexpr (Form == MedianIndexForm::Plain) {
                         delta = c[v] - n;
@@ -91,11 +93,17 @@ void groupWeights(const MedianWeightGroup<float>& g, double* keyed, double* sums
                         delta = difference + difference;  // 2 (c - n), exactly
                     } else {
                         const Doubles m = loadFloats(mirror - j + v * kLanes);
-                        usable = both(usable, finite(m));
+                        if constexpr (CheckFinite) usable = both(usable, finite(m));
                         delta = (twiceC[v] - n) - m;
                     }
-                    delta = select(usable, delta, zeros());
-                    const Doubles w = select(usable, s * lookup(g.diffCentre, tableDistance(delta, limit)), zeros());
+                    Doubles w;
+                    if constexpr (CheckFinite) {
+                        usable = both(usable, finite(n));
+                        delta = select(usable, delta, zeros());
+                        w = select(usable, s * lookup(g.diffCentre, tableDistance(delta, limit)), zeros());
+                    } else {
+                        w = s * lookup(g.diffCentre, tableDistance(delta, limit));
+                    }
                     history[0][v] = w;
                     sum[v] = sum[v] + w;
                 }
@@ -112,9 +120,10 @@ void groupWeights(const MedianWeightGroup<float>& g, double* keyed, double* sums
         for (int l = 0; l < kLanes; ++l) sums[v * kLanes + l] = laneOf(sum[v], l);
 }
 
-template <MedianIndexForm Form>
+template <MedianIndexForm Form, bool CheckFinite>
 void weightsOf(const MedianWeightGroup<float>& g, double* keyed, double* sums) {
-    withCommonDiameter(g.diameter, [&](auto fixed) { groupWeights<Form, decltype(fixed)::value>(g, keyed, sums); });
+    withCommonDiameter(g.diameter,
+                       [&](auto fixed) { groupWeights<Form, decltype(fixed)::value, CheckFinite>(g, keyed, sums); });
 }
 
 }  // namespace
@@ -124,11 +133,12 @@ unsigned searchFloatOrdered(const OrderedKeys<std::uint32_t>& keys, const double
     return searchInOrderSideBySide<1>(&keys, halves, searching, results);
 }
 
-extern const MedianKernels::FloatWeightKernel floatMedianWeights[3];
-const MedianKernels::FloatWeightKernel floatMedianWeights[3] = {
-    &weightsOf<MedianIndexForm::Plain>,
-    &weightsOf<MedianIndexForm::Doubled>,
-    &weightsOf<MedianIndexForm::Mirrored>,
+extern const MedianKernels::FloatWeightKernel floatMedianWeights[2][3];
+const MedianKernels::FloatWeightKernel floatMedianWeights[2][3] = {
+    {&weightsOf<MedianIndexForm::Plain, true>, &weightsOf<MedianIndexForm::Doubled, true>,
+     &weightsOf<MedianIndexForm::Mirrored, true>},
+    {&weightsOf<MedianIndexForm::Plain, false>, &weightsOf<MedianIndexForm::Doubled, false>,
+     &weightsOf<MedianIndexForm::Mirrored, false>},
 };
 
 }  // namespace lisselmark::LISSELMARK_LEVEL

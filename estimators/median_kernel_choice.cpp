@@ -11,7 +11,7 @@ namespace lisselmark {
 // names) and float kernels (float_median_weight_kernels.cpp).
 namespace avx2 {
 extern const MedianKernels medianKernels;
-extern const MedianKernels::FloatWeightKernel floatMedianWeights[3];
+extern const MedianKernels::FloatWeightKernel floatMedianWeights[2][3];
 unsigned searchFloatOrdered(const OrderedKeys<std::uint32_t>& keys, const double* halves, unsigned searching,
                             std::uint32_t* results);
 }  // namespace avx2
@@ -26,7 +26,7 @@ void addCentreRanks(const std::uint16_t* values, int windowKeys, int centres, co
 }  // namespace avx512
 namespace neon {
 extern const MedianKernels medianKernels;
-extern const MedianKernels::FloatWeightKernel floatMedianWeights[3];
+extern const MedianKernels::FloatWeightKernel floatMedianWeights[2][3];
 unsigned searchFloatOrdered(const OrderedKeys<std::uint32_t>& keys, const double* halves, unsigned searching,
                             std::uint32_t* results);
 }  // namespace neon
@@ -34,9 +34,10 @@ unsigned searchFloatOrdered(const OrderedKeys<std::uint32_t>& keys, const double
 namespace {
 
 [[maybe_unused]] MedianKernels withFloatKernels(MedianKernels kernels,
-                                                const MedianKernels::FloatWeightKernel (&weights)[3],
+                                                const MedianKernels::FloatWeightKernel (&weights)[2][3],
                                                 decltype(MedianKernels::searchOrderedFloat) search) {
-    for (int form = 0; form < 3; ++form) kernels.weightsFloat[form] = weights[form];
+    for (int finite = 0; finite < 2; ++finite)
+        for (int form = 0; form < 3; ++form) kernels.weightsFloat[finite][form] = weights[finite][form];
     kernels.searchOrderedFloat = search;
     return kernels;
 }

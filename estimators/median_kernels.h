@@ -130,7 +130,9 @@ struct MedianKernels {
     // keyed[(k * (d + kMedianGroup - 1) + c) * kMedianGroup + l], +0.0 where
     // the sample lies outside lane l's window.
     using FloatWeightKernel = void (*)(const MedianWeightGroup<float>& group, double* keyed, double* sums);
-    FloatWeightKernel weightsFloat[3] = {};  // [MedianIndexForm]
+    // Those of [1] leave out the tests for samples that are not finite: for
+    // planes that have none.
+    FloatWeightKernel weightsFloat[2][3] = {};  // [every sample finite][MedianIndexForm]
     // searchInOrder on the float medians' keys, in the level's vectors.
     unsigned (*searchOrderedFloat)(const OrderedKeys<std::uint32_t>& keys, const double* halves, unsigned searching,
                                    std::uint32_t* results) = nullptr;

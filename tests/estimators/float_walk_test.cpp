@@ -333,7 +333,11 @@ TEST(FloatWalk, MedianWeightKernelsGiveTheRuleWeights) {
                         const MedianIndexForm form = !d2        ? MedianIndexForm::Plain
                                                      : interior ? MedianIndexForm::Mirrored
                                                                 : MedianIndexForm::Doubled;
-                        const MedianKernels::FloatWeightKernel kernel = kernels.weightsFloat[static_cast<int>(form)];
+                        // The kernels without tests for samples that are not
+                        // finite, too, where the planes have none.
+                        const bool finite = content != Content::Adversarial;
+                        const MedianKernels::FloatWeightKernel kernel =
+                            kernels.weightsFloat[finite && y % 2 == 1][static_cast<int>(form)];
                         if (!kernel) continue;
                         // Lane l's weight of the sample in row k, column c of the
                         // union of the windows (lane l's window column c - l).
