@@ -7,9 +7,10 @@
 // spatial and an intensity entry, and the weight sum added in visiting
 // order. The weights and sums are therefore bit-identical to the scalar
 // routine's. A level whose vectors hold fewer lanes than the group uses
-// several per window position. The AVX-512 level has no kernels of its own
-// here: it uses AVX2's, as a group half-fills its vectors (twice the table
-// loads per lane, measured slower).
+// several per window position. The AVX-512 level builds only the weights of
+// two neighbouring groups of deeper samples here, eight outputs that fill
+// its vectors; for the rest it uses AVX2's kernels, as one group would
+// half-fill its vectors (twice the table loads per lane, measured slower).
 //
 // Everything here lives in the level's namespace or has internal linkage,
 // so no code built with this level's instructions can stand in for baseline
@@ -21,21 +22,22 @@
 #include "estimators/median_kernels.h"
 #include "platform/vector.h"
 
-#if !LISSELMARK_LEVEL_AVX512
-
 #include "estimators/median_group_samples.h"
 
 namespace lisselmark::LISSELMARK_LEVEL {
 
 namespace {
 
-constexpr int kGroup = kMedianGroup;
-constexpr int kVectors = kGroup / kLanes;  // per window position
-static_assert(kGroup % kLanes == 0, "a group fills whole vectors, so sample loads stay inside its columns");
-
-template <class Sample, MedianIndexForm Form, int FixedD>
-void groupWeights(const MedianWeightGroup<Sample>& g, double* weights, double* sums, int* lowest, int* highest) {
+// The weights of kGroup outputs (one group, or at AVX-512 two groups side by
+// side): those of group h go to weights[h], laid out as for one group.
+template <class Sample, MedianIndexForm Form, int FixedD, int kGroup>
+void groupWeights(const MedianWeightGroup<Sample, kGroup>& g, double* const* weights, double* sums, int* lowest,
+                  int* highest) {
+    constexpr int kVectors = kGroup / kLanes;  // per window position
+    static_assert(kGroup % kLanes == 0, "a group fills whole vectors, so sample loads stay inside its columns");
+    static_assert(kLanes <= kMedianGroup || kLanes == 2 * kMedianGroup, "a vector's lanes go to one or two groups");
     constexpr bool kRange = sizeof(Sample) == 1;  // 8-bit samples are read unclamped
+    static_assert(!kRange || kGroup == kMedianGroup, "8-bit weights come one group at a time");
     const int d = FixedD ? FixedD : g.diameter;
     const unsigned peak = static_cast<unsigned>(g.peak);
     // 8-bit samples: each lane's lowest sample and peak minus its highest,
@@ -66,7 +68,9 @@ void groupWeights(const MedianWeightGroup<Sample>& g, double* weights, double* s
     const Sample* row = g.window;
     const Sample* mirror = g.mirror;
     const double* spatialRow = g.spatial + static_cast<std::ptrdiff_t>(g.firstRow) * d;
-    double* out = weights + static_cast<std::ptrdiff_t>(g.firstRow) * d * kGroup;
+    constexpr int kGroups = kGroup / kMedianGroup;
+    double* out[kGroups];
+    for (int h = 0; h < kGroups; ++h) out[h] = weights[h] + static_cast<std::ptrdiff_t>(g.firstRow) * d * kMedianGroup;
     for (int k = 0; k < g.rows; ++k) {
         for (int j = 0; j < d; ++j) {
             unsigned samples[kGroup];
@@ -90,10 +94,13 @@ void groupWeights(const MedianWeightGroup<Sample>& g, double* weights, double* s
                 unsigned index[kLanes];
                 for (int l = 0; l < kLanes; ++l) index[l] = samples[(v * kLanes + l) % kGroup];
                 const Doubles w = s * lookupEach(base[v], index);
-                store(out + v * kLanes, w);
+                if constexpr (kLanes <= kMedianGroup)
+                    store(out[v * kLanes / kMedianGroup] + v * kLanes % kMedianGroup, w);
+                else
+                    storeHalves(out[0], out[1], w);
                 sum[v] = sum[v] + w;
             }
-            out += kGroup;
+            for (int h = 0; h < kGroups; ++h) out[h] += kMedianGroup;
         }
         row += g.stride;
         // Only the mirrored form has a partner row; moving a null pointer is undefined.
@@ -116,8 +123,9 @@ void groupWeights(const MedianWeightGroup<Sample>& g, double* weights, double* s
 }
 
 // The common diameters get a window whose size the compiler knows.
-template <class Sample, MedianIndexForm Form>
-void weightsOf(const MedianWeightGroup<Sample>& g, double* weights, double* sums, int* lowest, int* highest) {
+template <class Sample, MedianIndexForm Form, int Group>
+void weightsOf(const MedianWeightGroup<Sample, Group>& g, double* const* weights, double* sums, int* lowest,
+               int* highest) {
     switch (g.diameter) {
     case 3: return groupWeights<Sample, Form, 3>(g, weights, sums, lowest, highest);
     case 5: return groupWeights<Sample, Form, 5>(g, weights, sums, lowest, highest);
@@ -126,6 +134,36 @@ void weightsOf(const MedianWeightGroup<Sample>& g, double* weights, double* sums
     default: return groupWeights<Sample, Form, 0>(g, weights, sums, lowest, highest);
     }
 }
+
+// Two neighbouring groups of deeper samples.
+template <MedianIndexForm Form>
+void pairWeightsOf(const MedianWeightGroup<std::uint16_t, 2 * kMedianGroup>& g, double* const* weights,
+                   double* sums) {
+    weightsOf<std::uint16_t, Form>(g, weights, sums, nullptr, nullptr);
+}
+
+// One group: its weights in one place.
+template <class Sample, MedianIndexForm Form>
+void oneGroupWeights(const MedianWeightGroup<Sample>& g, double* weights, double* sums, int* lowest, int* highest) {
+    double* const to[1] = {weights};
+    weightsOf<Sample, Form>(g, to, sums, lowest, highest);
+}
+
+}  // namespace
+
+extern const MedianKernels::PairKernel medianPairWeights16[3];
+const MedianKernels::PairKernel medianPairWeights16[3] = {
+    &pairWeightsOf<MedianIndexForm::Plain>,
+    &pairWeightsOf<MedianIndexForm::Doubled>,
+    &pairWeightsOf<MedianIndexForm::Mirrored>,
+};
+
+#if !LISSELMARK_LEVEL_AVX512
+
+namespace {
+
+constexpr int kGroup = kMedianGroup;
+constexpr int kVectors = kGroup / kLanes;  // per window position
 
 // The group's searches in step: at step s, each lane still searching adds
 // bins[l][s] to its running sum and stops when the sum exceeds its half, or
@@ -162,9 +200,9 @@ int searchGroup(const double* const* bins, const double* halves, const int* span
 
 template <class Sample>
 constexpr MedianKernels::Kernel<Sample> kFormKernels[3] = {
-    &weightsOf<Sample, MedianIndexForm::Plain>,
-    &weightsOf<Sample, MedianIndexForm::Doubled>,
-    &weightsOf<Sample, MedianIndexForm::Mirrored>,
+    &oneGroupWeights<Sample, MedianIndexForm::Plain>,
+    &oneGroupWeights<Sample, MedianIndexForm::Doubled>,
+    &oneGroupWeights<Sample, MedianIndexForm::Mirrored>,
 };
 
 }  // namespace
@@ -196,6 +234,6 @@ const MedianKernels medianKernels = {
     &searchOrderedPair,
 };
 
-}  // namespace lisselmark::LISSELMARK_LEVEL
-
 #endif
+
+}  // namespace lisselmark::LISSELMARK_LEVEL

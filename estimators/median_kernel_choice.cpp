@@ -17,6 +17,7 @@ unsigned searchFloatOrdered(const OrderedKeys<std::uint32_t>& keys, const double
 }  // namespace avx2
 namespace avx512 {
 extern const ByteMedianKernels byteMedianKernels;
+extern const MedianKernels::PairKernel medianPairWeights16[3];
 void rankValues(const std::uint16_t* values, int count, std::uint16_t* ranks);
 void countSmallerKeys(const std::uint32_t* keys, int count, std::uint32_t* smaller);
 void slideRanks(const std::uint16_t* values, int width, int rows, const std::uint16_t* dropped,
@@ -56,8 +57,9 @@ const MedianKernels& medianKernelsFor(IsaLevel level) {
 #if LISSELMARK_BUILT_AVX512
     case IsaLevel::Avx512: {
         // AVX2's kernels (see median_group_kernels.cpp) but for the 8-bit
-        // groups and the ranking of deeper samples and float keys, which
-        // fill 512-bit vectors.
+        // groups, the weights of two groups of deeper samples and the
+        // ranking of deeper samples and float keys, which fill 512-bit
+        // vectors.
         static const MedianKernels kernels = [] {
             MedianKernels k =
                 withFloatKernels(avx2::medianKernels, avx2::floatMedianWeights, &avx2::searchFloatOrdered);
@@ -66,6 +68,7 @@ const MedianKernels& medianKernelsFor(IsaLevel level) {
             k.countSmallerKeys = &avx512::countSmallerKeys;
             k.slideRanks = &avx512::slideRanks;
             k.addCentreRanks = &avx512::addCentreRanks;
+            for (int form = 0; form < 3; ++form) k.pairWeights16[form] = avx512::medianPairWeights16[form];
             return k;
         }();
         return kernels;

@@ -136,6 +136,13 @@ struct MedianKernels {
     // searchInOrder on the float medians' keys, in the level's vectors.
     unsigned (*searchOrderedFloat)(const OrderedKeys<std::uint32_t>& keys, const double* halves, unsigned searching,
                                    std::uint32_t* results) = nullptr;
+
+    // The weights of two neighbouring groups of deeper samples at once, as
+    // weights16 forms each: group h's to weights[h], its outputs' sums at
+    // sums[h * kMedianGroup]. Null where two calls of weights16 are faster.
+    using PairKernel = void (*)(const MedianWeightGroup<std::uint16_t, 2 * kMedianGroup>& groups,
+                                double* const* weights, double* sums);
+    PairKernel pairWeights16[3] = {};  // [MedianIndexForm]
 };
 
 inline constexpr int kMedianCountStep = 16;     // values ranked side by side at AVX2
@@ -146,7 +153,8 @@ inline constexpr int kMedianPadding = 8;
 
 // The kernels of `level`; the scalar level has none (its routine does all
 // of it itself), and the AVX-512 level has AVX2's (a group fills four double
-// lanes) but for its own 8-bit group kernel. Meant to be asked once, at
+// lanes) but for its own 8-bit group kernel, ranking and weights of two
+// groups of deeper samples. Meant to be asked once, at
 // filter creation.
 const MedianKernels& medianKernelsFor(IsaLevel level);
 

@@ -53,7 +53,9 @@ public:
           keys_{KeyOrder(keyCapacity(), kKeyPadding), KeyOrder(keyCapacity(), kKeyPadding)},
           interiorByteKernel_(byteKernelFor(kernels, D2 ? MedianIndexForm::Mirrored : MedianIndexForm::Plain)),
           borderByteKernel_(byteKernelFor(kernels, D2 ? MedianIndexForm::Doubled : MedianIndexForm::Plain)),
-          byteBonus_{centreWeighted, bonus_}, byteBins_(interiorByteKernel_ ? kByteMedianBins : 0, 0.0) {
+          byteBonus_{centreWeighted, bonus_}, byteBins_(interiorByteKernel_ ? kByteMedianBins : 0, 0.0),
+          interiorPairKernel_(pairKernelFor(kernels, D2 ? MedianIndexForm::Mirrored : MedianIndexForm::Plain)),
+          borderPairKernel_(pairKernelFor(kernels, D2 ? MedianIndexForm::Doubled : MedianIndexForm::Plain)) {
         weights_[static_cast<std::size_t>(bonusSlot_)] = bonus_;
         if (kRanked && searchPair_) {
             pairWeights_ = weights_;
@@ -152,13 +154,19 @@ private:
             kernel(medianWeightGroup(job_, x, span, centres, Interior), weights, sums, lowest, highest);
         else
             windowWeights<Sample, D2, Interior, Lanes>(job_, x, span.y, centres, weights, sums);
-        for (int l = 0; l < Lanes; ++l) {
+        searchLimits(Lanes, sums, halves, active);
+        return viaKernel;
+    }
+
+    // Each output's half total (its weight sum plus any centre bonus) and
+    // whether it is searched, from its weight sum.
+    void searchLimits(int outputs, const double* sums, double* halves, bool* active) const {
+        for (int l = 0; l < outputs; ++l) {
             double total = sums[l];
             if (centreWeighted_) total = total + bonus_;
             active[l] = sums[l] >= kWeightSumFloor && std::isfinite(total);
             halves[l] = total * 0.5;
         }
-        return viaKernel;
     }
 
     int centreAt(int x, int y) const { return readSample(job_.reference.row(y)[x], job_.peak); }
@@ -174,6 +182,7 @@ private:
 
     using WeightKernel = MedianKernels::Kernel<Sample>;
     using ByteKernel = ByteMedianKernels::Kernel;
+    using PairKernel = MedianKernels::PairKernel;
     static constexpr int kBins = 256;  // 8-bit samples
     static constexpr int kSlidFrom = 9;  // the least diameter whose ranks slide down the rows
     static constexpr int kKeyPadding = std::max(kMedianCountPadding, StableRanks::kStep);
@@ -183,6 +192,11 @@ private:
     static ByteKernel byteKernelFor(const MedianKernels* kernels, MedianIndexForm form) {
         if (kRanked || !kernels || !kernels->bytes) return nullptr;
         return kernels->bytes->medians[static_cast<int>(form)];
+    }
+
+    static PairKernel pairKernelFor(const MedianKernels* kernels, MedianIndexForm form) {
+        if (!kRanked || !kernels) return nullptr;
+        return kernels->pairWeights16[static_cast<int>(form)];
     }
 
     static WeightKernel kernelFor(const MedianKernels* kernels, MedianIndexForm form) {
@@ -236,9 +250,19 @@ private:
             for (int l = 0; l < G; ++l) centres[g][l] = centreAt(x + g * G + l, span.y);
             ordered[g] = gatherKeys<G>(x + g * G, centres[g], keys_[g], g == 0 ? weights_.data() : pairWeights_.data());
         }
-        for (int g = 0; g < 2; ++g)
-            weigh<Interior, G>(x + g * G, span, g == 0 ? weights_.data() : pairWeights_.data(), centres[g],
-                               halves + g * G, active + g * G, lowest, highest);
+        const PairKernel pairKernel = Interior ? interiorPairKernel_ : borderPairKernel_;
+        if (pairKernel) {
+            int pairCentres[2 * G];
+            for (int l = 0; l < 2 * G; ++l) pairCentres[l] = centres[l / G][l % G];
+            double* const to[2] = {weights_.data(), pairWeights_.data()};
+            double sums[2 * G];
+            pairKernel(medianWeightGroup<2 * G>(job_, x, span, pairCentres, Interior), to, sums);
+            searchLimits(2 * G, sums, halves, active);
+        } else {
+            for (int g = 0; g < 2; ++g)
+                weigh<Interior, G>(x + g * G, span, g == 0 ? weights_.data() : pairWeights_.data(), centres[g],
+                                   halves + g * G, active + g * G, lowest, highest);
+        }
         for (int g = 0; g < 2; ++g) rankGroup(x + g * G, span, ordered[g].count, keys_[g]);
         for (int g = 0; g < 2; ++g) keys_[g].place();
         for (int l = 0; l < 2 * G; ++l)
@@ -474,6 +498,9 @@ private:
     const ByteKernel borderByteKernel_;
     const MedianBonus byteBonus_;
     std::vector<double> byteBins_;  // the group's interleaved histograms
+    // Deeper samples: the weights of a pair's two groups in one call.
+    const PairKernel interiorPairKernel_;  // null: group by group
+    const PairKernel borderPairKernel_;
 };
 
 }  // namespace

@@ -36,6 +36,11 @@ LM_VECTOR_OP Doubles splat(double x) { return {_mm512_set1_pd(x)}; }
 LM_VECTOR_OP Doubles zeros() { return {_mm512_setzero_pd()}; }
 LM_VECTOR_OP Doubles load(const double* p) { return {_mm512_loadu_pd(p)}; }
 LM_VECTOR_OP void store(double* p, Doubles x) { _mm512_storeu_pd(p, x.v); }
+// Lanes 0 to 3 stored to consecutive doubles at low, lanes 4 to 7 at high.
+LM_VECTOR_OP void storeHalves(double* low, double* high, Doubles x) {
+    _mm256_storeu_pd(low, _mm512_maskz_extractf64x4_pd(0xFF, x.v, 0));
+    _mm256_storeu_pd(high, _mm512_maskz_extractf64x4_pd(0xFF, x.v, 1));
+}
 // Correctly rounded IEEE operations, one per lane.
 LM_VECTOR_OP Doubles operator+(Doubles a, Doubles b) { return {_mm512_add_pd(a.v, b.v)}; }
 LM_VECTOR_OP Doubles operator-(Doubles a, Doubles b) { return {_mm512_sub_pd(a.v, b.v)}; }
