@@ -28,6 +28,17 @@ namespace lisselmark::LISSELMARK_LEVEL {
 
 namespace {
 
+// Vector v of a window position's weights of kGroup outputs, each group's
+// lanes to its own place (only levels with twice a group's lanes have
+// storeHalves, hence a deduced vector type).
+template <int kGroup, class Vector>
+[[gnu::always_inline]] inline void storeWeights(double* const* out, int v, Vector w) {
+    if constexpr (kLanes <= kMedianGroup)
+        store(out[v * kLanes / kMedianGroup] + v * kLanes % kMedianGroup, w);
+    else
+        storeHalves(out[0], out[1], w);
+}
+
 // The weights of kGroup outputs (one group, or at AVX-512 two groups side by
 // side): those of group h go to weights[h], laid out as for one group.
 template <class Sample, MedianIndexForm Form, int FixedD, int kGroup>
@@ -52,6 +63,18 @@ void groupWeights(const MedianWeightGroup<Sample, kGroup>& g, double* const* wei
         }
     }
     const Ints peakInts = splatInt(g.peak);
+    // Two groups of deeper samples form their indices in vectors: the
+    // sample loads, clamping and sums of the scalar reads take longer.
+    constexpr bool kVectorIndex = sizeof(Sample) == 2 && kGroup > kMedianGroup;
+    Ints offset[kVectors];  // c, or 2c: the centre's part of the index
+    if constexpr (kVectorIndex) {
+        alignas(16) std::uint16_t centres[kGroup] = {};
+        for (int l = 0; l < kGroup; ++l) centres[l] = static_cast<std::uint16_t>(g.centres[l]);
+        for (int v = 0; v < kVectors; ++v) {
+            offset[v] = loadSamples(centres + v * kLanes);
+            if constexpr (Form != MedianIndexForm::Plain) offset[v] = offset[v] + offset[v];
+        }
+    }
 
     // The intensity table is symmetric, so entry c - n is entry n - c, that
     // is base[n] with base = centre entry - c; likewise base[2n] or base[n + m]
@@ -73,6 +96,21 @@ void groupWeights(const MedianWeightGroup<Sample, kGroup>& g, double* const* wei
     for (int h = 0; h < kGroups; ++h) out[h] = weights[h] + static_cast<std::ptrdiff_t>(g.firstRow) * d * kMedianGroup;
     for (int k = 0; k < g.rows; ++k) {
         for (int j = 0; j < d; ++j) {
+            if constexpr (kVectorIndex) {
+                const Doubles s = splat(spatialRow[j]);
+                for (int v = 0; v < kVectors; ++v) {
+                    Ints index = minUnsigned(loadSamples(row + j + v * kLanes), peakInts);
+                    if constexpr (Form == MedianIndexForm::Doubled)
+                        index = index + index;
+                    else if constexpr (Form == MedianIndexForm::Mirrored)
+                        index = index + minUnsigned(loadSamples(mirror - j + v * kLanes), peakInts);
+                    const Doubles w = s * lookup(g.diffCentre, index - offset[v]);
+                    storeWeights<kGroup>(out, v, w);
+                    sum[v] = sum[v] + w;
+                }
+                for (int h = 0; h < kGroups; ++h) out[h] += kMedianGroup;
+                continue;
+            }
             unsigned samples[kGroup];
             readGroupSamples(row + j, peak, samples);
             if constexpr (Form == MedianIndexForm::Doubled) {
@@ -94,10 +132,7 @@ void groupWeights(const MedianWeightGroup<Sample, kGroup>& g, double* const* wei
                 unsigned index[kLanes];
                 for (int l = 0; l < kLanes; ++l) index[l] = samples[(v * kLanes + l) % kGroup];
                 const Doubles w = s * lookupEach(base[v], index);
-                if constexpr (kLanes <= kMedianGroup)
-                    store(out[v * kLanes / kMedianGroup] + v * kLanes % kMedianGroup, w);
-                else
-                    storeHalves(out[0], out[1], w);
+                storeWeights<kGroup>(out, v, w);
                 sum[v] = sum[v] + w;
             }
             for (int h = 0; h < kGroups; ++h) out[h] += kMedianGroup;
