@@ -31,7 +31,7 @@ namespace {
 // Vector v of a window position's weights of kGroup outputs, each group's
 // lanes to its own place (only levels with twice a group's lanes have
 // storeHalves, hence a deduced vector type).
-template <int kGroup, class Vector>
+template <class Vector>
 [[gnu::always_inline]] inline void storeWeights(double* const* out, int v, Vector w) {
     if constexpr (kLanes <= kMedianGroup)
         store(out[v * kLanes / kMedianGroup] + v * kLanes % kMedianGroup, w);
@@ -63,9 +63,12 @@ void groupWeights(const MedianWeightGroup<Sample, kGroup>& g, double* const* wei
         }
     }
     const Ints peakInts = splatInt(g.peak);
-    // Two groups of deeper samples form their indices in vectors: the
-    // sample loads, clamping and sums of the scalar reads take longer.
-    constexpr bool kVectorIndex = sizeof(Sample) == 2 && kGroup > kMedianGroup;
+    // Deeper samples form their indices in vectors, where the scalar reads'
+    // loads, clamping and partner sums take longer (measured on AVX2 and
+    // AVX-512): for two groups at once, and for one group where the index
+    // is doubled or sums partners. Plain single groups read faster as words.
+    constexpr bool kVectorIndex = sizeof(Sample) == 2 && kLanes >= kMedianGroup &&
+                                  (kGroup > kMedianGroup || Form != MedianIndexForm::Plain);
     Ints offset[kVectors];  // c, or 2c: the centre's part of the index
     if constexpr (kVectorIndex) {
         alignas(16) std::uint16_t centres[kGroup] = {};
@@ -105,7 +108,7 @@ void groupWeights(const MedianWeightGroup<Sample, kGroup>& g, double* const* wei
                     else if constexpr (Form == MedianIndexForm::Mirrored)
                         index = index + minUnsigned(loadSamples(mirror - j + v * kLanes), peakInts);
                     const Doubles w = s * lookup(g.diffCentre, index - offset[v]);
-                    storeWeights<kGroup>(out, v, w);
+                    storeWeights(out, v, w);
                     sum[v] = sum[v] + w;
                 }
                 for (int h = 0; h < kGroups; ++h) out[h] += kMedianGroup;
@@ -132,7 +135,7 @@ void groupWeights(const MedianWeightGroup<Sample, kGroup>& g, double* const* wei
                 unsigned index[kLanes];
                 for (int l = 0; l < kLanes; ++l) index[l] = samples[(v * kLanes + l) % kGroup];
                 const Doubles w = s * lookupEach(base[v], index);
-                storeWeights<kGroup>(out, v, w);
+                storeWeights(out, v, w);
                 sum[v] = sum[v] + w;
             }
             for (int h = 0; h < kGroups; ++h) out[h] += kMedianGroup;
