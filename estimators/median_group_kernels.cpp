@@ -7,10 +7,11 @@
 // spatial and an intensity entry, and the weight sum added in visiting
 // order. The weights and sums are therefore bit-identical to the scalar
 // routine's. A level whose vectors hold fewer lanes than the group uses
-// several per window position. The AVX-512 level builds only the weights of
-// two neighbouring groups of deeper samples here, eight outputs that fill
-// its vectors; for the rest it uses AVX2's kernels, as one group would
-// half-fill its vectors (twice the table loads per lane, measured slower).
+// several per window position; the weights of two neighbouring groups of
+// deeper samples come from one call. The AVX-512 level builds only that
+// one here, eight outputs that fill its vectors; for the rest it uses
+// AVX2's kernels, as one group would half-fill its vectors (twice the
+// table loads per lane, measured slower).
 //
 // Everything here lives in the level's namespace or has internal linkage,
 // so no code built with this level's instructions can stand in for baseline

@@ -11,6 +11,7 @@ namespace lisselmark {
 // names) and float kernels (float_median_weight_kernels.cpp).
 namespace avx2 {
 extern const MedianKernels medianKernels;
+extern const MedianKernels::PairKernel medianPairWeights16[3];
 extern const MedianKernels::FloatWeightKernel floatMedianWeights[2][3];
 unsigned searchFloatOrdered(const OrderedKeys<std::uint32_t>& keys, const double* halves, unsigned searching,
                             std::uint32_t* results);
@@ -50,8 +51,12 @@ const MedianKernels& medianKernelsFor(IsaLevel level) {
     switch (level) {
 #if LISSELMARK_BUILT_AVX2
     case IsaLevel::Avx2: {
-        static const MedianKernels kernels =
-            withFloatKernels(avx2::medianKernels, avx2::floatMedianWeights, &avx2::searchFloatOrdered);
+        static const MedianKernels kernels = [] {
+            MedianKernels k =
+                withFloatKernels(avx2::medianKernels, avx2::floatMedianWeights, &avx2::searchFloatOrdered);
+            for (int form = 0; form < 3; ++form) k.pairWeights16[form] = avx2::medianPairWeights16[form];
+            return k;
+        }();
         return kernels;
     }
 #if LISSELMARK_BUILT_AVX512

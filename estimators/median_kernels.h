@@ -139,7 +139,8 @@ struct MedianKernels {
 
     // The weights of two neighbouring groups of deeper samples at once, as
     // weights16 forms each: group h's to weights[h], its outputs' sums at
-    // sums[h * kMedianGroup]. Null where two calls of weights16 are faster.
+    // sums[h * kMedianGroup]. Null where it is not measured faster than two
+    // calls of weights16.
     using PairKernel = void (*)(const MedianWeightGroup<std::uint16_t, 2 * kMedianGroup>& groups,
                                 double* const* weights, double* sums);
     PairKernel pairWeights16[3] = {};  // [MedianIndexForm]
@@ -154,7 +155,8 @@ inline constexpr int kMedianPadding = 8;
 // The kernels of `level`; the scalar level has none (its routine does all
 // of it itself), and the AVX-512 level has AVX2's (a group fills four double
 // lanes) but for its own 8-bit group kernel, ranking and weights of two
-// groups of deeper samples. Meant to be asked once, at
+// groups of deeper samples (AVX2 forms those with two vectors per window
+// position). Meant to be asked once, at
 // filter creation.
 const MedianKernels& medianKernelsFor(IsaLevel level);
 
