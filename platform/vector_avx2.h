@@ -126,21 +126,19 @@ LM_VECTOR_OP Ints select(Mask m, Ints ifSet, Ints ifClear) {
     const __m128i m32 = _mm_castps_si128(_mm_shuffle_ps(low, high, _MM_SHUFFLE(2, 0, 2, 0)));
     return {_mm_blendv_epi8(ifClear.v, ifSet.v, m32)};
 }
-// table[index] per lane, from one scalar load per lane; the indices may be
-// negative.
-LM_VECTOR_OP Doubles lookup(const double* table, Ints index) {
-    alignas(16) std::int32_t i[kLanes];
-    _mm_store_si128(reinterpret_cast<__m128i*>(i), index.v);
-    const __m128d low = _mm_loadh_pd(_mm_load_sd(table + i[0]), table + i[1]);
-    const __m128d high = _mm_loadh_pd(_mm_load_sd(table + i[2]), table + i[3]);
-    return {_mm256_insertf128_pd(_mm256_castpd128_pd256(low), high, 1)};
-}
 // table[index[n]] in lane n, the indices read from memory (where they were
 // stored earlier: no moves from vector lanes).
 LM_VECTOR_OP Doubles lookupStored(const double* table, const std::int32_t* index) {
     const __m128d low = _mm_loadh_pd(_mm_load_sd(table + index[0]), table + index[1]);
     const __m128d high = _mm_loadh_pd(_mm_load_sd(table + index[2]), table + index[3]);
     return {_mm256_insertf128_pd(_mm256_castpd128_pd256(low), high, 1)};
+}
+// table[index] per lane, from one scalar load per lane; the indices may be
+// negative.
+LM_VECTOR_OP Doubles lookup(const double* table, Ints index) {
+    alignas(16) std::int32_t i[kLanes];
+    _mm_store_si128(reinterpret_cast<__m128i*>(i), index.v);
+    return lookupStored(table, i);
 }
 // tables[n][index[n]] in lane n, from one scalar load per lane.
 LM_VECTOR_OP Doubles lookupEach(const double* const* tables, const unsigned* index) {

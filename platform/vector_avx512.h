@@ -119,19 +119,6 @@ LM_VECTOR_OP Ints truncateToInts(Doubles a) { return {_mm512_maskz_cvttpd_epi32(
 LM_VECTOR_OP Ints select(Mask m, Ints ifSet, Ints ifClear) {
     return {_mm256_mask_blend_epi32(m.v, ifClear.v, ifSet.v)};
 }
-// table[index] per lane, from one scalar load per lane; the indices may be
-// negative.
-LM_VECTOR_OP Doubles lookup(const double* table, Ints index) {
-    alignas(32) std::int32_t i[kLanes];
-    _mm256_store_si256(reinterpret_cast<__m256i*>(i), index.v);
-    const __m128d q0 = _mm_loadh_pd(_mm_load_sd(table + i[0]), table + i[1]);
-    const __m128d q1 = _mm_loadh_pd(_mm_load_sd(table + i[2]), table + i[3]);
-    const __m128d q2 = _mm_loadh_pd(_mm_load_sd(table + i[4]), table + i[5]);
-    const __m128d q3 = _mm_loadh_pd(_mm_load_sd(table + i[6]), table + i[7]);
-    const __m256d low = _mm256_insertf128_pd(_mm256_castpd128_pd256(q0), q1, 1);
-    const __m256d high = _mm256_insertf128_pd(_mm256_castpd128_pd256(q2), q3, 1);
-    return {_mm512_maskz_insertf64x4(0xFF, _mm512_castpd256_pd512(low), high, 1)};
-}
 // table[index[n]] in lane n, the indices read from memory (where they were
 // stored earlier: no moves from vector lanes).
 LM_VECTOR_OP Doubles lookupStored(const double* table, const std::int32_t* index) {
@@ -142,6 +129,13 @@ LM_VECTOR_OP Doubles lookupStored(const double* table, const std::int32_t* index
     const __m256d low = _mm256_insertf128_pd(_mm256_castpd128_pd256(q0), q1, 1);
     const __m256d high = _mm256_insertf128_pd(_mm256_castpd128_pd256(q2), q3, 1);
     return {_mm512_maskz_insertf64x4(0xFF, _mm512_castpd256_pd512(low), high, 1)};
+}
+// table[index] per lane, from one scalar load per lane; the indices may be
+// negative.
+LM_VECTOR_OP Doubles lookup(const double* table, Ints index) {
+    alignas(32) std::int32_t i[kLanes];
+    _mm256_store_si256(reinterpret_cast<__m256i*>(i), index.v);
+    return lookupStored(table, i);
 }
 // tables[n][index[n]] in lane n, from one scalar load per lane.
 LM_VECTOR_OP Doubles lookupEach(const double* const* tables, const unsigned* index) {
