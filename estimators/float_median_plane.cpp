@@ -8,7 +8,9 @@
 // rank; ordered by rank, equal values in visiting order, they are searched
 // by all lanes in step (searchInOrder), the centre bonus going with the
 // centre's key after the window's samples. Ranks order the values as the
-// values order, with -0 and +0 one value. A sample the walk leaves out (not
+// values order, with -0 and +0 one value. From d = kMedianSlidFrom a group's
+// ranks among its window's own keys are kept from one row to the next and
+// slid down a row, as the 16-bit medians do. A sample the walk leaves out (not
 // finite, or with d2 a partner that is not) weighs +0.0 in every lane, which
 // leaves the sums unchanged and can never be chosen, since a search stops at
 // the first value that takes the running sum past half. The result is the
@@ -47,7 +49,16 @@ public:
           cells_(unionWidth_ * d_), keyed_(static_cast<std::size_t>(cells_ + kLanes) * kLanes, 0.0),
           places_(static_cast<std::size_t>(cells_ + kLanes) * kLanes), keys_(cells_ + kLanes + kMedianCountPadding),
           ranks_(cells_ + kLanes + kMedianCountPadding), order_(cells_ + kLanes), sorted_(cells_ + kLanes),
-          next_(cells_ + kLanes) {
+          next_(cells_ + kLanes), slideKeyRanks_(kernels ? kernels->slideKeyRanks : nullptr),
+          addKeyCentreRanks_(kernels ? kernels->addKeyCentreRanks : nullptr),
+          slides_(d_ >= kMedianSlidFrom && unionWidth_ <= kMedianSlideWidest && countSmallerKeys_ && slideKeyRanks_ &&
+                  addKeyCentreRanks_) {
+        if (slides_) {
+            slotSize_ = static_cast<std::size_t>(cells_ + kLanes + kMedianCountPadding);
+            slidRow_.assign(static_cast<std::size_t>(job.source.width / kLanes + 1), -1);
+            slidRanks_.assign(slidRow_.size() * slotSize_, 0);
+            dropped_.assign(static_cast<std::size_t>(unionWidth_), 0);
+        }
         // Key a's weight in lane l is keyed_[a * kLanes + l].
         for (std::size_t p = 0; p < places_.size(); ++p) places_[p] = static_cast<std::int32_t>(p);
     }
@@ -81,7 +92,7 @@ public:
         double* centreWeights = keyed_.data() + static_cast<std::ptrdiff_t>(count) * kLanes;
         for (int c = 0; c < Lanes; ++c)
             for (int l = 0; l < kLanes; ++l) centreWeights[c * kLanes + l] = l == c ? bonus_ : 0.0;
-        order(count + Lanes);
+        if (Lanes != kMedianGroup || !orderSlid(x, span, count)) order(count + Lanes);
 
         double halves[kMedianGroup] = {};
         unsigned searching = 0;
@@ -226,6 +237,32 @@ private:
         for (int s = 0; s < count; ++s) sorted_[s] = static_cast<std::uint32_t>(order_[s]);
     }
 
+    // order() for a group whose window has all its rows and columns inside
+    // the plane, where its keys' stable ranks among the window's own keys
+    // are kept from one row to the next and slid down by a row (the kept
+    // keys keep their order), and the centres' ranks are added after them.
+    // False where the group's ranks do not slide.
+    bool orderSlid(int x, const RowSpan& span, int windowKeys) {
+        const bool inside = span.rows == d_ && x - r_ >= 0 && x + kLanes - 1 + r_ < job_.source.width;
+        if (!slides_ || !inside || (x - r_) % kLanes != 0) return false;
+        const std::size_t slot = static_cast<std::size_t>((x - r_) / kLanes);
+        std::uint32_t* windowRanks = slidRanks_.data() + slot * slotSize_;
+        if (slidRow_[slot] == span.y - 1) {
+            const float* row = job_.source.row(span.firstY - 1) + (x - r_);
+            for (int u = 0; u < unionWidth_; ++u) dropped_[u] = orderedFloatBits(row[u]);
+            slideKeyRanks_(keys_.data(), unionWidth_, d_, dropped_.data(), windowRanks);
+        } else {
+            // The smaller keys' counts, and equal keys ranked in index order.
+            countSmallerKeys_(keys_.data(), windowKeys, windowRanks);
+            for (int a = 0; a < windowKeys; ++a) next_[windowRanks[a]] = windowRanks[a];
+            for (int a = 0; a < windowKeys; ++a) windowRanks[a] = next_[windowRanks[a]]++;
+        }
+        slidRow_[slot] = span.y;
+        addKeyCentreRanks_(keys_.data(), windowKeys, kLanes, windowRanks, ranks_.data());
+        for (int a = 0; a < windowKeys + kLanes; ++a) sorted_[ranks_[a]] = static_cast<std::uint32_t>(a);
+        return true;
+    }
+
     static constexpr int kCountedAtMost = 128;
     static constexpr int kKernelCountedAtMost = 512;  // with a level's kernel, which counts faster
 
@@ -250,6 +287,16 @@ private:
     std::vector<std::uint64_t> order_;
     std::vector<std::uint32_t> sorted_;  // key indices in the searches' order
     std::vector<std::uint32_t> next_;    // order()'s next place of each counted rank
+    decltype(MedianKernels::slideKeyRanks) const slideKeyRanks_;  // null: every group ordered afresh
+    decltype(MedianKernels::addKeyCentreRanks) const addKeyCentreRanks_;
+    const bool slides_;  // whether groups' ranks slide down the rows
+    // Per group of a row, (x - r) / kLanes: its window's stable ranks among
+    // its own keys, slotSize_ each, and the row they are for (-1: none); the
+    // keys of the first row of the window one row up, for sliding.
+    std::size_t slotSize_ = 0;
+    std::vector<std::uint32_t> slidRanks_;
+    std::vector<int> slidRow_;
+    std::vector<std::uint32_t> dropped_;
 };
 
 }  // namespace

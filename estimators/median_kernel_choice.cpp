@@ -10,6 +10,10 @@ namespace lisselmark {
 // Each level's integer kernels (median_group_kernels.cpp and the files it
 // names) and float kernels (float_median_weight_kernels.cpp).
 namespace avx2 {
+void slideKeyRanks(const std::uint32_t* keys, int width, int rows, const std::uint32_t* dropped,
+                   std::uint32_t* windowRanks);
+void addKeyCentreRanks(const std::uint32_t* keys, int windowKeys, int centres, const std::uint32_t* windowRanks,
+                       std::uint32_t* ranks);
 extern const MedianKernels medianKernels;
 extern const MedianKernels::PairKernel medianPairWeights16[3];
 extern const MedianKernels::FloatWeightKernel floatMedianWeights[2][3];
@@ -17,6 +21,10 @@ unsigned searchFloatOrdered(const OrderedKeys<std::uint32_t>& keys, const double
                             std::uint32_t* results);
 }  // namespace avx2
 namespace avx512 {
+void slideKeyRanks(const std::uint32_t* keys, int width, int rows, const std::uint32_t* dropped,
+                   std::uint32_t* windowRanks);
+void addKeyCentreRanks(const std::uint32_t* keys, int windowKeys, int centres, const std::uint32_t* windowRanks,
+                       std::uint32_t* ranks);
 extern const ByteMedianKernels byteMedianKernels;
 extern const MedianKernels::PairKernel medianPairWeights16[3];
 void rankValues(const std::uint16_t* values, int count, std::uint16_t* ranks);
@@ -27,6 +35,10 @@ void addCentreRanks(const std::uint16_t* values, int windowKeys, int centres, co
                     std::uint16_t* ranks);
 }  // namespace avx512
 namespace neon {
+void slideKeyRanks(const std::uint32_t* keys, int width, int rows, const std::uint32_t* dropped,
+                   std::uint32_t* windowRanks);
+void addKeyCentreRanks(const std::uint32_t* keys, int windowKeys, int centres, const std::uint32_t* windowRanks,
+                       std::uint32_t* ranks);
 extern const MedianKernels medianKernels;
 extern const MedianKernels::FloatWeightKernel floatMedianWeights[2][3];
 unsigned searchFloatOrdered(const OrderedKeys<std::uint32_t>& keys, const double* halves, unsigned searching,
@@ -35,12 +47,19 @@ unsigned searchFloatOrdered(const OrderedKeys<std::uint32_t>& keys, const double
 
 namespace {
 
-[[maybe_unused]] MedianKernels withFloatKernels(MedianKernels kernels,
-                                                const MedianKernels::FloatWeightKernel (&weights)[2][3],
-                                                decltype(MedianKernels::searchOrderedFloat) search) {
+struct FloatKernels {
+    const MedianKernels::FloatWeightKernel (&weights)[2][3];
+    decltype(MedianKernels::searchOrderedFloat) search;
+    decltype(MedianKernels::slideKeyRanks) slideKeyRanks;
+    decltype(MedianKernels::addKeyCentreRanks) addKeyCentreRanks;
+};
+
+[[maybe_unused]] MedianKernels withFloatKernels(MedianKernels kernels, const FloatKernels& floats) {
     for (int finite = 0; finite < 2; ++finite)
-        for (int form = 0; form < 3; ++form) kernels.weightsFloat[finite][form] = weights[finite][form];
-    kernels.searchOrderedFloat = search;
+        for (int form = 0; form < 3; ++form) kernels.weightsFloat[finite][form] = floats.weights[finite][form];
+    kernels.searchOrderedFloat = floats.search;
+    kernels.slideKeyRanks = floats.slideKeyRanks;
+    kernels.addKeyCentreRanks = floats.addKeyCentreRanks;
     return kernels;
 }
 
@@ -53,7 +72,8 @@ const MedianKernels& medianKernelsFor(IsaLevel level) {
     case IsaLevel::Avx2: {
         static const MedianKernels kernels = [] {
             MedianKernels k =
-                withFloatKernels(avx2::medianKernels, avx2::floatMedianWeights, &avx2::searchFloatOrdered);
+                withFloatKernels(avx2::medianKernels, {avx2::floatMedianWeights, &avx2::searchFloatOrdered,
+                                                       &avx2::slideKeyRanks, &avx2::addKeyCentreRanks});
             for (int form = 0; form < 3; ++form) k.pairWeights16[form] = avx2::medianPairWeights16[form];
             return k;
         }();
@@ -66,8 +86,8 @@ const MedianKernels& medianKernelsFor(IsaLevel level) {
         // ranking of deeper samples and float keys, which fill 512-bit
         // vectors.
         static const MedianKernels kernels = [] {
-            MedianKernels k =
-                withFloatKernels(avx2::medianKernels, avx2::floatMedianWeights, &avx2::searchFloatOrdered);
+            MedianKernels k = withFloatKernels(avx2::medianKernels, {avx2::floatMedianWeights, &avx2::searchFloatOrdered,
+                                                                     &avx512::slideKeyRanks, &avx512::addKeyCentreRanks});
             k.bytes = &avx512::byteMedianKernels;
             k.rankValues = &avx512::rankValues;
             k.countSmallerKeys = &avx512::countSmallerKeys;
@@ -85,7 +105,8 @@ const MedianKernels& medianKernelsFor(IsaLevel level) {
 #if LISSELMARK_BUILT_NEON
     case IsaLevel::Neon: {
         static const MedianKernels kernels =
-            withFloatKernels(neon::medianKernels, neon::floatMedianWeights, &neon::searchFloatOrdered);
+            withFloatKernels(neon::medianKernels, {neon::floatMedianWeights, &neon::searchFloatOrdered,
+                                                     &neon::slideKeyRanks, &neon::addKeyCentreRanks});
         return kernels;
     }
 #endif

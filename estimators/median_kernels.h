@@ -144,11 +144,19 @@ struct MedianKernels {
     using PairKernel = void (*)(const MedianWeightGroup<std::uint16_t, 2 * kMedianGroup>& groups,
                                 double* const* weights, double* sums);
     PairKernel pairWeights16[3] = {};  // [MedianIndexForm]
+    // slideRanks and addCentreRanks on the float medians' keys.
+    void (*slideKeyRanks)(const std::uint32_t* keys, int width, int rows, const std::uint32_t* dropped,
+                          std::uint32_t* windowRanks) = nullptr;
+    void (*addKeyCentreRanks)(const std::uint32_t* keys, int windowKeys, int centres, const std::uint32_t* windowRanks,
+                              std::uint32_t* ranks) = nullptr;
 };
 
 inline constexpr int kMedianCountStep = 16;     // values ranked side by side at AVX2
 inline constexpr int kMedianCountPadding = 32;  // at most one AVX-512 vector of them
 inline constexpr int kMedianSlideWidest = 16;   // the rows slideRanks takes, one AVX2 vector of them
+// The least diameter whose ranks slide down the rows: smaller windows rank
+// faster whole (measured at d 5).
+inline constexpr int kMedianSlidFrom = 9;
 
 inline constexpr int kMedianPadding = 8;
 

@@ -1,6 +1,7 @@
 // The deeper-sample medians' ordering kernels, compiled once per vector
 // level: the stable ranking of 16-bit values by counting, the counting of
-// the smaller ones among 32-bit keys (for the float medians), and the search
+// the smaller ones among 32-bit keys (for the float medians), the sliding of
+// a window's stable ranks down a row (16-bit values and float keys), and the search
 // along one shared order of keys (estimators/ordered_search.h), whose four
 // lanes fill one AVX2 vector (the AVX-512 level uses AVX2's search).
 //
@@ -191,78 +192,119 @@ void rankValues(const std::uint16_t* values, int count, std::uint16_t* ranks) {
     inBlocks<kRankWidth>(count, [&](auto steps, int first) { rankBlock<decltype(steps)::value>(values, count, first, ranks); });
 }
 
-// 16-bit lanes of the compiler's generic vectors, as many as the level's
-// widest vector holds.
-#if LISSELMARK_LEVEL_AVX512
-constexpr int kSlideWidth = 32;
-#else
-constexpr int kSlideWidth = 16;
-#endif
-using SlideWords = std::uint16_t __attribute__((vector_size(2 * kSlideWidth)));
+namespace {
 
-// A window's ranks (among its own samples, as rankValues gives them) one
-// row further down: the kept samples lose the dropped row's samples before
-// them and gain the new row's after them; the new row's samples are ranked
-// against all. Rows at most kSlideWidth wide; windowRanks has room for
-// kSlideWidth ranks past the window's, values for as many values.
-void slideRanks(const std::uint16_t* values, int width, int rows, const std::uint16_t* dropped,
-                std::uint16_t* windowRanks) {
+// Keys in lanes of the compiler's generic vectors: as many as the level's
+// widest vector holds, and at least a whole slid row of them.
+#if LISSELMARK_LEVEL_AVX512
+constexpr int kSlideBytes = 64;
+#else
+constexpr int kSlideBytes = 32;
+#endif
+template <class Key>
+constexpr int kSlideWidth = std::max<int>(kMedianSlideWidest, kSlideBytes / sizeof(Key));
+// (A vector attribute cannot take a template's type, so one per key type.)
+template <class Key>
+struct SlideVector;
+template <>
+struct SlideVector<std::uint16_t> {
+    using type = std::uint16_t __attribute__((vector_size(2 * kSlideWidth<std::uint16_t>)));
+};
+template <>
+struct SlideVector<std::uint32_t> {
+    using type = std::uint32_t __attribute__((vector_size(4 * kSlideWidth<std::uint32_t>)));
+};
+template <class Key>
+using SlideKeys = typename SlideVector<Key>::type;
+
+// A window's ranks (among its own keys, in the stable order) one row
+// further down: the kept keys lose the dropped row's keys before them and
+// gain the new row's after them; the new row's keys are ranked against all.
+// Rows at most kMedianSlideWidest wide; windowRanks has room for
+// kSlideWidth ranks past the window's, keys for as many keys.
+template <class Key>
+void slideRanksOf(const Key* keys, int width, int rows, const Key* dropped, Key* windowRanks) {
+    using Lanes = SlideKeys<Key>;
+    constexpr int kWidth = kSlideWidth<Key>;
     const int kept = (rows - 1) * width;
-    const std::uint16_t* added = values + kept;
-    // A vector of kept samples at a time, its ranks moved up by a row (each
+    const Key* added = keys + kept;
+    // A vector of kept keys at a time, its ranks moved up by a row (each
     // vector reads above what the ones before it wrote).
-    for (int a = 0; a < kept; a += kSlideWidth) {
-        SlideWords value, rank;
-        __builtin_memcpy(&value, values + a, sizeof value);
+    for (int a = 0; a < kept; a += kWidth) {
+        Lanes key, rank;
+        __builtin_memcpy(&key, keys + a, sizeof key);
         __builtin_memcpy(&rank, windowRanks + a + width, sizeof rank);
         for (int b = 0; b < width; ++b) {
-            rank += reinterpret_cast<SlideWords>((SlideWords{} + dropped[b]) <= value);  // -1 where it holds
-            rank -= reinterpret_cast<SlideWords>((SlideWords{} + added[b]) < value);
+            rank += reinterpret_cast<Lanes>((Lanes{} + dropped[b]) <= key);  // -1 where it holds
+            rank -= reinterpret_cast<Lanes>((Lanes{} + added[b]) < key);
         }
         __builtin_memcpy(windowRanks + a, &rank, sizeof rank);
     }
-    // The new row, in one vector (so at most kSlideWidth wide): every kept
-    // sample is before it, and in the row the ones before a lane.
-    SlideWords value, rank = {}, lane;
-    __builtin_memcpy(&value, added, sizeof value);
-    for (int l = 0; l < kSlideWidth; ++l) lane[l] = static_cast<std::uint16_t>(l);
-    for (int b = 0; b < kept; ++b) rank += reinterpret_cast<SlideWords>((SlideWords{} + values[b]) <= value);
+    // The new row, in one vector (so at most kWidth wide): every kept key
+    // is before it, and in the row the ones before a lane.
+    Lanes key, rank = {}, lane;
+    __builtin_memcpy(&key, added, sizeof key);
+    for (int l = 0; l < kWidth; ++l) lane[l] = static_cast<Key>(l);
+    for (int b = 0; b < kept; ++b) rank += reinterpret_cast<Lanes>((Lanes{} + keys[b]) <= key);
     for (int b = 0; b < width; ++b) {
-        const SlideWords v = SlideWords{} + added[b];
-        rank += reinterpret_cast<SlideWords>((v < value) | ((v == value) & (lane > static_cast<std::uint16_t>(b))));
+        const Lanes v = Lanes{} + added[b];
+        rank += reinterpret_cast<Lanes>((v < key) | ((v == key) & (lane > static_cast<Key>(b))));
     }
-    rank = SlideWords{} - rank;
+    rank = Lanes{} - rank;
     __builtin_memcpy(windowRanks + kept, &rank, sizeof rank);
 }
 
-// The ranks of a window's samples and then its `centres` centres (values
-// from windowKeys on, after the window's samples in the order) from the
-// window's own ranks; at most kMedianGroup centres. A vector of samples at a
-// time: each centre below a sample is before it; each sample at most a
-// centre is before that centre, counted lane by lane and summed at the end.
-void addCentreRanks(const std::uint16_t* values, int windowKeys, int centres, const std::uint16_t* windowRanks,
-                    std::uint16_t* ranks) {
-    const std::uint16_t* centre = values + windowKeys;
-    SlideWords before[kMedianGroup] = {}, lane;
-    for (int l = 0; l < kSlideWidth; ++l) lane[l] = static_cast<std::uint16_t>(l);
-    for (int a = 0; a < windowKeys; a += kSlideWidth) {
-        SlideWords value, rank;
-        __builtin_memcpy(&value, values + a, sizeof value);
+// The ranks of a window's keys and then its `centres` centres (keys from
+// windowKeys on, after the window's in the order) from the window's own
+// ranks; at most kMedianGroup centres. A vector of keys at a time: each
+// centre below a key is before it; each key at most a centre is before that
+// centre, counted lane by lane and summed at the end.
+template <class Key>
+void addCentreRanksOf(const Key* keys, int windowKeys, int centres, const Key* windowRanks, Key* ranks) {
+    using Lanes = SlideKeys<Key>;
+    constexpr int kWidth = kSlideWidth<Key>;
+    const Key* centre = keys + windowKeys;
+    Lanes before[kMedianGroup] = {}, lane;
+    for (int l = 0; l < kWidth; ++l) lane[l] = static_cast<Key>(l);
+    for (int a = 0; a < windowKeys; a += kWidth) {
+        Lanes key, rank;
+        __builtin_memcpy(&key, keys + a, sizeof key);
         __builtin_memcpy(&rank, windowRanks + a, sizeof rank);
-        const SlideWords inside = reinterpret_cast<SlideWords>(lane < static_cast<std::uint16_t>(windowKeys - a));
+        const Lanes inside = reinterpret_cast<Lanes>(lane < static_cast<Key>(windowKeys - a));
         for (int c = 0; c < centres; ++c) {
-            const SlideWords v = SlideWords{} + centre[c];
-            rank -= reinterpret_cast<SlideWords>(v < value);
-            before[c] -= reinterpret_cast<SlideWords>(value <= v) & inside;
+            const Lanes v = Lanes{} + centre[c];
+            rank -= reinterpret_cast<Lanes>(v < key);
+            before[c] -= reinterpret_cast<Lanes>(key <= v) & inside;
         }
         __builtin_memcpy(ranks + a, &rank, sizeof rank);
     }
     for (int c = 0; c < centres; ++c) {
         int rank = 0;
-        for (int l = 0; l < kSlideWidth; ++l) rank += before[c][l];
+        for (int l = 0; l < kWidth; ++l) rank += static_cast<int>(before[c][l]);
         for (int b = 0; b < centres; ++b) rank += b < c ? centre[b] <= centre[c] : centre[b] < centre[c];
-        ranks[windowKeys + c] = static_cast<std::uint16_t>(rank);
+        ranks[windowKeys + c] = static_cast<Key>(rank);
     }
+}
+
+}  // namespace
+
+// The 16-bit medians' values and the float medians' 32-bit keys, ranked
+// alike.
+void slideRanks(const std::uint16_t* values, int width, int rows, const std::uint16_t* dropped,
+                std::uint16_t* windowRanks) {
+    slideRanksOf(values, width, rows, dropped, windowRanks);
+}
+void slideKeyRanks(const std::uint32_t* keys, int width, int rows, const std::uint32_t* dropped,
+                   std::uint32_t* windowRanks) {
+    slideRanksOf(keys, width, rows, dropped, windowRanks);
+}
+void addCentreRanks(const std::uint16_t* values, int windowKeys, int centres, const std::uint16_t* windowRanks,
+                    std::uint16_t* ranks) {
+    addCentreRanksOf(values, windowKeys, centres, windowRanks, ranks);
+}
+void addKeyCentreRanks(const std::uint32_t* keys, int windowKeys, int centres, const std::uint32_t* windowRanks,
+                       std::uint32_t* ranks) {
+    addCentreRanksOf(keys, windowKeys, centres, windowRanks, ranks);
 }
 
 // smaller[a] = how many of keys[0 .. count - 1] are less than keys[a]; both

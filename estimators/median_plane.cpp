@@ -184,7 +184,6 @@ private:
     using ByteKernel = ByteMedianKernels::Kernel;
     using PairKernel = MedianKernels::PairKernel;
     static constexpr int kBins = 256;  // 8-bit samples
-    static constexpr int kSlidFrom = 9;  // the least diameter whose ranks slide down the rows
     static constexpr int kKeyPadding = std::max(kMedianCountPadding, StableRanks::kStep);
     
     static_assert(kLanes == kMedianGroup, "the kernels form the weights of one lane group");
@@ -286,8 +285,7 @@ private:
         const int width = d_ + kMedianGroup - 1;
         const int windowKeys = span.rows * width;
         const std::size_t slot = static_cast<std::size_t>((x - r_) / kMedianGroup);
-        // Small windows rank faster whole (measured at d 5).
-        const bool kept = span.rows == d_ && d_ >= kSlidFrom && slideRanks_ && addCentreRanks_ && rankValues_ &&
+        const bool kept = span.rows == d_ && d_ >= kMedianSlidFrom && slideRanks_ && addCentreRanks_ && rankValues_ &&
                           windowKeys <= KeyOrder::kRankedAtMost && width <= kMedianSlideWidest && slot < slidRow_.size();
         if (!kept) {
             if (slot < slidRow_.size()) slidRow_[slot] = -1;

@@ -91,6 +91,11 @@ const Case kCases[] = {
     {kMedians, 32, 40, 17, 9, true, true, 7, 4, 3.0, 40.0, 2.0, 2},
     {kMedians, 32, 29, 14, 5, true, true, 0, 6, 1.4, 3.0, 1.0, 2},
     {kMedians, 32, 20, 18, 15, true, false, 2, 2, 4.0, 60.0, 1.0, 2},  // too many keys to rank by counting
+    // Wide enough for groups whose ranks slide down the interior rows, at
+    // d = 9 and with 16-wide groups at d = 13, with many equal values.
+    {kMedians, 32, 26, 16, 9, false, true, 2, 1, 1.4, 20.0, 1.0, 2},
+    {kMedians, 32, 25, 15, 9, true, false, 2, 2, 2.0, 30.0, 1.0, 1},
+    {kMedians, 32, 30, 20, 13, false, true, 1, 1, 3.0, 200.0, 2.0, 3},
 };
 
 struct Param {

@@ -32,8 +32,51 @@ std::vector<std::uint16_t> plainRanks(const std::vector<std::uint16_t>& values, 
     return ranks;
 }
 
-std::vector<std::uint16_t> firstOf(const std::vector<std::uint16_t>& ranks, int count) {
-    return std::vector<std::uint16_t>(ranks.begin(), ranks.begin() + count);
+// The plain stable ranks of 32-bit keys, by their definition.
+std::vector<std::uint32_t> plainRanks(const std::vector<std::uint32_t>& keys, int count) {
+    std::vector<std::uint32_t> ranks(static_cast<std::size_t>(count), 0);
+    for (int a = 0; a < count; ++a)
+        for (int b = 0; b < count; ++b)
+            ranks[static_cast<std::size_t>(a)] += keys[b] < keys[a] || (keys[b] == keys[a] && b < a);
+    return ranks;
+}
+
+// Keys up to `most`, with room for the kernels' padding.
+std::vector<std::uint32_t> randomKeys(std::mt19937& rng, int count, std::uint32_t most) {
+    std::vector<std::uint32_t> keys(static_cast<std::size_t>(count + kMedianCountPadding), 0);
+    std::uniform_int_distribution<std::uint32_t> pick(0, most);
+    for (int a = 0; a < count; ++a) keys[static_cast<std::size_t>(a)] = pick(rng);
+    return keys;
+}
+
+template <class Key>
+std::vector<Key> firstOf(const std::vector<Key>& ranks, int count) {
+    return std::vector<Key>(ranks.begin(), ranks.begin() + count);
+}
+
+// A window's ranks slid a row down, and its centres' ranks added, against
+// the plain stable ranks, for rows as wide as the medians' groups make them.
+template <class Key, class Slide, class AddCentres, class Draw>
+void checkSliding(Slide slide, AddCentres addCentres, Draw draw, const char* most) {
+    for (int width : {8, 12, 16}) {
+        for (int rows : {5, 9, 13}) {
+            // A window and the one a row further down, then four centres.
+            const std::vector<Key> column = draw((rows + 1) * width + 4);
+            const std::vector<Key> above(column.begin(), column.begin() + rows * width);
+            std::vector<Key> below(column.begin() + width, column.end());
+            const int keys = rows * width;
+            std::vector<Key> windowRanks = plainRanks(above, keys);
+            windowRanks.resize(static_cast<std::size_t>(keys + kMedianCountPadding), 0);
+            slide(below.data(), width, rows, column.data(), windowRanks.data());
+            EXPECT_EQ(firstOf(windowRanks, keys), plainRanks(below, keys)) << width << " x " << rows << " up to " << most;
+            for (int centres : {0, 4}) {
+                std::vector<Key> ranks(below.size(), 0);
+                addCentres(below.data(), keys, centres, plainRanks(below, keys).data(), ranks.data());
+                EXPECT_EQ(firstOf(ranks, keys + centres), plainRanks(below, keys + centres))
+                    << width << " x " << rows << " and " << centres << " centres, up to " << most;
+            }
+        }
+    }
 }
 
 TEST(MedianRankKernels, MatchThePlainStableRanks) {
@@ -41,7 +84,9 @@ TEST(MedianRankKernels, MatchThePlainStableRanks) {
     int levelsWithKernels = 0;
     for (IsaLevel level : runnableIsaLevels()) {
         const MedianKernels& kernels = medianKernelsFor(level);
-        if (!kernels.rankValues || !kernels.slideRanks || !kernels.addCentreRanks) continue;
+        if (!kernels.rankValues || !kernels.slideRanks || !kernels.addCentreRanks || !kernels.slideKeyRanks ||
+            !kernels.addKeyCentreRanks)
+            continue;
         ++levelsWithKernels;
         SCOPED_TRACE(isaLevelName(level));
         for (int most : {3, 65535}) {  // many equal values, and few
@@ -51,27 +96,16 @@ TEST(MedianRankKernels, MatchThePlainStableRanks) {
                 kernels.rankValues(values.data(), count, ranks.data());
                 EXPECT_EQ(firstOf(ranks, count), plainRanks(values, count)) << count << " values up to " << most;
             }
-            for (int width : {8, 12, 16}) {
-                for (int rows : {5, 9, 13}) {
-                    // A window and the one a row further down, then four centres.
-                    const std::vector<std::uint16_t> column = randomValues(rng, (rows + 1) * width + 4, most);
-                    const std::vector<std::uint16_t> above(column.begin(), column.begin() + rows * width);
-                    std::vector<std::uint16_t> below(column.begin() + width, column.end());
-                    const int keys = rows * width;
-                    std::vector<std::uint16_t> windowRanks = plainRanks(above, keys);
-                    windowRanks.resize(static_cast<std::size_t>(keys + kMedianCountPadding), 0);
-                    kernels.slideRanks(below.data(), width, rows, column.data(), windowRanks.data());
-                    EXPECT_EQ(firstOf(windowRanks, keys), plainRanks(below, keys))
-                        << width << " x " << rows << " up to " << most;
-                    for (int centres : {0, 4}) {
-                        std::vector<std::uint16_t> ranks(below.size(), 0);
-                        kernels.addCentreRanks(below.data(), keys, centres, plainRanks(below, keys).data(), ranks.data());
-                        EXPECT_EQ(firstOf(ranks, keys + centres), plainRanks(below, keys + centres))
-                            << width << " x " << rows << " and " << centres << " centres, up to " << most;
-                    }
-                }
-            }
+            checkSliding<std::uint16_t>(kernels.slideRanks, kernels.addCentreRanks,
+                                        [&](int count) { return randomValues(rng, count, most); },
+                                        most == 3 ? "3" : "65535");
         }
+        // The float medians' keys: many equal ones, and keys on either side
+        // of the top bit, which signed comparisons would misorder.
+        for (std::uint32_t most : {3u, 0xFFFFFFFFu})
+            checkSliding<std::uint32_t>(kernels.slideKeyRanks, kernels.addKeyCentreRanks,
+                                        [&](int count) { return randomKeys(rng, count, most); },
+                                        most == 3u ? "3" : "2^32 - 1");
     }
     if (levelsWithKernels == 0) GTEST_SKIP() << "this machine or build has no vector level with the medians' kernels";
 }
