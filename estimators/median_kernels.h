@@ -99,9 +99,9 @@ struct MedianKernels {
 
     // The stable ranks of a window of `rows` rows of `width` samples (values
     // row by row), from those the window one row up had (windowRanks, in
-    // and out) and the samples of that window's first row (dropped). Rows
-    // at most kMedianSlideWidest wide; windowRanks and values have room for
-    // kMedianCountPadding past the window.
+    // and out) and the samples of that window's first row (dropped);
+    // windowRanks and values have room for kMedianCountPadding past the
+    // window.
     void (*slideRanks)(const std::uint16_t* values, int width, int rows, const std::uint16_t* dropped,
                        std::uint16_t* windowRanks) = nullptr;
     // The stable ranks of a window's samples and then of `centres` values
@@ -153,7 +153,7 @@ struct MedianKernels {
 
 inline constexpr int kMedianCountStep = 16;     // values ranked side by side at AVX2
 inline constexpr int kMedianCountPadding = 32;  // at most one AVX-512 vector of them
-inline constexpr int kMedianSlideWidest = 16;   // the rows slideRanks takes, one AVX2 vector of them
+inline constexpr int kMedianSlideWidest = 16;   // the widest rows whose ranks slide (d = 13)
 // The least diameter whose ranks slide down the rows: smaller windows rank
 // faster whole (measured at d 5).
 inline constexpr int kMedianSlidFrom = 9;

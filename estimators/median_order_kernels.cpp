@@ -194,25 +194,25 @@ void rankValues(const std::uint16_t* values, int count, std::uint16_t* ranks) {
 
 namespace {
 
-// Keys in lanes of the compiler's generic vectors: as many as the level's
-// widest vector holds, and at least a whole slid row of them.
+// Keys in lanes of the compiler's generic vectors, as many as the level's
+// widest vector holds (wider ones are split into pieces that are slow).
 #if LISSELMARK_LEVEL_AVX512
 constexpr int kSlideBytes = 64;
 #else
 constexpr int kSlideBytes = 32;
 #endif
 template <class Key>
-constexpr int kSlideWidth = std::max<int>(kMedianSlideWidest, kSlideBytes / sizeof(Key));
+constexpr int kSlideWidth = kSlideBytes / sizeof(Key);
 // (A vector attribute cannot take a template's type, so one per key type.)
 template <class Key>
 struct SlideVector;
 template <>
 struct SlideVector<std::uint16_t> {
-    using type = std::uint16_t __attribute__((vector_size(2 * kSlideWidth<std::uint16_t>)));
+    using type = std::uint16_t __attribute__((vector_size(kSlideBytes)));
 };
 template <>
 struct SlideVector<std::uint32_t> {
-    using type = std::uint32_t __attribute__((vector_size(4 * kSlideWidth<std::uint32_t>)));
+    using type = std::uint32_t __attribute__((vector_size(kSlideBytes)));
 };
 template <class Key>
 using SlideKeys = typename SlideVector<Key>::type;
@@ -220,8 +220,8 @@ using SlideKeys = typename SlideVector<Key>::type;
 // A window's ranks (among its own keys, in the stable order) one row
 // further down: the kept keys lose the dropped row's keys before them and
 // gain the new row's after them; the new row's keys are ranked against all.
-// Rows at most kMedianSlideWidest wide; windowRanks has room for
-// kSlideWidth ranks past the window's, keys for as many keys.
+// windowRanks has room for kSlideWidth ranks past the window's, keys for as
+// many keys.
 template <class Key>
 void slideRanksOf(const Key* keys, int width, int rows, const Key* dropped, Key* windowRanks) {
     using Lanes = SlideKeys<Key>;
@@ -240,18 +240,22 @@ void slideRanksOf(const Key* keys, int width, int rows, const Key* dropped, Key*
         }
         __builtin_memcpy(windowRanks + a, &rank, sizeof rank);
     }
-    // The new row, in one vector (so at most kWidth wide): every kept key
-    // is before it, and in the row the ones before a lane.
-    Lanes key, rank = {}, lane;
-    __builtin_memcpy(&key, added, sizeof key);
+    // The new row, a vector at a time: every kept key is before it, and in
+    // the row the ones before a lane.
+    Lanes lane;
     for (int l = 0; l < kWidth; ++l) lane[l] = static_cast<Key>(l);
-    for (int b = 0; b < kept; ++b) rank += reinterpret_cast<Lanes>((Lanes{} + keys[b]) <= key);
-    for (int b = 0; b < width; ++b) {
-        const Lanes v = Lanes{} + added[b];
-        rank += reinterpret_cast<Lanes>((v < key) | ((v == key) & (lane > static_cast<Key>(b))));
+    for (int first = 0; first < width; first += kWidth) {
+        Lanes key, rank = {};
+        const Lanes place = lane + static_cast<Key>(first);
+        __builtin_memcpy(&key, added + first, sizeof key);
+        for (int b = 0; b < kept; ++b) rank += reinterpret_cast<Lanes>((Lanes{} + keys[b]) <= key);
+        for (int b = 0; b < width; ++b) {
+            const Lanes v = Lanes{} + added[b];
+            rank += reinterpret_cast<Lanes>((v < key) | ((v == key) & (place > static_cast<Key>(b))));
+        }
+        rank = Lanes{} - rank;
+        __builtin_memcpy(windowRanks + kept + first, &rank, sizeof rank);
     }
-    rank = Lanes{} - rank;
-    __builtin_memcpy(windowRanks + kept, &rank, sizeof rank);
 }
 
 // The ranks of a window's keys and then its `centres` centres (keys from

@@ -58,7 +58,7 @@ std::vector<Key> firstOf(const std::vector<Key>& ranks, int count) {
 // the plain stable ranks, for rows as wide as the medians' groups make them.
 template <class Key, class Slide, class AddCentres, class Draw>
 void checkSliding(Slide slide, AddCentres addCentres, Draw draw, const char* most) {
-    for (int width : {8, 12, 16}) {
+    for (int width : {8, 12, 16, 20}) {
         for (int rows : {5, 9, 13}) {
             // A window and the one a row further down, then four centres.
             const std::vector<Key> column = draw((rows + 1) * width + 4);
@@ -69,9 +69,11 @@ void checkSliding(Slide slide, AddCentres addCentres, Draw draw, const char* mos
             windowRanks.resize(static_cast<std::size_t>(keys + kMedianCountPadding), 0);
             slide(below.data(), width, rows, column.data(), windowRanks.data());
             EXPECT_EQ(firstOf(windowRanks, keys), plainRanks(below, keys)) << width << " x " << rows << " up to " << most;
+            std::vector<Key> belowRanks = plainRanks(below, keys);
+            belowRanks.resize(windowRanks.size(), 0);  // the kernels' padding
             for (int centres : {0, 4}) {
                 std::vector<Key> ranks(below.size(), 0);
-                addCentres(below.data(), keys, centres, plainRanks(below, keys).data(), ranks.data());
+                addCentres(below.data(), keys, centres, belowRanks.data(), ranks.data());
                 EXPECT_EQ(firstOf(ranks, keys + centres), plainRanks(below, keys + centres))
                     << width << " x " << rows << " and " << centres << " centres, up to " << most;
             }
