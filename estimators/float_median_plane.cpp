@@ -42,8 +42,8 @@ public:
         : job_(job), d_(job.weights.diameter), r_(d_ / 2), centreWeighted_(centreWeighted),
           bonus_(centreWeighted ? centreBonus(job.weights) : 0.0), diff_(job.weights.diffCentre),
           halfRange_(D2 ? 2 * job.peak : job.peak), finite_(everySampleFinite(job)),
-          interiorKernel_(kernelFor(kernels, D2 ? MedianIndexForm::Mirrored : MedianIndexForm::Plain, finite_)),
-          borderKernel_(kernelFor(kernels, D2 ? MedianIndexForm::Doubled : MedianIndexForm::Plain, finite_)),
+          interiorKernel_(kernelFor(kernels, D2 ? IndexForm::Mirrored : IndexForm::Plain, finite_)),
+          borderKernel_(kernelFor(kernels, D2 ? IndexForm::Doubled : IndexForm::Plain, finite_)),
           countSmallerKeys_(kernels ? kernels->countSmallerKeys : nullptr),
           search_(kernels ? kernels->searchOrderedFloat : nullptr), unionWidth_(d_ + kLanes - 1),
           cells_(unionWidth_ * d_), keyed_(static_cast<std::size_t>(cells_ + kLanes) * kLanes, 0.0),
@@ -137,7 +137,7 @@ private:
     using WeightKernel = MedianKernels::FloatWeightKernel;
     static constexpr std::uint32_t kZeroKey = 0x80000000u;  // orderedFloatBits of -0 and +0
 
-    static WeightKernel kernelFor(const MedianKernels* kernels, MedianIndexForm form, bool finite) {
+    static WeightKernel kernelFor(const MedianKernels* kernels, IndexForm form, bool finite) {
         return kernels ? kernels->weightsFloat[finite][static_cast<int>(form)] : nullptr;
     }
 

@@ -37,7 +37,7 @@ constexpr int kVectors = kGroup / kLanes;  // per window position
 static_assert(kGroup % kLanes == 0, "a group fills whole vectors, so sample loads stay inside its columns");
 
 using float_lanes::finite;
-using float_lanes::tableDistance;
+using float_lanes::sampleWeight;
 
 // The keyed weights of one column of the union (see MedianKernels): group
 // lane l from the weights `history[l]` of the window position l columns
@@ -52,11 +52,11 @@ using float_lanes::tableDistance;
 
 // Without `CheckFinite` the caller knows that every sample the group reads
 // is finite.
-template <MedianIndexForm Form, int FixedD, bool CheckFinite>
+template <IndexForm Form, int FixedD, bool CheckFinite>
 void groupWeights(const MedianWeightGroup<float>& g, double* keyed, double* sums) {
     const int d = FixedD ? FixedD : g.diameter;
     // The table's half range: peak, or 2 * peak for the d2 forms.
-    const Doubles limit = splat(Form == MedianIndexForm::Plain ? g.peak : 2.0 * g.peak);
+    const Doubles limit = splat(Form == IndexForm::Plain ? g.peak : 2.0 * g.peak);
     Doubles c[kVectors], twiceC[kVectors], sum[kVectors];
     Mask centreFinite[kVectors];
     for (int v = 0; v < kVectors; ++v) {
@@ -85,25 +85,8 @@ void groupWeights(const MedianWeightGroup<float>& g, double* keyed, double* sums
                 for (int v = 0; v < kVectors; ++v) {
                     const Doubles n = loadFloats(row + j + v * kLanes);
                     Mask usable = centreFinite[v];
-                    Doubles delta;
-                    if constexpr (Form == MedianIndexForm::Plain) {
-                        delta = c[v] - n;
-                    } else if constexpr (Form == MedianIndexForm::Doubled) {
-                        const Doubles difference = c[v] - n;
-                        delta = difference + difference;  // 2 (c - n), exactly
-                    } else {
-                        const Doubles m = loadFloats(mirror - j + v * kLanes);
-                        if constexpr (CheckFinite) usable = both(usable, finite(m));
-                        delta = (twiceC[v] - n) - m;
-                    }
-                    Doubles w;
-                    if constexpr (CheckFinite) {
-                        usable = both(usable, finite(n));
-                        delta = select(usable, delta, zeros());
-                        w = select(usable, s * lookup(g.diffCentre, tableDistance(delta, limit)), zeros());
-                    } else {
-                        w = s * lookup(g.diffCentre, tableDistance(delta, limit));
-                    }
+                    const Doubles w = sampleWeight<Form, CheckFinite>(c[v], twiceC[v], n, mirror, v * kLanes - j, s,
+                                                                      g.diffCentre, limit, usable);
                     history[0][v] = w;
                     sum[v] = sum[v] + w;
                 }
@@ -113,14 +96,14 @@ void groupWeights(const MedianWeightGroup<float>& g, double* keyed, double* sums
         }
         row += g.stride;
         // Only the mirrored form has a partner row; moving a null pointer is undefined.
-        if constexpr (Form == MedianIndexForm::Mirrored) mirror -= g.stride;
+        if constexpr (Form == IndexForm::Mirrored) mirror -= g.stride;
         spatialRow += d;
     }
     for (int v = 0; v < kVectors; ++v)
         for (int l = 0; l < kLanes; ++l) sums[v * kLanes + l] = laneOf(sum[v], l);
 }
 
-template <MedianIndexForm Form, bool CheckFinite>
+template <IndexForm Form, bool CheckFinite>
 void weightsOf(const MedianWeightGroup<float>& g, double* keyed, double* sums) {
     withCommonDiameter(g.diameter,
                        [&](auto fixed) { groupWeights<Form, decltype(fixed)::value, CheckFinite>(g, keyed, sums); });
@@ -135,10 +118,10 @@ unsigned searchFloatOrdered(const OrderedKeys<std::uint32_t>& keys, const double
 
 extern const MedianKernels::FloatWeightKernel floatMedianWeights[2][3];
 const MedianKernels::FloatWeightKernel floatMedianWeights[2][3] = {
-    {&weightsOf<MedianIndexForm::Plain, true>, &weightsOf<MedianIndexForm::Doubled, true>,
-     &weightsOf<MedianIndexForm::Mirrored, true>},
-    {&weightsOf<MedianIndexForm::Plain, false>, &weightsOf<MedianIndexForm::Doubled, false>,
-     &weightsOf<MedianIndexForm::Mirrored, false>},
+    {&weightsOf<IndexForm::Plain, true>, &weightsOf<IndexForm::Doubled, true>,
+     &weightsOf<IndexForm::Mirrored, true>},
+    {&weightsOf<IndexForm::Plain, false>, &weightsOf<IndexForm::Doubled, false>,
+     &weightsOf<IndexForm::Mirrored, false>},
 };
 
 }  // namespace lisselmark::LISSELMARK_LEVEL

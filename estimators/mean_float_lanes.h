@@ -1,6 +1,5 @@
-// What the float mean's vector kernels share: the test for finite lanes and
-// the table index of a difference (float_lanes.h), the difference itself
-// and the store of the results. Included only by sources compiled per
+// What the float mean's vector kernels share: the float rule's lanes
+// (float_lanes.h) and the store of the results. Included only by sources compiled per
 // vector level, so everything here lives in the level's namespace.
 #ifndef LISSELMARK_ESTIMATORS_MEAN_FLOAT_LANES_H
 #define LISSELMARK_ESTIMATORS_MEAN_FLOAT_LANES_H
@@ -19,23 +18,10 @@ using Plane = mean_lanes::LanePlane<float>;
 // last step, 2^128 - 2^103.
 inline constexpr double kFloatOverflow = 340282356779733661637539395458142568448.0;
 
+using float_lanes::difference;
 using float_lanes::finite;
 using float_lanes::tableDistance;
 
-// Each lane's difference in the walk's order of operations: c - n; with
-// d2 on a border sample 2 (c - n); inside the plane (2c - n) - m for the
-// mirrored partner m (`twiceC` is 2c, exact; m is used only then).
-template <mean_lanes::IndexForm Form>
-[[gnu::always_inline]] inline Doubles difference(Doubles c, Doubles twiceC, Doubles n, Doubles m) {
-    if constexpr (Form == mean_lanes::IndexForm::Plain) {
-        return c - n;
-    } else if constexpr (Form == mean_lanes::IndexForm::Doubled) {
-        const Doubles once = c - n;
-        return once + once;
-    } else {
-        return (twiceC - n) - m;
-    }
-}
 
 // Output samples x to x + kLanes - 1 of row y: the quotient rounded to float
 // where the weight sum reaches the floor, the centre is finite and the

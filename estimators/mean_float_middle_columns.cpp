@@ -41,7 +41,6 @@ constexpr int kKeptTaps = 128;
 
 using float_mean::finite;
 using float_mean::Plane;
-using mean_lanes::IndexForm;
 
 // How a kernel may treat a plane's samples.
 enum class Samples {

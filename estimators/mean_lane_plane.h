@@ -3,18 +3,12 @@
 
 #include <cstddef>
 
+#include "weights/index_form.h"
+
 // What the weighted mean's vector kernels (integer and float planes) work
 // on. Plain data only, no functions: the level sources that include this
 // share no code.
 namespace lisselmark::mean_lanes {
-
-// How the intensity index of a tap is formed from the centre c, the sample n
-// and its mirrored partner m.
-enum class IndexForm {
-    Plain,     // c - n
-    Doubled,   // 2 (c - n): d2 on a border sample
-    Mirrored,  // 2c - n - m: d2 on an interior sample
-};
 
 template <class Sample>
 struct LanePlane {

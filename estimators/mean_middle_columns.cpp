@@ -34,7 +34,6 @@ namespace {
 // d2 weights kept for reuse: all of the first half of the window up to d = 15.
 constexpr int kKeptTaps = 128;
 
-using mean_lanes::IndexForm;
 template <class Sample>
 using Plane = mean_lanes::LanePlane<Sample>;
 

@@ -44,7 +44,7 @@ struct ValueRange {
 
 // Forms the weights of the group's windows and adds each to its lane's bin
 // in visiting order; gives each lane's weight sum and the group's range.
-template <MedianIndexForm Form, int FixedD>
+template <IndexForm Form, int FixedD>
 ValueRange fillBins(const Group& g, double* bins, double* sums) {
     const int d = FixedD ? FixedD : g.diameter;
     // Lowest sample and peak minus the highest, per lane (the layer has a
@@ -65,7 +65,7 @@ ValueRange fillBins(const Group& g, double* bins, double* sums) {
     for (int v = 0; v < kVectors; ++v)
         for (int l = 0; l < kLanes; ++l) {
             const int c = g.centres[v * kLanes + l];
-            base[v][l] = g.diffCentre - (Form == MedianIndexForm::Plain ? c : c + c);
+            base[v][l] = g.diffCentre - (Form == IndexForm::Plain ? c : c + c);
         }
     Doubles sum[kVectors];
     for (int v = 0; v < kVectors; ++v) sum[v] = zeros();
@@ -78,9 +78,9 @@ ValueRange fillBins(const Group& g, double* bins, double* sums) {
             unsigned own[kGroup], index[kGroup];
             readGroupSamples(row + j, 0, own);
             for (int l = 0; l < kGroup; ++l) index[l] = own[l];
-            if constexpr (Form == MedianIndexForm::Doubled) {
+            if constexpr (Form == IndexForm::Doubled) {
                 for (int l = 0; l < kGroup; ++l) index[l] += own[l];
-            } else if constexpr (Form == MedianIndexForm::Mirrored) {
+            } else if constexpr (Form == IndexForm::Mirrored) {
                 unsigned partners[kGroup];
                 readGroupSamples(mirror - j, 0, partners);
                 for (int l = 0; l < kGroup; ++l) index[l] += partners[l];
@@ -101,7 +101,7 @@ ValueRange fillBins(const Group& g, double* bins, double* sums) {
         }
         row += g.stride;
         // Only the mirrored form has a partner row; moving a null pointer is undefined.
-        if constexpr (Form == MedianIndexForm::Mirrored) mirror -= g.stride;
+        if constexpr (Form == IndexForm::Mirrored) mirror -= g.stride;
         spatialRow += d;
     }
     ValueRange range{g.peak, 0};
@@ -153,7 +153,7 @@ unsigned searchBins(const double* bins, ValueRange range, const double* halves, 
     return done & searching;
 }
 
-template <MedianIndexForm Form, int FixedD>
+template <IndexForm Form, int FixedD>
 unsigned groupMedians(const Group& g, const MedianBonus& bonus, double* bins, int* medians) {
     double sums[kGroup];
     const ValueRange range = fillBins<Form, FixedD>(g, bins, sums);
@@ -177,7 +177,7 @@ unsigned groupMedians(const Group& g, const MedianBonus& bonus, double* bins, in
 }
 
 // The common diameters get a window whose size the compiler knows.
-template <MedianIndexForm Form>
+template <IndexForm Form>
 unsigned mediansOf(const Group& g, const MedianBonus& bonus, double* bins, int* medians) {
     switch (g.diameter) {
     case 3: return groupMedians<Form, 3>(g, bonus, bins, medians);
@@ -192,9 +192,9 @@ unsigned mediansOf(const Group& g, const MedianBonus& bonus, double* bins, int* 
 
 extern const ByteMedianKernels byteMedianKernels;
 const ByteMedianKernels byteMedianKernels = {{
-    &mediansOf<MedianIndexForm::Plain>,
-    &mediansOf<MedianIndexForm::Doubled>,
-    &mediansOf<MedianIndexForm::Mirrored>,
+    &mediansOf<IndexForm::Plain>,
+    &mediansOf<IndexForm::Doubled>,
+    &mediansOf<IndexForm::Mirrored>,
 }};
 
 }  // namespace lisselmark::LISSELMARK_LEVEL

@@ -42,7 +42,7 @@ template <class Vector>
 
 // The weights of kGroup outputs (one group, or at AVX-512 two groups side by
 // side): those of group h go to weights[h], laid out as for one group.
-template <class Sample, MedianIndexForm Form, int FixedD, int kGroup>
+template <class Sample, IndexForm Form, int FixedD, int kGroup>
 void groupWeights(const MedianWeightGroup<Sample, kGroup>& g, double* const* weights, double* sums, int* lowest,
                   int* highest) {
     constexpr int kVectors = kGroup / kLanes;  // per window position
@@ -69,14 +69,14 @@ void groupWeights(const MedianWeightGroup<Sample, kGroup>& g, double* const* wei
     // AVX-512): for two groups at once, and for one group where the index
     // is doubled or sums partners. Plain single groups read faster as words.
     constexpr bool kVectorIndex = sizeof(Sample) == 2 && kLanes >= kMedianGroup &&
-                                  (kGroup > kMedianGroup || Form != MedianIndexForm::Plain);
+                                  (kGroup > kMedianGroup || Form != IndexForm::Plain);
     Ints offset[kVectors];  // c, or 2c: the centre's part of the index
     if constexpr (kVectorIndex) {
         alignas(16) std::uint16_t centres[kGroup] = {};
         for (int l = 0; l < kGroup; ++l) centres[l] = static_cast<std::uint16_t>(g.centres[l]);
         for (int v = 0; v < kVectors; ++v) {
             offset[v] = loadSamples(centres + v * kLanes);
-            if constexpr (Form != MedianIndexForm::Plain) offset[v] = offset[v] + offset[v];
+            if constexpr (Form != IndexForm::Plain) offset[v] = offset[v] + offset[v];
         }
     }
 
@@ -87,7 +87,7 @@ void groupWeights(const MedianWeightGroup<Sample, kGroup>& g, double* const* wei
     for (int v = 0; v < kVectors; ++v)
         for (int l = 0; l < kLanes; ++l) {
             const int c = g.centres[(v * kLanes + l) % kGroup];
-            base[v][l] = g.diffCentre - (Form == MedianIndexForm::Plain ? c : c + c);
+            base[v][l] = g.diffCentre - (Form == IndexForm::Plain ? c : c + c);
         }
     Doubles sum[kVectors];
     for (int v = 0; v < kVectors; ++v) sum[v] = zeros();
@@ -104,9 +104,9 @@ void groupWeights(const MedianWeightGroup<Sample, kGroup>& g, double* const* wei
                 const Doubles s = splat(spatialRow[j]);
                 for (int v = 0; v < kVectors; ++v) {
                     Ints index = minUnsigned(loadSamples(row + j + v * kLanes), peakInts);
-                    if constexpr (Form == MedianIndexForm::Doubled)
+                    if constexpr (Form == IndexForm::Doubled)
                         index = index + index;
-                    else if constexpr (Form == MedianIndexForm::Mirrored)
+                    else if constexpr (Form == IndexForm::Mirrored)
                         index = index + minUnsigned(loadSamples(mirror - j + v * kLanes), peakInts);
                     const Doubles w = s * lookup(g.diffCentre, index - offset[v]);
                     storeWeights(out, v, w);
@@ -117,9 +117,9 @@ void groupWeights(const MedianWeightGroup<Sample, kGroup>& g, double* const* wei
             }
             unsigned samples[kGroup];
             readGroupSamples(row + j, peak, samples);
-            if constexpr (Form == MedianIndexForm::Doubled) {
+            if constexpr (Form == IndexForm::Doubled) {
                 for (int l = 0; l < kGroup; ++l) samples[l] += samples[l];
-            } else if constexpr (Form == MedianIndexForm::Mirrored) {
+            } else if constexpr (Form == IndexForm::Mirrored) {
                 unsigned partners[kGroup];
                 readGroupSamples(mirror - j, peak, partners);
                 for (int l = 0; l < kGroup; ++l) samples[l] += partners[l];
@@ -143,7 +143,7 @@ void groupWeights(const MedianWeightGroup<Sample, kGroup>& g, double* const* wei
         }
         row += g.stride;
         // Only the mirrored form has a partner row; moving a null pointer is undefined.
-        if constexpr (Form == MedianIndexForm::Mirrored) mirror -= g.stride;
+        if constexpr (Form == IndexForm::Mirrored) mirror -= g.stride;
         spatialRow += d;
     }
     for (int v = 0; v < kVectors; ++v)
@@ -162,7 +162,7 @@ void groupWeights(const MedianWeightGroup<Sample, kGroup>& g, double* const* wei
 }
 
 // The common diameters get a window whose size the compiler knows.
-template <class Sample, MedianIndexForm Form, int Group>
+template <class Sample, IndexForm Form, int Group>
 void weightsOf(const MedianWeightGroup<Sample, Group>& g, double* const* weights, double* sums, int* lowest,
                int* highest) {
     switch (g.diameter) {
@@ -175,14 +175,14 @@ void weightsOf(const MedianWeightGroup<Sample, Group>& g, double* const* weights
 }
 
 // Two neighbouring groups of deeper samples.
-template <MedianIndexForm Form>
+template <IndexForm Form>
 void pairWeightsOf(const MedianWeightGroup<std::uint16_t, 2 * kMedianGroup>& g, double* const* weights,
                    double* sums) {
     weightsOf<std::uint16_t, Form>(g, weights, sums, nullptr, nullptr);
 }
 
 // One group: its weights in one place.
-template <class Sample, MedianIndexForm Form>
+template <class Sample, IndexForm Form>
 void oneGroupWeights(const MedianWeightGroup<Sample>& g, double* weights, double* sums, int* lowest, int* highest) {
     double* const to[1] = {weights};
     weightsOf<Sample, Form>(g, to, sums, lowest, highest);
@@ -192,9 +192,9 @@ void oneGroupWeights(const MedianWeightGroup<Sample>& g, double* weights, double
 
 extern const MedianKernels::PairKernel medianPairWeights16[3];
 const MedianKernels::PairKernel medianPairWeights16[3] = {
-    &pairWeightsOf<MedianIndexForm::Plain>,
-    &pairWeightsOf<MedianIndexForm::Doubled>,
-    &pairWeightsOf<MedianIndexForm::Mirrored>,
+    &pairWeightsOf<IndexForm::Plain>,
+    &pairWeightsOf<IndexForm::Doubled>,
+    &pairWeightsOf<IndexForm::Mirrored>,
 };
 
 #if !LISSELMARK_LEVEL_AVX512
@@ -239,9 +239,9 @@ int searchGroup(const double* const* bins, const double* halves, const int* span
 
 template <class Sample>
 constexpr MedianKernels::Kernel<Sample> kFormKernels[3] = {
-    &oneGroupWeights<Sample, MedianIndexForm::Plain>,
-    &oneGroupWeights<Sample, MedianIndexForm::Doubled>,
-    &oneGroupWeights<Sample, MedianIndexForm::Mirrored>,
+    &oneGroupWeights<Sample, IndexForm::Plain>,
+    &oneGroupWeights<Sample, IndexForm::Doubled>,
+    &oneGroupWeights<Sample, IndexForm::Mirrored>,
 };
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include <type_traits>
 
 #include "platform/isa_level.h"
+#include "weights/index_form.h"
 
 namespace lisselmark {
 
@@ -14,14 +15,6 @@ inline constexpr int kMedianGroup = 4;
 
 template <class Key>
 struct OrderedKeys;
-
-// How the intensity index of a window sample is formed from the centre c,
-// the sample n and its mirrored partner m.
-enum class MedianIndexForm {
-    Plain,     // c - n
-    Doubled,   // 2 (c - n): d2 on a window that leaves the plane
-    Mirrored,  // 2c - n - m: d2 on a window inside the plane
-};
 
 // The windows of Group neighbouring outputs (x, y) to (x + Group - 1, y)
 // whose columns all lie inside the plane. Plain data only: the level
@@ -60,7 +53,7 @@ inline constexpr int kByteMedianGroup = 8;
 struct ByteMedianKernels {
     using Kernel = unsigned (*)(const MedianWeightGroup<std::uint8_t, kByteMedianGroup>& group,
                                 const MedianBonus& bonus, double* bins, int* medians);
-    Kernel medians[3] = {};  // [MedianIndexForm]
+    Kernel medians[3] = {};  // [IndexForm]
 };
 
 inline constexpr int kByteMedianBins = 256 * kByteMedianGroup;
@@ -77,8 +70,8 @@ struct MedianKernels {
     using Kernel = void (*)(const MedianWeightGroup<Sample>& group, double* weights, double* sums, int* lowest,
                             int* highest);
 
-    Kernel<std::uint8_t> weights8[3] = {};    // [MedianIndexForm]
-    Kernel<std::uint16_t> weights16[3] = {};  // [MedianIndexForm]
+    Kernel<std::uint8_t> weights8[3] = {};    // [IndexForm]
+    Kernel<std::uint16_t> weights16[3] = {};  // [IndexForm]
 
     // The whole medians of a group of 8-bit outputs.
     const ByteMedianKernels* bytes = nullptr;
@@ -132,7 +125,7 @@ struct MedianKernels {
     using FloatWeightKernel = void (*)(const MedianWeightGroup<float>& group, double* keyed, double* sums);
     // Those of [1] leave out the tests for samples that are not finite: for
     // planes that have none.
-    FloatWeightKernel weightsFloat[2][3] = {};  // [every sample finite][MedianIndexForm]
+    FloatWeightKernel weightsFloat[2][3] = {};  // [every sample finite][IndexForm]
     // searchInOrder on the float medians' keys, in the level's vectors.
     unsigned (*searchOrderedFloat)(const OrderedKeys<std::uint32_t>& keys, const double* halves, unsigned searching,
                                    std::uint32_t* results) = nullptr;
@@ -143,7 +136,7 @@ struct MedianKernels {
     // calls of weights16.
     using PairKernel = void (*)(const MedianWeightGroup<std::uint16_t, 2 * kMedianGroup>& groups,
                                 double* const* weights, double* sums);
-    PairKernel pairWeights16[3] = {};  // [MedianIndexForm]
+    PairKernel pairWeights16[3] = {};  // [IndexForm]
     // slideRanks and addCentreRanks on the float medians' keys.
     void (*slideKeyRanks)(const std::uint32_t* keys, int width, int rows, const std::uint32_t* dropped,
                           std::uint32_t* windowRanks) = nullptr;

@@ -41,8 +41,8 @@ public:
     MedianRows(const PlaneJob<Sample>& job, bool centreWeighted, const MedianKernels* kernels)
         : job_(job), d_(job.weights.diameter), r_(d_ / 2), centreWeighted_(centreWeighted),
           bonus_(centreWeighted ? centreBonus(job.weights) : 0.0),
-          interiorKernel_(kernelFor(kernels, D2 ? MedianIndexForm::Mirrored : MedianIndexForm::Plain)),
-          borderKernel_(kernelFor(kernels, D2 ? MedianIndexForm::Doubled : MedianIndexForm::Plain)),
+          interiorKernel_(kernelFor(kernels, D2 ? IndexForm::Mirrored : IndexForm::Plain)),
+          borderKernel_(kernelFor(kernels, D2 ? IndexForm::Doubled : IndexForm::Plain)),
           search_(kernels ? kernels->search : nullptr), rankValues_(kernels ? kernels->rankValues : nullptr),
           searchOrdered_(kernels ? kernels->searchOrdered : nullptr),
           searchPair_(kernels ? kernels->searchOrderedPair : nullptr),
@@ -51,11 +51,11 @@ public:
           zeroSlot_(d_ * d_ * kLanes + kMedianPadding), bonusSlot_(zeroSlot_ + 1),
           weights_(static_cast<std::size_t>(bonusSlot_) + 1, 0.0), bins_(kRanked ? 0 : 2 * kBins * kLanes, 0.0),
           keys_{KeyOrder(keyCapacity(), kKeyPadding), KeyOrder(keyCapacity(), kKeyPadding)},
-          interiorByteKernel_(byteKernelFor(kernels, D2 ? MedianIndexForm::Mirrored : MedianIndexForm::Plain)),
-          borderByteKernel_(byteKernelFor(kernels, D2 ? MedianIndexForm::Doubled : MedianIndexForm::Plain)),
+          interiorByteKernel_(byteKernelFor(kernels, D2 ? IndexForm::Mirrored : IndexForm::Plain)),
+          borderByteKernel_(byteKernelFor(kernels, D2 ? IndexForm::Doubled : IndexForm::Plain)),
           byteBonus_{centreWeighted, bonus_}, byteBins_(interiorByteKernel_ ? kByteMedianBins : 0, 0.0),
-          interiorPairKernel_(pairKernelFor(kernels, D2 ? MedianIndexForm::Mirrored : MedianIndexForm::Plain)),
-          borderPairKernel_(pairKernelFor(kernels, D2 ? MedianIndexForm::Doubled : MedianIndexForm::Plain)) {
+          interiorPairKernel_(pairKernelFor(kernels, D2 ? IndexForm::Mirrored : IndexForm::Plain)),
+          borderPairKernel_(pairKernelFor(kernels, D2 ? IndexForm::Doubled : IndexForm::Plain)) {
         weights_[static_cast<std::size_t>(bonusSlot_)] = bonus_;
         if (kRanked && searchPair_) {
             pairWeights_ = weights_;
@@ -188,17 +188,17 @@ private:
     
     static_assert(kLanes == kMedianGroup, "the kernels form the weights of one lane group");
 
-    static ByteKernel byteKernelFor(const MedianKernels* kernels, MedianIndexForm form) {
+    static ByteKernel byteKernelFor(const MedianKernels* kernels, IndexForm form) {
         if (kRanked || !kernels || !kernels->bytes) return nullptr;
         return kernels->bytes->medians[static_cast<int>(form)];
     }
 
-    static PairKernel pairKernelFor(const MedianKernels* kernels, MedianIndexForm form) {
+    static PairKernel pairKernelFor(const MedianKernels* kernels, IndexForm form) {
         if (!kRanked || !kernels) return nullptr;
         return kernels->pairWeights16[static_cast<int>(form)];
     }
 
-    static WeightKernel kernelFor(const MedianKernels* kernels, MedianIndexForm form) {
+    static WeightKernel kernelFor(const MedianKernels* kernels, IndexForm form) {
         if (!kernels) return nullptr;
         if constexpr (kRanked)
             return kernels->weights16[static_cast<int>(form)];

@@ -39,12 +39,12 @@ public:
                    const MedianKernels* median)
         : job_(job), estimator_(estimator), d_(job.weights.diameter), r_(d_ / 2),
           halfRange_(D2 ? 2 * job.peak : job.peak), sumLanes_(fit.sumLanes),
-          interiorKernel_(weightKernel(fit, median, D2 ? MedianIndexForm::Mirrored : MedianIndexForm::Plain)),
-          borderKernel_(weightKernel(fit, median, D2 ? MedianIndexForm::Doubled : MedianIndexForm::Plain)),
-          wideInteriorKernel_(fit.sumFloatLanesWide[static_cast<int>(D2 ? FloatDifferenceForm::Mirrored
-                                                                        : FloatDifferenceForm::Plain)]),
-          wideBorderKernel_(fit.sumFloatLanesWide[static_cast<int>(D2 ? FloatDifferenceForm::Doubled
-                                                                      : FloatDifferenceForm::Plain)]),
+          interiorKernel_(weightKernel(fit, median, D2 ? IndexForm::Mirrored : IndexForm::Plain)),
+          borderKernel_(weightKernel(fit, median, D2 ? IndexForm::Doubled : IndexForm::Plain)),
+          wideInteriorKernel_(fit.sumFloatLanesWide[static_cast<int>(D2 ? IndexForm::Mirrored
+                                                                        : IndexForm::Plain)]),
+          wideBorderKernel_(fit.sumFloatLanesWide[static_cast<int>(D2 ? IndexForm::Doubled
+                                                                      : IndexForm::Plain)]),
           weights_(kFloat ? 0 : static_cast<std::size_t>(d_) * d_ * kLanes + std::max(kMedianPadding, kSumPadding)),
           valueStride_(d_ + kLanes - 1),
           values_(kFloat ? 0 : static_cast<std::size_t>(valueStride_) * d_ + kSumPadding) {}
@@ -56,7 +56,7 @@ public:
             (void)median;
             return true;  // without lane kernels one output at a time
         } else {
-            return fit->sumLanes && median && weightKernel(*fit, median, MedianIndexForm::Plain);
+            return fit->sumLanes && median && weightKernel(*fit, median, IndexForm::Plain);
         }
     }
 
@@ -229,23 +229,14 @@ private:
         return nonFiniteRowsBefore_[span.firstY + span.rows] == nonFiniteRowsBefore_[span.firstY];
     }
 
-    static WeightKernel weightKernel(const FitKernels& fit, const MedianKernels* median, MedianIndexForm form) {
+    static WeightKernel weightKernel(const FitKernels& fit, const MedianKernels* median, IndexForm form) {
         if constexpr (kFloat) {
             (void)median;
-            return fit.sumFloatLanes[static_cast<int>(floatForm(form))];
+            return fit.sumFloatLanes[static_cast<int>(form)];
         } else if constexpr (std::is_same_v<Sample, std::uint8_t>) {
             return median ? median->weights8[static_cast<int>(form)] : nullptr;
         } else {
             return median ? median->weights16[static_cast<int>(form)] : nullptr;
-        }
-    }
-
-    static FloatDifferenceForm floatForm(MedianIndexForm form) {
-        switch (form) {
-        case MedianIndexForm::Mirrored: return FloatDifferenceForm::Mirrored;
-        case MedianIndexForm::Doubled: return FloatDifferenceForm::Doubled;
-        case MedianIndexForm::Plain:
-        default: return FloatDifferenceForm::Plain;
         }
     }
 

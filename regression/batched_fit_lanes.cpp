@@ -659,12 +659,12 @@ void sumNormalEquationLanes(const LaneSumGroup& group, NormalEquations* equation
 // kFloatSumGroupWide windows at AVX-512, of kSumGroup elsewhere; AVX-512
 // takes AVX2's for groups of kSumGroup.
 namespace lisselmark::LISSELMARK_LEVEL {
-template <int Group, FloatDifferenceForm Form>
+template <int Group, IndexForm Form>
 void sumFloatNormalEquationLanes(const FloatLaneSumGroup& group, NormalEquations* equations);
 }  // namespace lisselmark::LISSELMARK_LEVEL
 #if LISSELMARK_LEVEL_AVX512 && LISSELMARK_BUILT_AVX2
 namespace lisselmark::avx2 {
-template <int Group, FloatDifferenceForm Form>
+template <int Group, IndexForm Form>
 void sumFloatNormalEquationLanes(const FloatLaneSumGroup& group, NormalEquations* equations);
 }  // namespace lisselmark::avx2
 #endif
@@ -685,14 +685,14 @@ constexpr FitKernels fitKernelsWith(const FloatLaneSumKernel* narrow, const Floa
 }
 
 template <int Group>
-constexpr FloatLaneSumKernel kOwnFloatSums[3] = {&sumFloatNormalEquationLanes<Group, FloatDifferenceForm::Plain>,
-                                                 &sumFloatNormalEquationLanes<Group, FloatDifferenceForm::Doubled>,
-                                                 &sumFloatNormalEquationLanes<Group, FloatDifferenceForm::Mirrored>};
+constexpr FloatLaneSumKernel kOwnFloatSums[3] = {&sumFloatNormalEquationLanes<Group, IndexForm::Plain>,
+                                                 &sumFloatNormalEquationLanes<Group, IndexForm::Doubled>,
+                                                 &sumFloatNormalEquationLanes<Group, IndexForm::Mirrored>};
 #if LISSELMARK_LEVEL_AVX512 && LISSELMARK_BUILT_AVX2
 constexpr FloatLaneSumKernel kAvx2FloatSums[3] = {
-    &avx2::sumFloatNormalEquationLanes<kSumGroup, FloatDifferenceForm::Plain>,
-    &avx2::sumFloatNormalEquationLanes<kSumGroup, FloatDifferenceForm::Doubled>,
-    &avx2::sumFloatNormalEquationLanes<kSumGroup, FloatDifferenceForm::Mirrored>};
+    &avx2::sumFloatNormalEquationLanes<kSumGroup, IndexForm::Plain>,
+    &avx2::sumFloatNormalEquationLanes<kSumGroup, IndexForm::Doubled>,
+    &avx2::sumFloatNormalEquationLanes<kSumGroup, IndexForm::Mirrored>};
 #endif
 
 }  // namespace

@@ -5,6 +5,7 @@
 
 #include "platform/isa_level.h"
 #include "regression/batched_fit.h"
+#include "weights/index_form.h"
 
 namespace lisselmark {
 
@@ -26,14 +27,6 @@ struct LaneSumGroup {
     int valueStride = 0;
     int rows = 0;
     int columns = 0;
-};
-
-// How a float window sample n is compared with its window's centre c (m:
-// n's partner mirrored through the centre).
-enum class FloatDifferenceForm {
-    Plain,     // c - n
-    Doubled,   // 2 (c - n): d2 on a window that leaves the plane
-    Mirrored,  // (2c - n) - m: d2 on a window inside the plane
 };
 
 // How many neighbouring windows a wide float lane sum kernel sums at once.
@@ -79,7 +72,7 @@ struct FitKernels {
     // every sum, which leaves it as the walk's skipping it does. So
     // equations[l].a[0][0] is lane l's weight sum. Null where the level has
     // none.
-    FloatLaneSumKernel sumFloatLanes[3] = {};  // [FloatDifferenceForm]
+    FloatLaneSumKernel sumFloatLanes[3] = {};  // [IndexForm]
     // The same for kFloatSumGroupWide windows; null where the level has none.
     FloatLaneSumKernel sumFloatLanesWide[3] = {};
 };

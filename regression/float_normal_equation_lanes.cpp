@@ -33,11 +33,11 @@ namespace lisselmark::LISSELMARK_LEVEL {
 namespace {
 
 using float_lanes::finite;
-using float_lanes::tableDistance;
+using float_lanes::sampleWeight;
 
 // Without `CheckFinite` the caller knows that every sample the group reads
 // is finite.
-template <int Group, FloatDifferenceForm Form, int FixedD, bool CheckFinite>
+template <int Group, IndexForm Form, int FixedD, bool CheckFinite>
 void sumFloatGroup(const FloatLaneSumGroup& g, NormalEquations* equations) {
     constexpr int kVectors = kVectorsFor<Group>;
     static_assert(Group % kLanes == 0, "a group fills whole vectors, so sample loads stay inside its columns");
@@ -63,31 +63,15 @@ void sumFloatGroup(const FloatLaneSumGroup& g, NormalEquations* equations) {
             for (int v = 0; v < kVectors; ++v) {
                 const Doubles n = loadFloats(row + j + v * kLanes);
                 Mask usable = centreFinite[v];
-                Doubles delta;
-                if constexpr (Form == FloatDifferenceForm::Plain) {
-                    delta = c[v] - n;
-                } else if constexpr (Form == FloatDifferenceForm::Doubled) {
-                    const Doubles difference = c[v] - n;
-                    delta = difference + difference;  // exact, as 2.0 * difference
-                } else {
-                    const Doubles m = loadFloats(mirror - j + v * kLanes);
-                    if constexpr (CheckFinite) usable = both(usable, finite(m));
-                    delta = (twiceC[v] - n) - m;
-                }
-                if constexpr (CheckFinite) {
-                    usable = both(usable, finite(n));
-                    delta = select(usable, delta, zeros());
-                    const Doubles w =
-                        select(usable, spatial * lookup(g.diffCentre, tableDistance(delta, limit)), zeros());
-                    s[v].add(i, column, w, select(usable, n, zeros()));
-                } else {
-                    s[v].add(i, column, spatial * lookup(g.diffCentre, tableDistance(delta, limit)), n);
-                }
+                const Doubles w = sampleWeight<Form, CheckFinite>(c[v], twiceC[v], n, mirror, v * kLanes - j,
+                                                                  spatial, g.diffCentre, limit, usable);
+                // A left-out sample adds +0.0 to every sum, as if skipped.
+                s[v].add(i, column, w, CheckFinite ? select(usable, n, zeros()) : n);
             }
         }
         row += g.stride;
         // Only the mirrored form has a partner row; moving a null pointer is undefined.
-        if constexpr (Form == FloatDifferenceForm::Mirrored) mirror -= g.stride;
+        if constexpr (Form == IndexForm::Mirrored) mirror -= g.stride;
         spatialRow += d;
     }
     storeEquations<Group>(s, equations);
@@ -98,7 +82,7 @@ void sumFloatGroup(const FloatLaneSumGroup& g, NormalEquations* equations) {
 // Samples that are not finite need masks per sample, which most groups can
 // do without.
 // The common diameters get a window whose size the compiler knows.
-template <int Group, FloatDifferenceForm Form>
+template <int Group, IndexForm Form>
 void sumFloatNormalEquationLanes(const FloatLaneSumGroup& g, NormalEquations* equations) {
     withCommonDiameter(g.diameter, [&](auto fixed) {
         if (g.allFinite)
@@ -115,11 +99,11 @@ constexpr int kFloatGroup = kFloatSumGroupWide;
 #else
 constexpr int kFloatGroup = kSumGroup;
 #endif
-template void sumFloatNormalEquationLanes<kFloatGroup, FloatDifferenceForm::Plain>(const FloatLaneSumGroup&,
+template void sumFloatNormalEquationLanes<kFloatGroup, IndexForm::Plain>(const FloatLaneSumGroup&,
                                                                                    NormalEquations*);
-template void sumFloatNormalEquationLanes<kFloatGroup, FloatDifferenceForm::Doubled>(const FloatLaneSumGroup&,
+template void sumFloatNormalEquationLanes<kFloatGroup, IndexForm::Doubled>(const FloatLaneSumGroup&,
                                                                                      NormalEquations*);
-template void sumFloatNormalEquationLanes<kFloatGroup, FloatDifferenceForm::Mirrored>(const FloatLaneSumGroup&,
+template void sumFloatNormalEquationLanes<kFloatGroup, IndexForm::Mirrored>(const FloatLaneSumGroup&,
                                                                                       NormalEquations*);
 
 }  // namespace lisselmark::LISSELMARK_LEVEL

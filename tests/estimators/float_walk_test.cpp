@@ -330,9 +330,9 @@ TEST(FloatWalk, MedianWeightKernelsGiveTheRuleWeights) {
                     for (int y = 0; y < H; ++y) {
                         const RowSpan span = rowSpan(y, H, r);
                         const bool interior = y >= r && y <= H - r - 1;
-                        const MedianIndexForm form = !d2        ? MedianIndexForm::Plain
-                                                     : interior ? MedianIndexForm::Mirrored
-                                                                : MedianIndexForm::Doubled;
+                        const IndexForm form = !d2        ? IndexForm::Plain
+                                                     : interior ? IndexForm::Mirrored
+                                                                : IndexForm::Doubled;
                         // The kernels without tests for samples that are not
                         // finite, too, where the planes have none.
                         const bool finite = content != Content::Adversarial;
