@@ -18,8 +18,6 @@ namespace lisselmark::cli {
 
 namespace {
 
-constexpr std::size_t kChunkBytes = std::size_t{256} << 20;
-
 y4m::Reader openReader(std::istream& in, const std::string& label) {
     try {
         return y4m::Reader(in);
@@ -32,6 +30,10 @@ y4m::Reader openReader(std::istream& in, const std::string& label) {
 // given one more, so that reading the broken frame is what stops the run.
 long long countedLength(const y4m::Reader::FrameCount& count) { return count.wholeFrames + (count.cleanEnd ? 0 : 1); }
 
+// A stream whose length is not known in advance (a pipe) is filtered as a
+// clip of this many frames, and stops where it ends.
+constexpr long long kUncountedLength = std::numeric_limits<int>::max();
+
 class Run {
 public:
     Run(host::Core& core, const Options& options, const DenoiseStreams& streams, ProgressLine& progress)
@@ -43,24 +45,34 @@ public:
         }
     }
 
-    long long execute(int chunkFrames) {
-        const long long cap = options_.frames ? *options_.frames : std::numeric_limits<int>::max();
+    // Both streams are read once, in order, whether they can seek or not, and
+    // a frame is read only shortly before it is filtered. Where the input can
+    // seek it is counted first, so that the progress line knows the total and
+    // a whole ppclip of another length is refused before anything is written.
+    long long execute() {
+        const long long cap = options_.frames ? *options_.frames : kUncountedLength;
         const auto inCount = input_.countRemainingFrames();
-        std::optional<y4m::Reader::FrameCount> ppCount;
-        if (ppReader_) ppCount = ppReader_->countRemainingFrames();
-        if (inCount && (!ppReader_ || ppCount)) {
-            filterCounted(*inCount, ppCount, cap);
+        const long long length = inCount ? std::min(countedLength(*inCount), cap) : cap;
+        if (inCount) progress_.setTotal(length);
+        // The output's length is known only when the input is whole.
+        if (inCount && inCount->cleanEnd) outputLength_ = length;
+        const std::optional<long long> ppLength = wholePpclipLength(inCount, cap);
+
+        long long end = 0;
+        if (length == 0) {
+            checkArgumentsOnly(ppLength.value_or(0));
         } else {
-            filterInChunks(chunkFrames > 0 ? chunkFrames : defaultChunkFrames(input_.header().frameBytes(), threads()),
-                           cap);
+            end = filterUntilEnd(length, ppLength.value_or(length), inCount.has_value());
         }
+        // A cut takes no more of the ppclip than of the input.
+        if (!(options_.frames && end == *options_.frames)) checkPpclipEnds(end);
         if (background_) background_->finish();
         progress_.finish();
         return written_;
     }
 
 private:
-    // A feed serves while a chunk's frames are pulled, and stops before it
+    // A feed serves while the clip's frames are pulled, and stops before it
     // is read from again.
     class Serving {
     public:
@@ -75,60 +87,83 @@ private:
 
     int threads() const { return options_.threads > 0 ? options_.threads : core_.defaultThreads(); }
 
-    // Both streams can seek and were counted: one clip of the whole length,
-    // read as the filter asks for frames.
-    void filterCounted(const y4m::Reader::FrameCount& inCount, const std::optional<y4m::Reader::FrameCount>& ppCount,
-                       long long cap) {
-        long long length = countedLength(inCount);
-        long long ppLength = ppCount ? countedLength(*ppCount) : length;
-        if (!inCount.cleanEnd) length = std::max(length, ppLength);
-        if (ppCount && !ppCount->cleanEnd) ppLength = std::max(ppLength, length);
-        length = std::min(length, cap);
-        ppLength = std::min(ppLength, cap);
-        progress_.setTotal(length);
-        if (length == 0) {
-            checkArgumentsOnly(ppLength);
-        } else {
-            filterChunk(0, length, ppLength);
-        }
+    // The ppclip's length, up to the cut, when both streams are counted and
+    // whole: the filter then judges the lengths before any frame is made.
+    std::optional<long long> wholePpclipLength(const std::optional<y4m::Reader::FrameCount>& inCount,
+                                               long long cap) {
+        if (!ppReader_ || !inCount || !inCount->cleanEnd) return std::nullopt;
+        const auto ppCount = ppReader_->countRemainingFrames();
+        if (!ppCount || !ppCount->cleanEnd) return std::nullopt;
+        return std::min(ppCount->wholeFrames, cap);
     }
 
-    // A stream of unknown length: chunks of frames read ahead, each filtered
-    // as a clip of its own. A frame read beyond each chunk tells whether it is
-    // the last; the ppclip stream is read as far, and one frame further at the
-    // end, so that the filter sees a length mismatch.
-    void filterInChunks(long long chunk, long long cap) {
-        long long start = 0;
-        for (;;) {
-            const long long room = cap - start;
-            const long long want = std::min(chunk, room);
-            const long long probe = want < room ? want + 1 : want;
-            const long long have = inFeed_.readAhead(start + probe) - start;
-            const long long length = std::min(have, want);
-            const bool inputEnded = have < probe;
-            long long ppLength = length;
-            if (ppFeed_) {
-                const long long ppProbe = inputEnded && !inFeed_.streamError() ? length + 1 : length;
-                ppLength = ppFeed_->readAhead(start + ppProbe) - start;
-                // A broken ppclip stream must stop the run with its read error.
-                if (ppLength < length && ppFeed_->streamError()) ppLength = length;
-                // A clip has at least one frame; any other length shows the mismatch.
-                if (ppLength == 0) ppLength = length + 1;
+    // Filters frames from 0 until `length`, or until the input ends when that
+    // comes first; returns the frames filtered. A counted input holds all of
+    // them. The ppclip is declared `ppLength` frames.
+    long long filterUntilEnd(long long length, long long ppLength, bool counted) {
+        if (ppLength == 0) throw noPpclipFrames();
+        const host::Clip clip = sourceClip(inFeed_, length);
+        const host::Clip ppclip = ppFeed_ ? sourceClip(*ppFeed_, ppLength) : host::Clip();
+        const host::Clip filtered = createFilter(clip, ppclip);
+        writer();
+        std::optional<host::FrameError> stop;
+        {
+            // Frames are read and made ahead of the workers: one for each and
+            // one more beyond the frame being written (the feed goes further
+            // when a worker asks). More only held memory: every frame made
+            // ahead is a frame buffer in use.
+            const long long ahead = static_cast<long long>(threads()) + 1;
+            const Serving input(inFeed_, length, ahead);
+            std::optional<Serving> pre;
+            if (ppFeed_) pre.emplace(*ppFeed_, length, ahead);
+            try {
+                core_.forEachFrame(
+                    filtered, 0, static_cast<int>(length),
+                    [&](int n, const host::Frame& frame) { writeFrame(n, frame); }, options_.threads);
+            } catch (const host::FrameError& e) {
+                stop = e;
             }
-            if (length > 0) {
-                filterChunk(start, length, ppLength);
-            } else if (start == 0) {
-                checkArgumentsOnly(ppLength);
-            }
-            start += length;
-            if (const auto error = inFeed_.streamError()) throw y4m::Y4mError(*error);
-            if (inputEnded || want == room || length == 0) return;
         }
+        if (!stop) return length;
+        const long long failed = stop->frame();
+        // The first frame that failed: a stream broken at or before it is the
+        // cause; then a stream that ended there.
+        rethrowStreamError(inFeed_, failed);
+        if (inFeed_.cleanEnd() == failed) {
+            if (counted) throw y4m::Y4mError(stop->what());  // the file changed since it was counted
+            return failed;
+        }
+        if (ppFeed_) {
+            rethrowStreamError(*ppFeed_, failed);
+            if (ppFeed_->cleanEnd() == failed) refuseOtherLength(failed);
+        }
+        throw FilterError(stop->what());
     }
 
-    host::Clip sourceClip(FrameFeed& feed, long long start, long long length) {
+    // The input ended after `end` frames: so must the ppclip, with every
+    // frame it holds whole. It is read to its end to tell.
+    void checkPpclipEnds(long long end) {
+        if (!ppFeed_) return;
+        const std::optional<long long> ppEnd = ppFeed_->readToEnd();
+        rethrowStreamError(*ppFeed_, std::numeric_limits<long long>::max());
+        if (ppEnd != end) refuseOtherLength(*ppEnd);
+    }
+
+    // The ppclip ended cleanly after `ppFrames` frames, where the input's
+    // length differs: the filter's refusal of clips of other lengths.
+    [[noreturn]] void refuseOtherLength(long long ppFrames) {
+        if (ppFrames == 0) throw noPpclipFrames();
+        checkArgumentsOnly(1);
+        throw std::logic_error("the filter accepted a ppclip of another length");
+    }
+
+    y4m::Y4mError noPpclipFrames() const {
+        return y4m::Y4mError(streams_.ppclipLabel + ": the ppclip stream has no frames");
+    }
+
+    host::Clip sourceClip(FrameFeed& feed, long long length) {
         return core_.clipFromSource(clipInfo(core_, feed.header(), static_cast<int>(length)),
-                                    [&feed, start](int n) { return feed.frame(start + n); });
+                                    [&feed](int n) { return feed.frame(n); });
     }
 
     host::Clip createFilter(const host::Clip& clip, const host::Clip& ppclip) {
@@ -138,38 +173,15 @@ private:
         return result.getClip("clip");
     }
 
-    void filterChunk(long long start, long long length, long long ppLength) {
-        const host::Clip clip = sourceClip(inFeed_, start, length);
-        const host::Clip ppclip = ppFeed_ ? sourceClip(*ppFeed_, start, ppLength) : host::Clip();
-        const host::Clip filtered = createFilter(clip, ppclip);
-        writer();
-        // Frames are read and made ahead of the workers: one for each and one
-        // more beyond the frame being written (the feed goes further when a
-        // worker asks). More only held memory: every frame made ahead is a
-        // frame buffer in use.
-        const long long ahead = static_cast<long long>(threads()) + 1;
-        const Serving input(inFeed_, start + length, ahead);
-        std::optional<Serving> pre;
-        if (ppFeed_) pre.emplace(*ppFeed_, start + ppLength, ahead);
-        try {
-            core_.forEachFrame(
-                filtered, 0, static_cast<int>(length),
-                [&](int n, const host::Frame& frame) { writeFrame(start + n, frame); }, options_.threads);
-        } catch (const host::FrameError& e) {
-            rethrowStreamError(start + e.frame());
-            throw FilterError(e.what());
-        }
-    }
-
     // No frame to filter: the filter still judges its arguments, on clips
     // whose frames are never asked for. A ppclip with frames is given a
     // different length, as it has one.
-    void checkArgumentsOnly(long long ppLength) {
+    void checkArgumentsOnly(long long ppFrames) {
         const auto none = [](int) -> host::Frame { throw y4m::Y4mError("no frame to read"); };
         const host::Clip clip = core_.clipFromSource(clipInfo(core_, input_.header(), 1), none);
         host::Clip ppclip;
         if (ppFeed_) {
-            ppclip = core_.clipFromSource(clipInfo(core_, ppFeed_->header(), ppLength > 0 ? 2 : 1), none);
+            ppclip = core_.clipFromSource(clipInfo(core_, ppFeed_->header(), ppFrames > 0 ? 2 : 1), none);
         }
         createFilter(clip, ppclip);
         writer();
@@ -188,13 +200,10 @@ private:
         progress_.update(written_);
     }
 
-    // A frame failed: when a stream broke at or before it, that is the cause.
-    void rethrowStreamError(long long failedFrame) {
-        for (const FrameFeed* feed : {&inFeed_, ppFeed_ ? &*ppFeed_ : nullptr}) {
-            if (!feed) continue;
-            const auto frame = feed->streamErrorFrame();
-            if (frame && *frame <= failedFrame) throw y4m::Y4mError(*feed->streamError());
-        }
+    // When the stream broke at or before `frame`, that is the cause.
+    static void rethrowStreamError(const FrameFeed& feed, long long frame) {
+        const auto broken = feed.streamErrorFrame();
+        if (broken && *broken <= frame) throw y4m::Y4mError(*feed.streamError());
     }
 
     // Opens the output and writes the header, once.
@@ -202,7 +211,7 @@ private:
         if (writer_) return;
         std::ostream& out = streams_.openOutput();
         try {
-            writer_.emplace(out, input_.header());
+            writer_.emplace(out, y4m::withLength(input_.header(), outputLength_));
         } catch (const y4m::Y4mError& e) {
             throw OutputError(e.what());
         }
@@ -221,20 +230,14 @@ private:
     // Frames go out on a thread of their own while the next ones are filtered.
     std::optional<BackgroundWriter> background_;
     long long written_ = 0;
+    std::optional<long long> outputLength_;  // the frames the output will hold, when known
 };
 
 }  // namespace
 
-int defaultChunkFrames(std::size_t frameBytes, int threads) {
-    const std::size_t byMemory = kChunkBytes / std::max<std::size_t>(frameBytes, 1);
-    const std::size_t byThreads = 2 * static_cast<std::size_t>(std::max(threads, 1));
-    return static_cast<int>(std::min<std::size_t>(std::max(byMemory, byThreads), 512));
-}
-
-long long denoise(host::Core& core, const Options& options, const DenoiseStreams& streams, ProgressLine& progress,
-                  int chunkFrames) {
+long long denoise(host::Core& core, const Options& options, const DenoiseStreams& streams, ProgressLine& progress) {
     Run run(core, options, streams, progress);
-    return run.execute(chunkFrames);
+    return run.execute();
 }
 
 }  // namespace lisselmark::cli

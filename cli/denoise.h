@@ -22,20 +22,15 @@ struct DenoiseStreams {
     std::function<std::ostream&()> openOutput;
 };
 
-// Frames held ahead of the filter when the stream's length cannot be known
-// in advance (a pipe): about 256 MiB, but enough to keep every thread busy
-// (two frames each), and at most 512.
-int defaultChunkFrames(std::size_t frameBytes, int threads);
-
 // Filters the input through lisselmark.Lisselmark on `core` (which has the
-// plugin loaded) and writes every frame in order. When the input or the
-// --ppclip stream cannot seek, the clip is filtered in chunks of
-// `chunkFrames` frames (0: defaultChunkFrames). Returns the frames written.
+// plugin loaded) and writes every frame in order, reading both streams as
+// the frames are filtered, whether they can seek or not. Returns the frames
+// written.
 //
-// Throws y4m::Y4mError for a broken or unsupported stream (after writing the
-// frames before it), FilterError with the filter's message, OutputError, and
-// host::HostError.
-long long denoise(host::Core& core, const Options& options, const DenoiseStreams& streams, ProgressLine& progress,
-                  int chunkFrames = 0);
+// Throws y4m::Y4mError for a broken or unsupported stream, input or ppclip
+// (after writing the frames before it), FilterError with the filter's
+// message (a ppclip of another length among them), OutputError,
+// std::bad_alloc, and host::HostError.
+long long denoise(host::Core& core, const Options& options, const DenoiseStreams& streams, ProgressLine& progress);
 
 }  // namespace lisselmark::cli

@@ -85,12 +85,8 @@ FrameFeed::Held& FrameFeed::made(long long n, std::unique_lock<std::mutex>& lock
     }
     if (n < madeEnd_) return held_[static_cast<std::size_t>(n - firstHeld_)];
     if (makeFailure_) std::rethrow_exception(makeFailure_);
-    if (!error_) {
-        // The stream held fewer frames than it was counted to have.
-        error_ = label_ + ": frame " + std::to_string(n) + ": the stream ends before this frame";
-        errorFrame_ = n;
-    }
-    throw y4m::Y4mError(*error_);
+    if (error_) throw y4m::Y4mError(*error_);
+    throw y4m::Y4mError(label_ + ": frame " + std::to_string(n) + ": the stream ends before this frame");
 }
 
 bool FrameFeed::canServeMore() const {
@@ -149,8 +145,7 @@ std::string FrameFeed::params(long long n) {
     return made(n, lock).picture.params;
 }
 
-void FrameFeed::dropBefore(long long n) {
-    std::lock_guard<std::mutex> lock(mutex_);
+void FrameFeed::dropHeldBefore(long long n) {
     // Every buffer is kept: no more are ever held than the most frames held
     // at once, and freeing them would leave the heap to grow with the clip.
     while (firstHeld_ < n && !held_.empty()) {
@@ -160,7 +155,22 @@ void FrameFeed::dropBefore(long long n) {
         ++firstHeld_;
     }
     madeEnd_ = std::max(madeEnd_, firstHeld_);
+}
+
+void FrameFeed::dropBefore(long long n) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    dropHeldBefore(n);
     wantMore_.notify_one();
+}
+
+std::optional<long long> FrameFeed::readToEnd() {
+    std::unique_lock<std::mutex> lock(mutex_);
+    // Frames are not served again: each goes once it is counted.
+    do {
+        dropHeldBefore(heldEnd());
+    } while (readOne(lock, false));
+    if (error_) return std::nullopt;
+    return heldEnd();
 }
 
 std::optional<std::string> FrameFeed::streamError() const {
@@ -172,6 +182,12 @@ std::optional<long long> FrameFeed::streamErrorFrame() const {
     std::lock_guard<std::mutex> lock(mutex_);
     if (!error_) return std::nullopt;
     return errorFrame_;
+}
+
+std::optional<long long> FrameFeed::cleanEnd() const {
+    std::lock_guard<std::mutex> lock(mutex_);
+    if (!ended_ || error_) return std::nullopt;
+    return heldEnd();
 }
 
 }  // namespace lisselmark::cli

@@ -41,7 +41,8 @@ public:
     void stopServing();
 
     // Frame n as a host frame; reads on as far as needed. Throws Y4mError when
-    // the stream is broken before it, or ends, and for frames already dropped.
+    // the stream is broken before it, or ends, and for frames already dropped;
+    // an end is not a stream error (cleanEnd() tells where it came).
     host::Frame frame(long long n);
     // The text after "FRAME" on frame n's line; same rules as frame().
     std::string params(long long n);
@@ -49,10 +50,17 @@ public:
     // Drops the frames before n: they are not asked for again.
     void dropBefore(long long n);
 
+    // Reads the rest of the stream, one frame at a time, keeping none of it;
+    // returns the frames the stream holds when it ends cleanly, or nothing
+    // when it is broken (streamError() then tells why). Not while serving.
+    std::optional<long long> readToEnd();
+
     // The first stream error met, if any, with the stream's label, and the
     // number of the frame it concerns.
     std::optional<std::string> streamError() const;
     std::optional<long long> streamErrorFrame() const;
+    // The frames the stream held, once it has ended cleanly.
+    std::optional<long long> cleanEnd() const;
 
 private:
     // Pictures are held as read and made host frames only once the filter
@@ -72,6 +80,8 @@ private:
     void make(long long n, std::unique_lock<std::mutex>& lock, bool unlocked);
     // Frame n once it is made; throws when it cannot be. With the lock taken.
     Held& made(long long n, std::unique_lock<std::mutex>& lock);
+    // Drops the held frames before n. With the lock taken.
+    void dropHeldBefore(long long n);
     bool canServeMore() const;
     void serve();
 

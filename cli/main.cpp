@@ -9,6 +9,7 @@
 #include "lisselmark/host/host.h"
 #include "platform/command_line.h"
 #include "platform/executable_path.h"
+#include "platform/file_identity.h"
 #include "platform/standard_input.h"
 #include "platform/standard_streams.h"
 
@@ -77,8 +78,14 @@ private:
 };
 
 host::Core loadedCore(int threads) {
-    const std::string plugin = findPlugin(pluginCandidates(executablePath()));
-    if (plugin.empty()) throw host::HostError("cannot find the filter library " + pluginFileName());
+    const std::vector<std::string> candidates = pluginCandidates(executablePath());
+    const std::string plugin = findPlugin(candidates);
+    if (plugin.empty()) {
+        std::string looked;
+        for (const std::string& candidate : candidates) looked += (looked.empty() ? "" : ", ") + candidate;
+        throw host::HostError("cannot find the filter library " + pluginFileName() + " (looked for " +
+                              (looked.empty() ? std::string("it beside the program") : looked) + ")");
+    }
     host::CoreOptions coreOptions;
     coreOptions.threads = threads;
     host::Core core(coreOptions);
@@ -86,13 +93,28 @@ host::Core loadedCore(int threads) {
     return core;
 }
 
-// Writing over a stream while reading it would destroy it.
+// The regular file a source or the output is: standard input or output for "-".
+std::optional<FileIdentity> sourceFile(const std::string& path) {
+    return path == "-" ? standardInputFileIdentity() : regularFileIdentity(path);
+}
+
+// Writing over a file while reading it would destroy it, however the two
+// were named: by the same path, through links, or by redirecting standard
+// input or output. Checked before the output is created or truncated.
 void checkNotOverwritten(const std::string& output, const std::optional<std::string>& source, const char* what) {
-    if (!source || output == "-" || *source == "-") return;
-    std::error_code error;
-    namespace fs = std::filesystem;
-    if (fs::equivalent(fs::u8path(output), fs::u8path(*source), error)) {
-        throw UsageError("the output '" + output + "' is the " + what + " file");
+    if (!source) return;
+    const std::optional<FileIdentity> written =
+        output == "-" ? standardOutputFileIdentity() : regularFileIdentity(output);
+    if (written && written == sourceFile(*source)) {
+        const std::string named = output == "-" ? "the output (standard output)" : "the output '" + output + "'";
+        throw UsageError(named + " is the " + what + " file");
+    }
+}
+
+// Binary video on a terminal garbles it and tells the user nothing.
+void checkNotTerminal(const std::string& output) {
+    if (output == "-" && standardOutputIsTerminal()) {
+        throw UsageError("refusing to write video to a terminal; redirect the output or name a file");
     }
 }
 
@@ -119,6 +141,7 @@ void checkNotOnePipe(const std::string& input, const std::optional<std::string>&
 }
 
 int run(const Options& options) {
+    checkNotTerminal(options.output);
     checkNotOverwritten(options.output, options.input, "input");
     checkNotOverwritten(options.output, options.ppclip, "ppclip");
     checkNotOnePipe(options.input, options.ppclip);

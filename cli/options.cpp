@@ -205,8 +205,15 @@ std::string helpText(int cores) {
            "Options take their value as '--name VALUE' or '--name=VALUE'; '--' ends them.\n"
            "Frames are numbered from 0 in messages.\n"
            "\n"
-           "Exit status: 0 done; 1 the filter refused its arguments or failed;\n"
-           "2 bad usage, or an input that is not a supported, whole .y4m stream.\n";
+           "Exit status:\n"
+           "  0  done\n"
+           "  1  the filter refused its arguments (a --ppclip clip of another length\n"
+           "     among them) or failed a frame; out of memory; the output cannot be\n"
+           "     created or written; the filter library cannot be found or loaded\n"
+           "  2  bad usage: an unknown option or bad value, a missing or unreadable\n"
+           "     input, an output that is one of the inputs, video to a terminal;\n"
+           "     or an input or --ppclip stream that is not a supported, whole .y4m\n"
+           "     stream (malformed, truncated, or a --ppclip without frames)\n";
 }
 
 }  // namespace lisselmark::cli

@@ -25,7 +25,7 @@ std::string clockText(double seconds) {
 std::string progressText(long long done, std::optional<long long> total, double seconds) {
     std::string text = std::to_string(done);
     if (total) text += "/" + std::to_string(*total);
-    text += " frames";
+    text += (total ? *total : done) == 1 ? " frame" : " frames";
     if (seconds > 0 && done > 0) {
         const double fps = static_cast<double>(done) / seconds;
         char rate[32];
@@ -50,7 +50,8 @@ void ProgressLine::update(long long done) {
 
 void ProgressLine::finish() {
     if (!enabled_ || !drawn_) return;
-    draw(done_);
+    // Redrawn, the same line would show twice where standard error is kept.
+    if (drawnDone_ != done_) draw(done_);
     out_ << '\n' << std::flush;
     drawn_ = false;
 }
@@ -62,6 +63,7 @@ void ProgressLine::draw(long long done) {
     if (length < lastLength_) text.append(lastLength_ - length, ' ');
     lastLength_ = length;
     out_ << '\r' << text << std::flush;
+    drawnDone_ = done;
     drawn_ = true;
 }
 

@@ -8,7 +8,8 @@
 
 namespace lisselmark::cli {
 
-// "12/300 frames, 24.5 fps, 0:11 left"; without a total, "12 frames, 24.5 fps".
+// "12/300 frames, 24.5 fps, 0:11 left"; without a total, "12 frames, 24.5 fps";
+// "1 frame" and "1/1 frame".
 std::string progressText(long long done, std::optional<long long> total, double seconds);
 
 class ProgressLine {
@@ -21,7 +22,8 @@ public:
     void setTotal(std::optional<long long> total) { total_ = total; }
     // Redraws at most a few times a second.
     void update(long long done);
-    // Draws the last count given and ends the line, if anything was drawn.
+    // Ends the line, if anything was drawn, after drawing the last count
+    // given unless the line already shows it.
     void finish();
 
 private:
@@ -34,6 +36,7 @@ private:
     Clock::time_point lastDraw_;
     std::size_t lastLength_ = 0;
     long long done_ = 0;
+    long long drawnDone_ = -1;  // the count the line shows
     bool drawn_ = false;
 };
 

@@ -20,6 +20,7 @@ void setBinaryStandardStreams() {
 }
 
 bool standardErrorIsTerminal() { return _isatty(_fileno(stderr)) != 0; }
+bool standardOutputIsTerminal() { return _isatty(_fileno(stdout)) != 0; }
 
 Utf8ConsoleOutput::Utf8ConsoleOutput() {
     const UINT current = GetConsoleOutputCP();  // 0 without a console
@@ -35,6 +36,7 @@ Utf8ConsoleOutput::~Utf8ConsoleOutput() {
 void setBinaryStandardStreams() {}
 
 bool standardErrorIsTerminal() { return isatty(STDERR_FILENO) != 0; }
+bool standardOutputIsTerminal() { return isatty(STDOUT_FILENO) != 0; }
 
 Utf8ConsoleOutput::Utf8ConsoleOutput() = default;
 Utf8ConsoleOutput::~Utf8ConsoleOutput() = default;

@@ -10,6 +10,8 @@ void setBinaryStandardStreams();
 
 // Whether standard error is a terminal (for drawing a progress line).
 bool standardErrorIsTerminal();
+// Whether standard output is a terminal (which binary video would garble).
+bool standardOutputIsTerminal();
 
 // While it lives, the console (where there is one) shows the program's UTF-8
 // messages as text: a Windows console would read them in its own code page,

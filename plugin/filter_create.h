@@ -163,20 +163,23 @@ const typename Face::Frame* produceFrame(int n, const FilterInstance<Face>* inst
     const int planes[3] = {0, 1, 2};
     Frame* dst = vsapi->newVideoFrame2(Face::format(*instance->vi), instance->vi->width, instance->vi->height, planeSrc,
                                        planes, src, core);
-    try {
-        instance->processFrame(src, pp, dst, instance, vsapi);
-    } catch (...) {
-        // Only scratch allocation can fail here: report it rather than
-        // return a half-filtered frame.
-        vsapi->freeFrame(src);
-        vsapi->freeFrame(pp);
-        vsapi->freeFrame(dst);
-        vsapi->setFilterError(messages::kFrameOutOfMemory, frameCtx);
-        return nullptr;
+    // A host may give no frame when its memory runs out, and only scratch
+    // allocation can fail inside the routine: either is reported rather than
+    // a half-filtered frame returned.
+    bool filtered = false;
+    if (dst) {
+        try {
+            instance->processFrame(src, pp, dst, instance, vsapi);
+            filtered = true;
+        } catch (...) {
+        }
     }
     vsapi->freeFrame(src);
     vsapi->freeFrame(pp);
-    return dst;
+    if (filtered) return dst;
+    if (dst) vsapi->freeFrame(dst);
+    vsapi->setFilterError(messages::kFrameOutOfMemory, frameCtx);
+    return nullptr;
 }
 
 // The frame callback's work: the first call for frame n asks for frame n of

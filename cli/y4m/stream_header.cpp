@@ -136,6 +136,17 @@ StreamHeader parseStreamHeader(const std::string& line) {
     return header;
 }
 
+StreamHeader withLength(StreamHeader header, std::optional<long long> frames) {
+    static const std::string kLengthField = "XLENGTH=";
+    std::vector<std::string>& fields = header.fields;
+    const auto isLength = [](const std::string& field) { return field.compare(0, kLengthField.size(), kLengthField) == 0; };
+    const auto first = std::find_if(fields.begin(), fields.end(), isLength);
+    if (first == fields.end()) return header;
+    if (frames) *first = kLengthField + std::to_string(*frames);
+    fields.erase(std::remove_if(frames ? first + 1 : first, fields.end(), isLength), fields.end());
+    return header;
+}
+
 std::string formatStreamHeader(const StreamHeader& header) {
     std::string line = kMagic;
     for (const std::string& field : header.fields) {

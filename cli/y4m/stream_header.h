@@ -4,6 +4,7 @@
 #include "y4m/colour_space.h"
 
 #include <cstddef>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -41,6 +42,11 @@ void checkMagic(const std::string& start);
 
 // Parses a header line without its '\n'. Throws Y4mError naming the field.
 StreamHeader parseStreamHeader(const std::string& line);
+
+// The header with its length field (XLENGTH=N, as some writers add) saying
+// `frames`, or without one when that is not known. A header without the
+// field stays without it.
+StreamHeader withLength(StreamHeader header, std::optional<long long> frames);
 
 // The header line for `header`, '\n' included.
 std::string formatStreamHeader(const StreamHeader& header);

@@ -30,7 +30,9 @@ inline Stream parse(const std::string& bytes) {
 // The filter run directly through the built-in host on the same pictures.
 class DirectFilter {
 public:
-    DirectFilter() { core_.loadPlugin(LISSELMARK_PLUGIN_PATH); }
+    explicit DirectFilter(host::CoreOptions options = {}) : core_(std::move(options)) {
+        core_.loadPlugin(LISSELMARK_PLUGIN_PATH);
+    }
 
     host::Core& core() { return core_; }
 

@@ -152,6 +152,9 @@ TEST_F(ToolTest, FilterErrorsAreTheFiltersOwnWithStatusOne) {
     struct Case {
         std::vector<std::string> args;
         std::string message;
+        // With the input piped, a ppclip of another length shows only where
+        // the shorter stream ends: the frames both hold are written.
+        int framesWrittenPiped = -1;  // -1: no output
     };
     const Case cases[] = {
         {{"--diameter", "4"}, "Lisselmark: diameter must be an odd number greater than 1."},
@@ -165,8 +168,8 @@ TEST_F(ToolTest, FilterErrorsAreTheFiltersOwnWithStatusOne) {
         {{"--planes", "3"}, "Lisselmark: plane index out of range"},
         {{"--ppclip", dir.file("pre10.y4m")}, "Lisselmark: clip and ppclip must have the same format."},
         {{"--ppclip", dir.file("pre-small.y4m")}, "Lisselmark: clip and ppclip must have the same dimensions."},
-        {{"--ppclip", dir.file("pre-short.y4m")}, "Lisselmark: clip and ppclip must have the same number of frames."},
-        {{"--ppclip", dir.file("pre-long.y4m")}, "Lisselmark: clip and ppclip must have the same number of frames."},
+        {{"--ppclip", dir.file("pre-short.y4m")}, "Lisselmark: clip and ppclip must have the same number of frames.", 2},
+        {{"--ppclip", dir.file("pre-long.y4m")}, "Lisselmark: clip and ppclip must have the same number of frames.", 3},
     };
     for (const Case& c : cases) {
         for (const bool piped : {false, true}) {
@@ -182,7 +185,12 @@ TEST_F(ToolTest, FilterErrorsAreTheFiltersOwnWithStatusOne) {
             }
             EXPECT_EQ(result.status, 1);
             EXPECT_EQ(result.err, c.message + "\n");
-            EXPECT_FALSE(outputExists()) << "a refused run leaves no output";
+            if (piped && c.framesWrittenPiped >= 0) {
+                EXPECT_EQ(parse(readFile(dir.file("out.y4m"))).frames.size(),
+                          static_cast<std::size_t>(c.framesWrittenPiped));
+            } else {
+                EXPECT_FALSE(outputExists()) << "a refused run leaves no output";
+            }
         }
     }
 

@@ -1,6 +1,7 @@
 // Handles and plane memory are reused, so that a long run holds no more
 // memory than a short one, while freed handles are still caught for a while.
 #include <cstdint>
+#include <new>
 
 #include "host_test_support.h"
 #include "internal/handles.h"
@@ -56,6 +57,21 @@ TEST(PlaneBuffers, ServeTheNewestOfASizeAndKeepWithinTheirBudget) {
     // One larger than the whole budget is never kept.
     buffers.give(buffers.take(4 * 4096), 4 * 4096);
     EXPECT_EQ(buffers.keptBytes(), 0u);
+}
+
+TEST(PlaneBuffers, RefuseWhatWouldPassTheirLimitAfterFreeingWhatTheyKeep) {
+    PlaneBuffers buffers(8 * 4096, 3 * 4096);
+    auto a = buffers.take(4096);
+    auto b = buffers.take(4096);
+    EXPECT_THROW(buffers.take(2 * 4096), std::bad_alloc);
+    buffers.give(std::move(a), 4096);
+    EXPECT_EQ(buffers.keptBytes(), 4096u);
+    // Taken and kept bytes count: the kept buffer goes to make room.
+    auto c = buffers.take(2 * 4096);
+    EXPECT_EQ(buffers.keptBytes(), 0u);
+    EXPECT_THROW(buffers.take(64), std::bad_alloc);
+    buffers.give(std::move(b), 4096);
+    EXPECT_NE(buffers.take(4096), nullptr);  // the buffer of b again, within the limit
 }
 
 TEST_F(HostTest, AFreedFramesPlanesServeTheNextFrameOfItsSize) {

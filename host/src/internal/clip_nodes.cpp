@@ -1,6 +1,7 @@
 #include "internal/clip_nodes.h"
 
 #include <exception>
+#include <new>
 
 #include "internal/frame_data.h"
 
@@ -23,6 +24,8 @@ FrameResult SourceClipNode::produce(int n) {
     try {
         std::lock_guard<std::mutex> lock(mutex_);
         frame = producer_(n);
+    } catch (const std::bad_alloc &) {
+        return outOfMemory();
     } catch (const std::exception &e) {
         return {nullptr, e.what()};
     }

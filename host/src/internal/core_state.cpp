@@ -5,7 +5,8 @@
 namespace lisselmark::host::detail {
 
 CoreState::CoreState(CoreOptions options)
-    : reporter_(std::make_shared<ViolationReporter>(std::move(options.onViolation))), handles_(*this) {
+    : reporter_(std::make_shared<ViolationReporter>(std::move(options.onViolation))), handles_(*this),
+      planeBuffers_(PlaneBuffers::kDefaultKeptBytes, options.frameMemoryLimit) {
     int threads = options.threads;
     if (threads <= 0) threads = static_cast<int>(std::thread::hardware_concurrency());
     defaultThreads_ = threads > 0 ? threads : 1;

@@ -42,6 +42,12 @@ public:
     FaceSlots &faces() { return faces_; }
     int defaultThreads() const { return defaultThreads_; }
 
+    // A plugin's call that ran out of memory returns null (there is no
+    // exception across the interface); the frame it was making then fails
+    // as out of memory. The count tells whether one did while it was made.
+    void noteAllocationFailure() noexcept { allocationFailures_.fetch_add(1, std::memory_order_relaxed); }
+    uint64_t allocationFailures() const noexcept { return allocationFailures_.load(std::memory_order_relaxed); }
+
     Counters counters() const;
 
 private:
@@ -55,6 +61,7 @@ private:
     LiveCounts counts_;
     FaceSlots faces_;
     int defaultThreads_;
+    std::atomic<uint64_t> allocationFailures_{0};
 };
 
 }  // namespace lisselmark::host::detail

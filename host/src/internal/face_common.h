@@ -6,6 +6,7 @@
 #define LISSELMARK_HOST_INTERNAL_FACE_COMMON_H
 
 #include <exception>
+#include <new>
 #include <string>
 #include <utility>
 #include <vector>
@@ -30,6 +31,19 @@ auto guarded(const char *op, F &&f) noexcept -> decltype(f()) {
         internalFailure(op, e.what());
     } catch (...) {
         internalFailure(op, "unknown exception");
+    }
+}
+
+// For a call that makes a frame: memory running out is no failure of the
+// host but the filter's to handle, so the call gives null, and the frame
+// being made fails as out of memory.
+template <class F>
+auto nullWhenOutOfMemory(CoreState &core, F &&make) -> decltype(make()) {
+    try {
+        return make();
+    } catch (const std::bad_alloc &) {
+        core.noteAllocationFailure();
+        return nullptr;
     }
 }
 

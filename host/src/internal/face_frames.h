@@ -28,7 +28,7 @@ struct FrameOps {
             CoreState *c = coreOf(core, op);
             const Format *f = c ? Face::hostFormat(*c, format, op) : nullptr;
             if (!f || !checkFrameSize(*c, *f, width, height, op)) return nullptr;
-            return toFace(makeFrame(*c, *f, width, height, propSrc, op));
+            return toFace(nullWhenOutOfMemory(*c, [&] { return makeFrame(*c, *f, width, height, propSrc, op); }));
         });
     }
 
@@ -44,7 +44,8 @@ struct FrameOps {
             }
             const void *sources[3] = {nullptr, nullptr, nullptr};
             for (int p = 0; p < f->numPlanes; ++p) sources[p] = planeSrc[p];
-            return toFace(makeFrameFromPlanes(*c, *f, width, height, sources, planes, propSrc, op));
+            return toFace(nullWhenOutOfMemory(
+                *c, [&] { return makeFrameFromPlanes(*c, *f, width, height, sources, planes, propSrc, op); }));
         });
     }
 

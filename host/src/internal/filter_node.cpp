@@ -86,6 +86,13 @@ FrameResult FilterNode::accept(FrameRefHandle *handle, int n) {
 }
 
 FrameResult FilterNode::produce(int n) {
+    const uint64_t failuresBefore = core().allocationFailures();
+    FrameResult r = produceThroughFilter(n);
+    if (!r.frame && core().allocationFailures() != failuresBefore) r.outOfMemory = true;
+    return r;
+}
+
+FrameResult FilterNode::produceThroughFilter(int n) {
     FrameContext ctx(*this, n);
     FrameRefHandle *out = activate(n, Activation::Initial, ctx);
     if (ctx.error_) {

@@ -81,9 +81,12 @@ public:
     void attach(std::unique_ptr<FilterBody> body);
 
 protected:
+    // Fails as out of memory when a call of the filter's ran out meanwhile.
     FrameResult produce(int n) override;
 
 private:
+    // The activations of the filter for frame n and the frames it asks for.
+    FrameResult produceThroughFilter(int n);
     FrameRefHandle *activate(int n, Activation reason, FrameContext &ctx);
     // Takes over a frame handed back by the filter and checks it.
     FrameResult accept(FrameRefHandle *handle, int n);

@@ -15,7 +15,13 @@ FrameData::FrameData(std::shared_ptr<CoreState> core, const Format &format, int 
         plane.width = p == 0 ? width : width >> format.subSamplingW;
         plane.height = p == 0 ? height : height >> format.subSamplingH;
         plane.stride = paddedStride(plane.width * format.bytesPerSample);
-        plane.data = core_->planeBuffers().take(plane.bytes());
+        try {
+            plane.data = core_->planeBuffers().take(plane.bytes());
+        } catch (...) {
+            // The planes taken go back: no destructor runs for a frame not made.
+            for (int q = 0; q < p; ++q) core_->planeBuffers().give(std::move(planes_[q].data), planes_[q].bytes());
+            throw;
+        }
     }
     props.reporter = core_->reporter();
     props.owner = this;

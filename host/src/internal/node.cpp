@@ -1,6 +1,7 @@
 #include "internal/node.h"
 
 #include <exception>
+#include <new>
 
 #include "internal/core_state.h"
 #include "internal/frame_data.h"
@@ -16,12 +17,16 @@ Node::~Node() { core_->counts().nodes.fetch_sub(1, std::memory_order_relaxed); }
 FrameResult Node::getFrame(int n) noexcept {
     try {
         return produce(n);
+    } catch (const std::bad_alloc &) {
+        return outOfMemory();
     } catch (const std::exception &e) {
         return {nullptr, name_ + ": " + e.what()};
     } catch (...) {
         return {nullptr, name_ + ": unknown failure"};
     }
 }
+
+FrameResult outOfMemory() { return {nullptr, "out of memory", true}; }
 
 std::string frameMismatch(const VideoInfo &vi, const FrameData &frame) {
     if (vi.format && vi.format != &frame.format())

@@ -15,6 +15,7 @@ namespace lisselmark::host::detail {
 struct FrameResult {
     FramePtr frame;
     std::string error;
+    bool outOfMemory = false;  // the frame failed because memory ran out
 };
 
 class Node : public std::enable_shared_from_this<Node> {
@@ -44,6 +45,9 @@ private:
     VideoInfo vi_;
     mutable FaceSlots faceSlots_;
 };
+
+// A frame that failed because memory ran out.
+FrameResult outOfMemory();
 
 // Checks a frame against the clip's declared format and size. Returns an
 // empty string when it fits, else what differs.

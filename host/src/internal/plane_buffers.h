@@ -30,22 +30,30 @@ public:
     // sees every plane freed and catches reads of it after.
     static const size_t kDefaultKeptBytes;
 
-    explicit PlaneBuffers(size_t maxKeptBytes = kDefaultKeptBytes) : maxKeptBytes_(maxKeptBytes) {}
+    // `limitBytes` bounds the bytes taken and not given back (0: no bound).
+    explicit PlaneBuffers(size_t maxKeptBytes = kDefaultKeptBytes, size_t limitBytes = 0)
+        : maxKeptBytes_(maxKeptBytes), limitBytes_(limitBytes) {}
 
     // `bytes` (a multiple of kPlaneAlignment) of uninitialised memory so
-    // aligned: a kept
-    // buffer of that size if there is one. Throws std::bad_alloc.
+    // aligned: a kept buffer of that size if there is one. Throws
+    // std::bad_alloc, also when the bytes would pass the limit.
     AlignedBuffer take(size_t bytes);
-    // Keeps a buffer of `bytes` for reuse, or frees it.
+    // Takes back a buffer of `bytes` from take(), to keep for reuse or free.
     void give(AlignedBuffer buffer, size_t bytes) noexcept;
 
     size_t keptBytes();
 
 private:
+    // Frees kept buffers, the oldest first, until `bytes` more fit beside
+    // them under the limit. With the lock taken.
+    void dropKeptFor(size_t bytes);
+
     const size_t maxKeptBytes_;
+    const size_t limitBytes_;
     std::mutex mutex_;
     std::vector<std::pair<size_t, AlignedBuffer>> kept_;  // the most recently given last
     size_t keptBytes_ = 0;
+    size_t takenBytes_ = 0;  // taken and not given back
 };
 
 }  // namespace lisselmark::host::detail

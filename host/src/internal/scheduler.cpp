@@ -4,6 +4,7 @@
 #include <condition_variable>
 #include <map>
 #include <mutex>
+#include <new>
 #include <thread>
 #include <vector>
 
@@ -78,6 +79,7 @@ private:
 };
 
 void deliverOrThrow(int n, FrameResult &r, const std::function<void(int, const FramePtr &)> &deliver) {
+    if (r.outOfMemory) throw std::bad_alloc();
     if (!r.frame) throw FrameError(n, r.error);
     deliver(n, r.frame);
     r.frame.reset();

@@ -25,6 +25,9 @@ class CoreState;
 struct CoreOptions {
     int threads = 0;               // default for forEachFrame; 0 = all cores
     ViolationHandler onViolation;  // empty = print and abort
+    // Bytes of frame planes alive at once; 0 = no limit. Beyond it making a
+    // frame fails as when memory runs out.
+    size_t frameMemoryLimit = 0;
 };
 
 // The host interface a plugin is loaded through. Auto takes the newest entry
@@ -115,7 +118,8 @@ public:
     // Produces frames first .. first + count - 1 on `threads` workers (0 = the
     // core's default) and hands them to sink in order. At most a bounded
     // window of frames is in flight. The first failed frame ends the run with
-    // FrameError after the frames before it were delivered; an exception from
+    // FrameError after the frames before it were delivered, or with
+    // std::bad_alloc when it failed because memory ran out; an exception from
     // sink ends it too and is rethrown.
     void forEachFrame(const Clip &clip, int first, int count, const FrameSink &sink, int threads = 0);
 

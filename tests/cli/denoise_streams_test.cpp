@@ -1,4 +1,4 @@
-// The tool's run on streams that cannot seek, filtered in small chunks.
+// The tool's run on streams that cannot seek, which it reads as it filters.
 #include "denoise.h"
 #include "tool_errors.h"
 #include "direct_filter.h"
@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <new>
 #include <sstream>
 
 namespace lisselmark::cli::test {
@@ -14,7 +15,6 @@ namespace {
 
 using y4m::test::patternStream;
 
-constexpr int kChunk = 3;
 const std::string kHeader = "YUV4MPEG2 W16 H12 F25:1 C420p12";
 
 // Stream bytes that can be read but not sought, as from a pipe.
@@ -28,7 +28,7 @@ private:
     std::string bytes_;
 };
 
-class ChunkedRun : public ::testing::Test {
+class StreamRun : public ::testing::Test {
 protected:
     // Runs the tool's loop; `written` gets the output, also when it throws.
     void run(const std::string& input, const std::string* ppclip, Options options = {}) {
@@ -44,7 +44,7 @@ protected:
         ProgressLine progress(out, false, std::nullopt);
         const DenoiseStreams streams{in, "input", pp ? &*pp : nullptr, "ppclip",
                                      [this]() -> std::ostream& { return out; }};
-        denoise(direct.core(), options, streams, progress, kChunk);
+        denoise(direct.core(), options, streams, progress);
     }
 
     std::vector<y4m::Frame> expected(const std::string& input, const std::string* ppclip = nullptr) {
@@ -63,7 +63,7 @@ protected:
     std::ostringstream out;
 };
 
-TEST_F(ChunkedRun, GivesTheFramesOfOneClipAtEveryChunkBoundary) {
+TEST_F(StreamRun, GivesTheFramesOfOneClipAtEveryLength) {
     for (int frames : {1, 2, 3, 4, 6, 7}) {
         SCOPED_TRACE(frames);
         const std::string input = patternStream(kHeader, frames);
@@ -76,7 +76,7 @@ TEST_F(ChunkedRun, GivesTheFramesOfOneClipAtEveryChunkBoundary) {
     }
 }
 
-TEST_F(ChunkedRun, FramesOptionCutsBothStreams) {
+TEST_F(StreamRun, FramesOptionCutsBothStreams) {
     const std::string input = patternStream(kHeader, 7);
     const std::string pre = patternStream(kHeader, 9);
     Options options;
@@ -88,8 +88,9 @@ TEST_F(ChunkedRun, FramesOptionCutsBothStreams) {
     expectFrames(direct.run(parse(input), host::Map(), &cutPre), 5);
 }
 
-TEST_F(ChunkedRun, PpclipOfAnotherLengthIsRefusedAtTheChunkThatShowsIt) {
+TEST_F(StreamRun, PpclipOfAnotherLengthIsRefusedWhereTheShorterEnds) {
     const std::string input = patternStream(kHeader, 7);
+    const std::vector<y4m::Frame> reference = expected(input, &input);
     for (int ppFrames : {6, 8, 2}) {
         SCOPED_TRACE(ppFrames);
         const std::string pre = patternStream(kHeader, ppFrames);
@@ -99,17 +100,19 @@ TEST_F(ChunkedRun, PpclipOfAnotherLengthIsRefusedAtTheChunkThatShowsIt) {
         } catch (const FilterError& e) {
             EXPECT_STREQ(e.what(), "Lisselmark: clip and ppclip must have the same number of frames.");
         }
-        // The chunks before the one that shows it were written; when that is
-        // the first, nothing was.
-        if (ppFrames == 2) {
-            EXPECT_EQ(out.str(), "");
-        } else {
-            EXPECT_EQ(parse(out.str()).frames.size(), 6u);
-        }
+        // Neither stream can be counted: the frames both have are written.
+        expectFrames(reference, static_cast<std::size_t>(std::min(ppFrames, 7)));
+    }
+    const std::string none = patternStream(kHeader, 0);
+    try {
+        run(input, &none);
+        ADD_FAILURE() << "accepted";
+    } catch (const y4m::Y4mError& e) {
+        EXPECT_STREQ(e.what(), "ppclip: the ppclip stream has no frames");
     }
 }
 
-TEST_F(ChunkedRun, BrokenStreamStopsAfterItsWholeFrames) {
+TEST_F(StreamRun, BrokenStreamStopsAfterItsWholeFrames) {
     const std::string input = patternStream(kHeader, 7);
     const std::size_t frameLength = (input.size() - kHeader.size() - 1) / 7;
     const std::string cut = input.substr(0, input.size() - 3 * frameLength + 5);  // inside frame 4's header
@@ -130,6 +133,43 @@ TEST_F(ChunkedRun, BrokenStreamStopsAfterItsWholeFrames) {
     }
     const Stream written = parse(out.str());
     EXPECT_EQ(written.frames.size(), 4u);
+}
+
+TEST(OutOfMemory, EndsTheRunWithTheFramesBeforeItWhole) {
+    // Frames of the host's own memory are capped below what one run needs,
+    // at every thread count: the host's frames, the tool's and the filter's
+    // all come from there.
+    const std::string header = "YUV4MPEG2 W64 H48 C444";
+    const std::string input = patternStream(header, 12);
+    DirectFilter unlimited;
+    const std::vector<y4m::Frame> reference = unlimited.run(parse(input), host::Map());
+    // One thread needs room for three frames (input, ppclip's read ahead,
+    // output), more threads more.
+    const std::pair<int, std::size_t> runs[] = {{1, 1}, {1, 2}, {8, 1}, {8, 3}, {8, 6}};
+    for (const auto& [threads, frames] : runs) {
+        {
+            SCOPED_TRACE(std::to_string(threads) + " threads, room for " + std::to_string(frames) + " frames");
+            host::CoreOptions options;
+            options.frameMemoryLimit = frames * 3 * 128 * 48;  // planes of 64 samples are 128 bytes apart
+            DirectFilter limited(options);
+            PipeBuffer inBuffer(input);
+            std::istream in(&inBuffer);
+            std::ostringstream out;
+            ProgressLine progress(out, false, std::nullopt);
+            const DenoiseStreams streams{in, "input", nullptr, "", [&out]() -> std::ostream& { return out; }};
+            Options runOptions;
+            runOptions.threads = threads;
+            EXPECT_THROW(denoise(limited.core(), runOptions, streams, progress), std::bad_alloc);
+            const Stream written = parse(out.str());
+            ASSERT_LT(written.frames.size(), reference.size());
+            for (std::size_t n = 0; n < written.frames.size(); ++n) {
+                EXPECT_EQ(written.frames[n].data, reference[n].data) << "frame " << n;
+            }
+            const std::size_t frameBytes = (input.size() - header.size() - 1) / 12;
+            EXPECT_EQ(out.str().size(), header.size() + 1 + frameBytes * written.frames.size())
+                << "a frame written in part";
+        }
+    }
 }
 
 }  // namespace
