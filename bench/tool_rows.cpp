@@ -2,12 +2,17 @@
 // - its peak resident memory on 100 and 2000 frames of 320x240 at every
 //   thread count the machine has, which is flat when nothing grows with the
 //   length of the clip;
+// - its peak resident memory at 1080p and 2160p with the input from a file
+//   and from a pipe, which should be about the same: the tool reads a pipe
+//   as it filters, as it reads a file;
 // - its wall time on 60 frames of 1080p with the default mean at 1 to all
 //   threads: the scaling of the whole pipeline (reading, filtering, writing).
 #include <benchmark/benchmark.h>
 
+#include <fcntl.h>
 #include <spawn.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
@@ -15,9 +20,11 @@
 #include <cstdlib>
 #include <cstdio>
 #include <fstream>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <thread>
+#include <tuple>
 #include <vector>
 
 #include "bench_rows.h"
@@ -71,7 +78,37 @@ long peakResidentKiB(pid_t pid) {
     return 0;
 }
 
-ToolRun runTool(const std::string& tool, const std::vector<std::string>& args) {
+// Writes the file into the pipe from a thread of its own, then closes it.
+class PipeFeeder {
+public:
+    PipeFeeder(const std::string& path, int writeEnd)
+        : thread_([path, writeEnd] {
+              std::ifstream in(path, std::ios::binary);
+              std::vector<char> buffer(1 << 20);
+              while (in.read(buffer.data(), static_cast<std::streamsize>(buffer.size())) || in.gcount() > 0) {
+                  const char* at = buffer.data();
+                  std::size_t left = static_cast<std::size_t>(in.gcount());
+                  while (left > 0) {
+                      const ssize_t written = write(writeEnd, at, left);
+                      if (written <= 0) break;
+                      at += written;
+                      left -= static_cast<std::size_t>(written);
+                  }
+                  if (left > 0) break;
+              }
+              close(writeEnd);
+          }) {}
+    ~PipeFeeder() { thread_.join(); }
+    PipeFeeder(const PipeFeeder&) = delete;
+    PipeFeeder& operator=(const PipeFeeder&) = delete;
+
+private:
+    std::thread thread_;
+};
+
+// Runs the tool; with `pipedInput` that file reaches its standard input
+// through a pipe.
+ToolRun runTool(const std::string& tool, const std::vector<std::string>& args, const std::string& pipedInput = {}) {
     std::vector<char*> argv;
     std::string program = tool;
     argv.push_back(program.data());
@@ -79,7 +116,22 @@ ToolRun runTool(const std::string& tool, const std::vector<std::string>& args) {
     for (std::string& arg : owned) argv.push_back(arg.data());
     argv.push_back(nullptr);
     pid_t pid = 0;
-    if (posix_spawn(&pid, tool.c_str(), nullptr, nullptr, argv.data(), environ) != 0) return {};
+    int pipeEnds[2] = {-1, -1};
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    if (!pipedInput.empty()) {
+        if (pipe2(pipeEnds, O_CLOEXEC) != 0) return {};
+        posix_spawn_file_actions_adddup2(&actions, pipeEnds[0], 0);
+    }
+    const int spawned = posix_spawn(&pid, tool.c_str(), &actions, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    if (!pipedInput.empty()) close(pipeEnds[0]);
+    if (spawned != 0) {
+        if (!pipedInput.empty()) close(pipeEnds[1]);
+        return {};
+    }
+    std::optional<PipeFeeder> feeder;
+    if (!pipedInput.empty()) feeder.emplace(pipedInput, pipeEnds[1]);
     // The peak only grows; it is read until the tool ends (every few
     // milliseconds, which costs it nothing that shows).
     long peakKiB = 0;
@@ -95,17 +147,19 @@ ToolRun runTool(const std::string& tool, const std::vector<std::string>& args) {
 }
 
 // Runs the tool on a clip once per iteration and reports its peak memory.
-void registerToolRow(const std::string& name, const std::string& tool, int width, int height, int frames, int threads) {
+void registerToolRow(const std::string& name, const std::string& tool, int width, int height, int frames, int threads,
+                     bool pipedInput = false) {
     withExtremes(benchmark::RegisterBenchmark(
                      name.c_str(),
                      [=](benchmark::State& state) {
                          const ScratchFolder folder;
                          writeClip(folder.file("in.y4m"), width, height, frames);
                          const std::vector<std::string> args = {"--quiet", "--threads", std::to_string(threads),
-                                                                folder.file("in.y4m"), folder.file("out.y4m")};
+                                                                pipedInput ? "-" : folder.file("in.y4m"),
+                                                                folder.file("out.y4m")};
                          double peak = 0.0;
                          for (auto _ : state) {
-                             const ToolRun run = runTool(tool, args);
+                             const ToolRun run = runTool(tool, args, pipedInput ? folder.file("in.y4m") : "");
                              if (!run.ok) {
                                  state.SkipWithError("the tool failed");
                                  return;
@@ -130,6 +184,14 @@ void registerToolRows(const std::string& toolPath) {
         registerToolRow("tool/memory/8bit/320x240/" + std::string(isaLevelName(filterLevel())) +
                             "/frames=" + std::to_string(frames) + "/threads=" + std::to_string(cores),
                         toolPath, 320, 240, frames, cores);
+    }
+    for (const auto& [size, width, height] :
+         {std::tuple<const char*, int, int>{"1080p", 1920, 1080}, {"2160p", 3840, 2160}}) {
+        for (const bool piped : {false, true}) {
+            registerToolRow("tool/memory/8bit/" + std::string(size) + "/" + isaLevelName(filterLevel()) +
+                                (piped ? "/pipe" : "/file") + "/frames=40/threads=" + std::to_string(cores),
+                            toolPath, width, height, 40, cores, piped);
+        }
     }
     std::vector<int> threadCounts = {1, 2, 4, 8};
     if (cores > 8) threadCounts.push_back(cores);

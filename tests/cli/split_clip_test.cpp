@@ -58,5 +58,42 @@ TEST(SplitClip, PiecesFilteredApartJoinIntoOneRun) {
     }
 }
 
+TEST(SplitClip, TheJoinRecipeGivesOneRunsBytesFromPiecesWithLengths) {
+#ifdef _WIN32
+    GTEST_SKIP() << "the system has no POSIX shell";
+#else
+    // Pieces as vspipe writes them, each header with its own XLENGTH; the
+    // README's join: the first header with the whole length, then every
+    // piece's frames.
+    const y4m::StreamHeader header = y4m::parseStreamHeader(kHeaderLine);
+    TempDir dir;
+    const auto withLength = [](const std::string& stream, int frames) {
+        return stream.substr(0, stream.find('\n')) + " XLENGTH=" + std::to_string(frames) +
+               stream.substr(stream.find('\n'));
+    };
+    const auto tool = [&](const std::string& input, const std::string& output) {
+        writeFile(dir.file("in.y4m"), input);
+        const ToolResult result = runTool(dir, {"--quiet", dir.file("in.y4m"), output});
+        ASSERT_EQ(result.status, 0) << result.err;
+    };
+    tool(withLength(piece(header, 0, kFrames), kFrames), dir.file("whole.y4m"));
+    const int bounds[] = {0, 2, 3, kFrames};
+    for (int k = 0; k < 3; ++k) {
+        tool(withLength(piece(header, bounds[k], bounds[k + 1]), bounds[k + 1] - bounds[k]),
+             dir.file("piece-" + std::to_string(k) + ".y4m"));
+    }
+    const std::string recipe =
+        "cd '" + dir.file("") + "' && { head -n 1 piece-0.y4m | sed 's/ XLENGTH=[0-9]*/ XLENGTH=" +
+        std::to_string(kFrames) +
+        "/'; for k in 0 1 2; do tail -n +2 piece-$k.y4m; done; } > denoised.y4m";
+    ChildStreams streams;
+    streams.output = dir.file("stdout");
+    streams.error = dir.file("stderr");
+    ASSERT_EQ(runChildProcess({"sh", "-c", recipe}, streams), 0) << readFile(dir.file("stderr"));
+    EXPECT_TRUE(readFile(dir.file("denoised.y4m")) == readFile(dir.file("whole.y4m")))
+        << "the joined pieces differ from one run";
+#endif
+}
+
 }  // namespace
 }  // namespace lisselmark::cli::test

@@ -295,5 +295,59 @@ TEST_F(ToolFaults, VideoToATerminalIsRefused) {
               "Try 'lisselmark --help' for the options.\n");
 }
 
+// Each cause of a failure that --help lists, with the status it gives. Out
+// of memory and a refused terminal have tests of their own.
+TEST_F(ToolFaults, EveryExitStatusListedComesFromItsCause) {
+    const std::string in = dir.file("in.y4m");
+    const std::string out = dir.file("out.y4m");
+    writeFile(in, clip(0));
+    writeFile(dir.file("short.y4m"), clip(0, 2));
+    writeFile(dir.file("empty-pp.y4m"), clip(0, 0));
+    writeFile(dir.file("broken.y4m"), clip(0) + "xyz");
+    struct Case {
+        const char* cause;
+        std::vector<std::string> args;
+        int status;
+    };
+    const Case cases[] = {
+        {"done", {in, out}, 0},
+        {"the filter refused its arguments", {"--diameter", "4", in, out}, 1},
+        {"a --ppclip clip of another length", {"--ppclip", dir.file("short.y4m"), in, out}, 1},
+        {"the output cannot be created", {in, dir.file("no-such-folder/out.y4m")}, 1},
+        {"an unknown option", {"--radius", "3", in, out}, 2},
+        {"a bad value", {"--threads", "0", in, out}, 2},
+        {"a missing input", {dir.file("missing.y4m"), out}, 2},
+        {"an output that is one of the inputs", {in, in}, 2},
+        {"an input that is not a whole stream", {dir.file("broken.y4m"), out}, 2},
+        {"a --ppclip without frames", {"--ppclip", dir.file("empty-pp.y4m"), in, out}, 2},
+    };
+    const std::string help = runTool(dir, {"--help"}).out;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.cause);
+        EXPECT_EQ(runTool(dir, c.args).status, c.status);
+    }
+    for (const char* listed : {"  0  done", "  1  the filter refused its arguments (a --ppclip clip of another length",
+                               "out of memory", "the output cannot be", "the filter library cannot be found",
+                               "  2  bad usage: an unknown option or bad value, a missing or unreadable",
+                               "an output that is one of the inputs, video to a terminal",
+                               "stream (malformed, truncated, or a --ppclip without frames)"}) {
+        EXPECT_NE(help.find(listed), std::string::npos) << listed;
+    }
+
+    // A tool copied away from its library says where it looked.
+    const std::string alone = dir.file(fs::u8path(LISSELMARK_TOOL_PATH).filename().u8string());
+    fs::copy_file(fs::u8path(LISSELMARK_TOOL_PATH), fs::u8path(alone));
+    std::vector<std::string> command = toolCommand();
+    command.back() = alone;
+    command.insert(command.end(), {in, out});
+    ChildStreams streams;
+    streams.output = dir.file("stdout");
+    streams.error = dir.file("stderr");
+    EXPECT_EQ(runChildProcess(command, streams), 1);
+    const std::string message = readFile(dir.file("stderr"), std::ios::in);
+    EXPECT_EQ(message.rfind("lisselmark: cannot find the filter library ", 0), 0u) << message;
+    EXPECT_NE(message.find(dir.file("")), std::string::npos) << "the places looked at are not named: " << message;
+}
+
 }  // namespace
 }  // namespace lisselmark::cli::test
