@@ -17,17 +17,11 @@
 namespace lisselmark::cli::test {
 namespace {
 
-using y4m::test::makeStream;
-using y4m::test::patternPicture;
-
 constexpr const char kHeaderLine[] = "YUV4MPEG2 W16 H12 F25:1 C420p10";
 constexpr int kFrames = 5;
 
 std::string clip(int firstSeed, int frames = kFrames, const std::string& headerLine = kHeaderLine) {
-    const y4m::StreamHeader header = y4m::parseStreamHeader(headerLine);
-    std::vector<std::string> pictures;
-    for (int n = 0; n < frames; ++n) pictures.push_back(patternPicture(header, firstSeed + n));
-    return makeStream(headerLine, pictures);
+    return y4m::test::patternStream(headerLine, frames, firstSeed);
 }
 
 std::size_t frameStart(const std::string& stream, int frame) {

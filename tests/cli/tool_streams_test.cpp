@@ -17,17 +17,11 @@ namespace lisselmark::cli::test {
 namespace {
 
 using y4m::test::makeStream;
-using y4m::test::patternPicture;
 
 constexpr const char kHeaderLine[] = "YUV4MPEG2 W320 H240 F25:1 Ip A1:1 C420jpeg";
 constexpr int kFrames = 36;
 
-std::string clip(int firstSeed) {
-    const y4m::StreamHeader header = y4m::parseStreamHeader(kHeaderLine);
-    std::vector<std::string> pictures;
-    for (int n = 0; n < kFrames; ++n) pictures.push_back(patternPicture(header, firstSeed + n));
-    return makeStream(kHeaderLine, pictures);
-}
+std::string clip(int firstSeed) { return y4m::test::patternStream(kHeaderLine, kFrames, firstSeed); }
 
 std::string streamBytes(const std::vector<y4m::Frame>& frames) {
     std::vector<std::string> pictures;

@@ -39,10 +39,11 @@ inline std::string makeStream(const std::string& headerLine, const std::vector<s
     return stream;
 }
 
-inline std::string patternStream(const std::string& headerLine, int frames) {
+// Frames of the pictures of seeds firstSeed, firstSeed + 1, ...
+inline std::string patternStream(const std::string& headerLine, int frames, int firstSeed = 0) {
     const StreamHeader header = parseStreamHeader(headerLine);
     std::vector<std::string> pictures;
-    for (int i = 0; i < frames; ++i) pictures.push_back(patternPicture(header, i));
+    for (int i = 0; i < frames; ++i) pictures.push_back(patternPicture(header, firstSeed + i));
     return makeStream(headerLine, pictures);
 }
 
