@@ -172,6 +172,10 @@ int runAndReport(const std::vector<std::string>& args) {
             std::cout << helpText(cores());
             return 0;
         }
+        if (options.version) {
+            std::cout << versionText();
+            return 0;
+        }
         return run(options);
     } catch (const UsageError& e) {
         std::cerr << "lisselmark: " << e.what() << "\nTry 'lisselmark --help' for the options.\n";

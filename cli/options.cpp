@@ -8,6 +8,8 @@
 #include <map>
 #include <set>
 
+#include "plugin/identity.h"
+
 namespace lisselmark::cli {
 
 namespace {
@@ -99,6 +101,7 @@ const std::map<std::string, FlagSetter>& flagOptions() {
         {"progress", [](Options& o) { o.progress = true; }},
         {"quiet", [](Options& o) { o.quiet = true; }},
         {"help", [](Options& o) { o.help = true; }},
+        {"version", [](Options& o) { o.version = true; }},
     };
     return options;
 }
@@ -148,7 +151,7 @@ Options parseOptions(const std::vector<std::string>& args) {
         setter->second(options, name, value);
     }
 
-    if (options.help) return options;
+    if (options.help || options.version) return options;
     if (positional.size() < 2)
         fail(positional.empty() ? "missing the input and output files" : "missing the output file");
     if (positional.size() > 2) fail("unexpected argument '" + positional[2] + "'");
@@ -201,6 +204,7 @@ std::string helpText(int cores) {
            "                      not a terminal (default: only on a terminal)\n"
            "  --quiet             never show the progress line\n"
            "  --help, -h          show this text\n"
+           "  --version           show the tool's version\n"
            "\n"
            "Options take their value as '--name VALUE' or '--name=VALUE'; '--' ends them.\n"
            "Frames are numbered from 0 in messages.\n"
@@ -215,5 +219,7 @@ std::string helpText(int cores) {
            "     or an input or --ppclip stream that is not a supported, whole .y4m\n"
            "     stream (malformed, truncated, or a --ppclip without frames)\n";
 }
+
+std::string versionText() { return std::string("lisselmark ") + identity::kVersion + "\n"; }
 
 }  // namespace lisselmark::cli

@@ -31,6 +31,7 @@ struct Options {
     bool progress = false;              // show progress even when stderr is no terminal
     bool quiet = false;                 // never show progress
     bool help = false;
+    bool version = false;
     std::string input;   // "-" for standard input
     std::string output;  // "-" for standard output
 };
@@ -48,5 +49,8 @@ Options parseOptions(const std::vector<std::string>& args);
 
 // The --help text; `cores` is what "all cores" means on this machine.
 std::string helpText(int cores);
+
+// The --version text: "lisselmark <version>" and a newline.
+std::string versionText();
 
 }  // namespace lisselmark::cli

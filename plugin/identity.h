@@ -5,8 +5,8 @@
 #include <cstddef>
 
 // The project's version, from the build (the version in CMakeLists.txt).
-#if !defined(LISSELMARK_VERSION_MAJOR) || !defined(LISSELMARK_VERSION_MINOR)
-#error "LISSELMARK_VERSION_MAJOR and LISSELMARK_VERSION_MINOR come from the build; link lm_filter_core"
+#if !defined(LISSELMARK_VERSION) || !defined(LISSELMARK_VERSION_MAJOR) || !defined(LISSELMARK_VERSION_MINOR)
+#error "LISSELMARK_VERSION and its _MAJOR and _MINOR parts come from the build; link lm_plugin_identity"
 #endif
 
 // How the plugin presents itself to either host interface.
@@ -16,6 +16,8 @@ inline constexpr const char* kIdentifier = "org.lisselmark.lisselmark";
 inline constexpr const char* kNamespace = "lisselmark";
 inline constexpr const char* kDescription = "Bilateral spatial denoising filter";
 inline constexpr const char* kFunctionName = "Lisselmark";
+inline constexpr const char* kVersion = LISSELMARK_VERSION;
+// API 4 carries major and minor only.
 inline constexpr int kPluginVersion = (LISSELMARK_VERSION_MAJOR << 16) | LISSELMARK_VERSION_MINOR;
 
 namespace detail {

@@ -53,9 +53,11 @@ TEST(Options, DoubleDashEndsOptions) {
     EXPECT_EQ(o.output, "-out");
 }
 
-TEST(Options, HelpNeedsNoFiles) {
+TEST(Options, HelpAndVersionNeedNoFiles) {
     EXPECT_TRUE(parseOptions({"--help"}).help);
     EXPECT_TRUE(parseOptions({"-h", "--diameter", "5"}).help);
+    EXPECT_TRUE(parseOptions({"--version"}).version);
+    EXPECT_TRUE(parseOptions({"--version", "--threads", "2", "in"}).version);
 }
 
 TEST(Options, RefusesBadCommandLines) {
@@ -83,6 +85,7 @@ TEST(Options, RefusesBadCommandLines) {
         {{"--ppclip", "", "a", "b"}, "option --ppclip needs a file name"},
         {{"--kerns", "1", "--kerns=2", "a", "b"}, "option --kerns is given twice"},
         {{"--quiet=1", "a", "b"}, "option --quiet takes no value"},
+        {{"--version=1"}, "option --version takes no value"},
         {{}, "missing the input and output files"},
         {{"a"}, "missing the output file"},
         {{"a", "b", "c"}, "unexpected argument 'c'"},
@@ -106,7 +109,7 @@ TEST(Options, HelpListsEveryOptionWithItsDefault) {
         "(default 7.0)",      "--cs",          "(default 1.0)", "--d2 N",        "(default 0)",
         "--kerns K",          "--kerni K",     "(default 2)",   "--restype R",   "--planes",
         "(default all)",      "--ppclip FILE", "--threads N",   "here 15",       "--frames N",
-        "--progress",         "--quiet",       "--help",        "Exit status",
+        "--progress",         "--quiet",       "--help",        "--version",     "Exit status",
     };
     for (const char* text : expected) EXPECT_NE(help.find(text), std::string::npos) << text;
 }

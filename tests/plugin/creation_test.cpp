@@ -1,5 +1,6 @@
 #include <cctype>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <optional>
 #include <functional>
@@ -278,6 +279,10 @@ TEST_P(CreationFaces, RegistersItsIdentityAndArguments) {
     const bool api4 = GetParam() == lh::PluginApi::Api4;
     EXPECT_EQ(info->api, GetParam());
     EXPECT_EQ(info->apiVersion, api4 ? (4 << 16) | 0 : 0x30006);
+    // API 4 carries the release's major and minor version; API 3 has no field for it.
+    int major = 0, minor = 0;
+    ASSERT_EQ(std::sscanf(LISSELMARK_PROJECT_VERSION, "%d.%d", &major, &minor), 2);
+    EXPECT_EQ(info->pluginVersion, api4 ? (major << 16) | minor : 0);
     EXPECT_TRUE(info->readonly);
     const std::string suffix = ".lisselmark";
     ASSERT_GT(info->identifier.size(), suffix.size());
