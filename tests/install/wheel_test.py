@@ -1,8 +1,10 @@
 """Builds the wheel offline as the README says and checks it: its name and
 tag, exactly its files, the manifest, that its library exports only the API 4
-entry point and needs no C++ runtime, that the built-in host (through the
-tool) filters a frame with it, and that installed into a venv it lands in the
-plugin folder a current host reports (a stand-in host module in the venv)."""
+entry point and it and the tool need no shared C++ runtime, that the wheel's
+tool filters a frame with the wheel's library as the built tool does, and
+that installed into a venv the library lands in the plugin folder a current
+host reports (a stand-in host module in the venv) and the `lisselmark`
+command runs the tool."""
 import argparse
 import os
 import re
@@ -42,8 +44,9 @@ def check_contents(wheel, version, platform):
     info = f"vapoursynth_lisselmark-{version}.dist-info"
     with zipfile.ZipFile(wheel) as archive:
         names = set(archive.namelist())
-        expected = {f"{PLUGIN_FOLDER}/liblisselmark.so", f"{PLUGIN_FOLDER}/manifest.vs",
-                    f"{info}/METADATA", f"{info}/WHEEL", f"{info}/RECORD"}
+        expected = {f"{PLUGIN_FOLDER}/liblisselmark.so", f"{PLUGIN_FOLDER}/lisselmark", f"{PLUGIN_FOLDER}/manifest.vs",
+                    "lisselmark_tool.py", f"{info}/METADATA", f"{info}/WHEEL", f"{info}/RECORD",
+                    f"{info}/entry_points.txt", f"{info}/licenses/LICENSE"}
         expect(names == expected, f"the wheel holds {sorted(names)}")
         expect(archive.read(f"{PLUGIN_FOLDER}/manifest.vs").decode() == MANIFEST, "the manifest differs")
         wheel_info = archive.read(f"{info}/WHEEL").decode().splitlines()
@@ -55,16 +58,17 @@ def check_contents(wheel, version, platform):
            f"METADATA does not require VapourSynth>=74: {metadata}")
 
 
-def check_library(options, library):
+def check_binaries(options, library, tool):
     # POSIX format: one "name type value size" line per symbol.
     exported = {line.split()[0] for line in run([options.nm, "-D", "--defined-only", "-P", library]).splitlines()}
     expect(exported == {"VapourSynthPluginInit2"}, f"the library exports {sorted(exported)}")
-    undefined = run([options.nm, "-D", "--undefined-only", library])
-    runtime = sorted(set(re.findall(r"@+((?:GLIBCXX|CXXABI|GCC)_[0-9.]+)", undefined)))
-    expect(not runtime, f"the library needs the shared C++ runtime: {runtime}")
+    for path in (library, tool):
+        undefined = run([options.nm, "-D", "--undefined-only", path])
+        runtime = sorted(set(re.findall(r"@+((?:GLIBCXX|CXXABI|GCC)_[0-9.]+)", undefined)))
+        expect(not runtime, f"{os.path.basename(path)} needs the shared C++ runtime: {runtime}")
 
 
-def check_venv(wheel, work):
+def check_venv(wheel, work, built_tool):
     venv = os.path.join(work, "venv")
     run([sys.executable, "-m", "venv", venv])
     python = os.path.join(venv, "bin", "python")
@@ -79,6 +83,7 @@ def check_venv(wheel, work):
     for name in ("liblisselmark.so", "manifest.vs"):
         path = os.path.join(plugin_dir, "lisselmark", name)
         expect(os.path.isfile(path), f"{path} is not where the host looks")
+    filtered_alike(os.path.join(venv, "bin", "lisselmark"), built_tool, work)
     print(f"installed into the venv under {plugin_dir}")
 
 
@@ -95,19 +100,18 @@ def check(argv):
     platform = sysconfig.get_platform().replace("-", "_").replace(".", "_")
     check_contents(wheel, project_version(options.source), platform)
 
-    # The wheel's library beside a copy of the tool, where the tool looks.
-    tool = os.path.join(work, "tool")
+    # The wheel's tool finds the wheel's library beside it.
+    unpacked = os.path.join(work, "unpacked")
     with zipfile.ZipFile(wheel) as archive:
-        archive.extract(f"{PLUGIN_FOLDER}/liblisselmark.so", os.path.join(work, "unpacked"))
-    library = os.path.join(work, "unpacked", PLUGIN_FOLDER, "liblisselmark.so")
-    check_library(options, library)
-    os.makedirs(os.path.join(tool, "bin"))
-    os.makedirs(os.path.join(tool, "lib"))
-    shutil.copy2(options.built_tool, os.path.join(tool, "bin", "lisselmark"))
-    shutil.copy2(library, os.path.join(tool, "lib", "liblisselmark.so"))
-    filtered_alike(os.path.join(tool, "bin", "lisselmark"), options.built_tool, work)
+        for name in ("liblisselmark.so", "lisselmark"):
+            archive.extract(f"{PLUGIN_FOLDER}/{name}", unpacked)
+    library = os.path.join(unpacked, PLUGIN_FOLDER, "liblisselmark.so")
+    tool = os.path.join(unpacked, PLUGIN_FOLDER, "lisselmark")
+    os.chmod(tool, 0o755)
+    check_binaries(options, library, tool)
+    filtered_alike(tool, options.built_tool, work)
 
-    check_venv(wheel, work)
+    check_venv(wheel, work, options.built_tool)
 
 
 if __name__ == "__main__":
