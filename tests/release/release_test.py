@@ -232,7 +232,8 @@ def check_in_old_root(release, machine):
                    os.path.join(proof, "out.y4m")]
     env = {"PATH": "/usr/sbin:/usr/bin:/sbin:/bin", "LC_ALL": "C"}
     lacking = set()
-    for level in ("scalar",) + PLATFORMS[platform][2]:
+    levels = ("scalar",) + PLATFORMS[platform][2]
+    for level in levels:
         for restype in RESTYPES:
             got = filtered(command, env, restype, level, os.path.join(proof, "out.y4m"))
             if got is None:
@@ -240,8 +241,10 @@ def check_in_old_root(release, machine):
                 break
             expect(got == release.expected_output(restype),
                    f"{machine} in the Debian 11 root: restype {restype} at {level} differs from the native build")
-    said = f" (this processor lacks {', '.join(sorted(lacking))}: not run)" if lacking else ""
-    print(f"    {machine}: restype {', '.join(map(str, RESTYPES))} identical to the native build{said}")
+    ran = [level for level in levels if level not in lacking]
+    said = f"; this processor lacks {', '.join(sorted(lacking))}, not run" if lacking else ""
+    print(f"    {machine}: restype {', '.join(map(str, RESTYPES))} at {', '.join(ran)} identical to the native "
+          f"build{said}")
 
 
 def check_venv(release):
