@@ -54,8 +54,13 @@ fi
 # A file deleted here but still in the index is skipped.
 rm -rf "$root/src"
 mkdir -p "$root/src"
-git ls-files -z --cached --others --exclude-standard |
-    tar --null -T - --ignore-failed-read -cf - 2>/dev/null | tar -C "$root/src" -xf -
+if git rev-parse --is-inside-work-tree >/dev/null 2>&1; then
+    git ls-files -z --cached --others --exclude-standard |
+        tar --null -T - --ignore-failed-read -cf - 2>/dev/null | tar -C "$root/src" -xf -
+else
+    # Sources without git: everything but build folders and dist/.
+    tar --exclude='./build*' --exclude=./dist --exclude=./out -cf - . | tar -C "$root/src" -xf -
+fi
 
 static_runtime="-static-libstdc++ -static-libgcc -s"
 for machine in x86_64 aarch64; do
