@@ -14,8 +14,8 @@ std::vector<std::string> pluginCandidates(const std::string& executablePath) {
     if (!executablePath.empty()) {
         // Paths are UTF-8, as the system's executablePath() gives them.
         const fs::path folder = fs::u8path(executablePath).parent_path();
-        candidates.push_back((folder.parent_path() / "lib" / pluginFileName()).u8string());
         candidates.push_back((folder / pluginFileName()).u8string());
+        candidates.push_back((folder.parent_path() / "lib" / pluginFileName()).u8string());
     }
     return candidates;
 }

@@ -6,9 +6,10 @@
 
 namespace lisselmark::cli {
 
-// The places looked at, in order: beside the executable's folder in lib/,
-// then in the executable's own folder. Nothing else: a path fixed at build
-// time would let an installed tool load whatever later lands there.
+// The places looked at, in order: the executable's own folder (as a wheel
+// and the Windows zip lay them out), then lib/ beside the executable's
+// folder (an installed prefix). Nothing else: a path fixed at build time
+// would let an installed tool load whatever later lands there.
 std::vector<std::string> pluginCandidates(const std::string& executablePath);
 
 // The first candidate that exists; empty when none does.

@@ -42,8 +42,8 @@ TEST(ProgressLine, DrawsOverItselfAndEndsTheLineOnce) {
 TEST(PluginLocation, LooksOnlyBesideTheExecutable) {
     const std::filesystem::path prefix = std::filesystem::path("/opt") / "lm";
     EXPECT_EQ(pluginCandidates((prefix / "bin" / "lisselmark").string()),
-              (std::vector<std::string>{(prefix / "lib" / pluginFileName()).string(),
-                                        (prefix / "bin" / pluginFileName()).string()}));
+              (std::vector<std::string>{(prefix / "bin" / pluginFileName()).string(),
+                                        (prefix / "lib" / pluginFileName()).string()}));
     EXPECT_EQ(pluginCandidates(""), std::vector<std::string>{});
 
     test::TempDir dir;
