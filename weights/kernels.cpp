@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "platform/fused_multiply_add.h"
+#include "weights/rounded_math.h"
 
 namespace lisselmark {
 
@@ -14,11 +15,11 @@ double kernelValue(int kernel, double x, double g) {
     switch (kernel) {
     case 0:  // sine lobe, cut off at g
         if (x > g) return 0.0;
-        return std::sin((x * kPi) / g) * g / kPi;
+        return roundedSin((x * kPi) / g) * g / kPi;
     case 1:  // inverse square root, no cut-off
         return 1.0 / std::sqrt((x * x) / (g * g) + 1.0);
     case 2:  // Gaussian, no cut-off
-        return std::exp((-x * x) / (g * (g + g)));
+        return roundedExp((-x * x) / (g * (g + g)));
     case 3:  // flat 1/g up to g, then 1/x
         return g >= x ? 1.0 / g : 1.0 / x;
     case 4:  // Cauchy-like, no cut-off; the denominator is one fused multiply-add
@@ -33,7 +34,7 @@ double kernelValue(int kernel, double x, double g) {
         return 1.0 - x / g;
     case 7:  // cosine lobe
         if (x > g) return 0.0;
-        return std::cos((x * kPi) / (g + g));
+        return roundedCos((x * kPi) / (g + g));
     case 8:  // box
         if (x > g) return 0.0;
         return 1.0 / g;
