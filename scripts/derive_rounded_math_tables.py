@@ -20,11 +20,6 @@ def rounded(v, bits=53):
     return mpmath.ldexp(mpf(n), e - bits)
 
 
-def on_grid(v, quantum_exp):
-    """v rounded to nearest to a multiple of 2^quantum_exp."""
-    return mpmath.ldexp(mpf(int(mpmath.nint(mpmath.ldexp(v, -quantum_exp)))), quantum_exp)
-
-
 def hexdouble(v):
     v = rounded(v)
     if v == 0:
@@ -36,14 +31,6 @@ def double_double(v):
     hi = rounded(v)
     lo = rounded(v - hi)
     return hi, lo
-
-
-def three_parts(v, quantum_exp):
-    """v = p1 + p2 + p3 + tiny: p1 a multiple of 2^quantum_exp, p2 and p3 doubles."""
-    p1 = on_grid(v, quantum_exp)
-    p2 = rounded(v - p1)
-    p3 = rounded(v - p1 - p2)
-    return p1, p2, p3
 
 
 def limbs(v, count, fraction_bits):
@@ -64,30 +51,53 @@ w("")
 w("namespace lisselmark::rounded_math {")
 w("")
 
-p1, p2, p3 = three_parts(ln2 / 64, -43)
-w("// ln 2 / 64 = kLn2By64[0] + [1] + [2] within 2^-150; [0] is a multiple of 2^-43.")
-w("const double kLn2By64[3] = {%s, %s, %s};" % (hexdouble(p1), hexdouble(p2), hexdouble(p3)))
-w("const double k64ByLn2 = %s;" % hexdouble(64 / ln2))
-p1, p2, p3 = three_parts(pi / 128, -50)
-w("// pi / 128 = kPiBy128[0] + [1] + [2] within 2^-155; [0] is a multiple of 2^-50.")
-w("const double kPiBy128[3] = {%s, %s, %s};" % (hexdouble(p1), hexdouble(p2), hexdouble(p3)))
-w("const double k128ByPi = %s;" % hexdouble(128 / pi))
-hi, lo = double_double(mpf(1) / 6)
-w("const DoubleDouble kOneSixth = {%s, %s};" % (hexdouble(hi), hexdouble(lo)))
+def parts(v, bits):
+    """v = p1 + p2 + p3 + tiny: p1 and p2 of `bits` significant bits, p3 a double."""
+    p1 = rounded(v, bits)
+    p2 = rounded(v - p1, bits)
+    p3 = rounded(v - p1 - p2)
+    return p1, p2, p3
+
+
+def on_grid(v, quantum_exp):
+    """v rounded to nearest to a multiple of 2^quantum_exp."""
+    return mpmath.ldexp(mpf(int(mpmath.nint(mpmath.ldexp(v, -quantum_exp)))), quantum_exp)
+
+
+def error_exponent(v, ps):
+    return int(mpmath.floor(mpmath.log(abs(v - sum(ps)), 2)))
+
+
+l1 = rounded(ln2 / 512, 34)
+l2 = on_grid(ln2 / 512 - l1, -63)
+l3 = rounded(ln2 / 512 - l1 - l2)
+ps = (l1, l2, l3)
+w("// ln 2 / 512 = kLn2By512[0] + [1] + [2] within 2^%d; [0] has 34 significant" % error_exponent(ln2 / 512, ps))
+w("// bits and is a multiple of 2^-43, [1] a multiple of 2^-63 below 2^-43.")
+w("const double kLn2By512[3] = {%s, %s, %s};" % tuple(hexdouble(p) for p in ps))
+w("const double k512ByLn2 = %s;" % hexdouble(512 / ln2))
+ps = parts(pi / 512, 43)
+w("// pi / 512 = kPiBy512[0] + [1] + [2] within 2^%d; [0] and [1] have 43" % error_exponent(pi / 512, ps))
+w("// significant bits, [0] a multiple of 2^-50.")
+w("const double kPiBy512[3] = {%s, %s, %s};" % tuple(hexdouble(p) for p in ps))
+w("const double k512ByPi = %s;" % hexdouble(512 / pi))
 w("")
-w("// 2^(j / 64), j = 0 to 63.")
-w("const DoubleDouble kExp2Sixtyfourths[64] = {")
-for j in range(64):
-    hi, lo = double_double(mpmath.power(2, mpf(j) / 64))
-    w("    {%s, %s}," % (hexdouble(hi), hexdouble(lo)))
+w("// 2^(j / 512), j = 0 to 511: head of 27 significant bits, middle the rest")
+w("// rounded (so within 2^-80 together), and the value rounded.")
+w("const Exp2Parts kExp2By512[512] = {")
+for j in range(512):
+    v = mpmath.power(2, mpf(j) / 512)
+    head = rounded(v, 27)
+    middle = rounded(v - head)
+    w("    {%s, %s, %s}," % (hexdouble(head), hexdouble(middle), hexdouble(v)))
 w("};")
 w("")
-w("// sin and cos of j pi / 128, j = 0 to 128.")
-w("const SineCosine kSinCosPiBy128[129] = {")
-for j in range(129):
-    a = pi * j / 128
-    s = mpmath.sin(a) if j not in (0, 128) else mpf(0)
-    c = mpmath.cos(a) if j != 64 else mpf(0)
+w("// sin and cos of j pi / 512, j = 0 to 513.")
+w("const SineCosine kSinCosPiBy512[514] = {")
+for j in range(514):
+    a = pi * j / 512
+    s = mpmath.sin(a) if j not in (0, 512) else mpf(0)
+    c = mpmath.cos(a) if j != 256 else mpf(0)
     sh, sl = double_double(s)
     ch, cl = double_double(c)
     w("    {{%s, %s}, {%s, %s}}," % (hexdouble(sh), hexdouble(sl), hexdouble(ch), hexdouble(cl)))

@@ -1,5 +1,5 @@
 // exp on (-inf, 0], correctly rounded by Ziv's strategy: a double-double
-// evaluation whose error is below 2^-72.8 of the result, a test that its
+// evaluation whose error is below 2^-69.9 of the result, a test that its
 // interval rounds to one double, and the slow fixed-point path otherwise.
 #include "weights/rounded_math.h"
 
@@ -32,57 +32,65 @@ constexpr double kRoundsToZero = -0x1.74910d52d3052p+9;
 // path's power-of-two scaling is exact; below, the slow path rounds.
 constexpr double kNormalResults = -708.0;
 
-// The fast path's bound, relative to the leading double hi of its result:
-// the proven 2^-72.8 (below), widened to cover the rounding of lo +- bound.
-constexpr double kFastBound = 0x1p-71;
+// The fast path's bound on the absolute error of hi + lo in [0.999, 2.002]:
+// the proven 2^-69.9 (below), widened to cover the rounding of lo +- bound
+// (below 2^-73.9).
+constexpr double kFastBound = 0x1p-69;
+
+// Adding and subtracting it rounds a number below 2^-10 to a multiple of
+// 2^-36, so to at most 26 significant bits.
+constexpr double kSplitter = 0x1.8p16;
 
 }  // namespace
 
 double roundedExp(double x) {
-    if (!(x <= 0.0)) return std::numeric_limits<double>::quiet_NaN();
-    if (x >= kRoundsToOne) return 1.0;
-    if (x <= kRoundsToZero) return 0.0;
-    if (x < kNormalResults) return slowExp(x);
+    if (!(x >= kNormalResults && x < kRoundsToOne)) {
+        if (!(x <= 0.0)) return std::numeric_limits<double>::quiet_NaN();
+        if (x >= kRoundsToOne) return 1.0;
+        if (x <= kRoundsToZero) return 0.0;
+        return slowExp(x);
+    }
 
-    // x = k ln 2 / 64 + r, |k| < 2^16, |r| <= (1/2 + 2^-37) ln 2 / 64 < 0.00542.
-    const double kd = (x * k64ByLn2 + kIntegerShifter) - kIntegerShifter;
+    // x = k ln 2 / 512 + r, |k| < 2^19, |r| <= (1/2 + 2^-33) ln 2 / 512 < 2^-10.52.
+    const double kd = (x * k512ByLn2 + kIntegerShifter) - kIntegerShifter;
     const int k = static_cast<int>(kd);
-    // k kLn2By64[0] is exact (16 + 37 bits) and a multiple of 2^-43, which is
-    // a multiple of ulp(x) (|x| < 2^10); the difference, below 2^-7 and, for
-    // k != 0, below 2 ulp(x) 2^52 since |x| > 2^-8 then, is exact too.
-    const double a = x - kd * kLn2By64[0];
-    const DoubleDouble p = twoProduct(kd, kLn2By64[1]);
-    const DoubleDouble s = twoSum(a, -p.hi);
-    // Off by less than 2^-111: the constant's 2^-150 times k, and two
-    // roundings of numbers below 2^-60.
-    const DoubleDouble r = twoSum(s.hi, (s.lo - p.lo) - kd * kLn2By64[2]);
+    // r = r.hi + r.lo within 2^-100 (the constant's 2^-121 times k, r.lo's
+    // rounding), |r.hi| < 2^-10, |r.lo| < 2^-45; the code keeps -r.lo. kd
+    // kLn2By512[0] is exact (19 + 34 bits) and a multiple of 2^-43, so of
+    // ulp(x) (|x| < 2^10); kd kLn2By512[1] is exact and a multiple of 2^-63.
+    // For k = 0, r.hi = x; otherwise |x| > 2^-11, so ulp(x) >= 2^-63, and both
+    // differences, below 2^-10 = 2^53 2^-63, are exact.
+    const double rHi = (x - kd * kLn2By512[0]) - kd * kLn2By512[1];
+    const double minusRLo = kd * kLn2By512[2];
 
-    // e^r = 1 + r + r^2 / 2 + r^3 P(r), P the Taylor polynomial 1/6 + ... +
-    // r^4 / 5040. Error below 2^-73: the series' tail past r^7 (2^-75.4), r.lo
-    // left out of r^3 P (2^-76), r^3 P evaluated in doubles (relative 2^-48.5
-    // of a value below 2^-25.1: 2^-73.6), the sum of the low parts (2^-78).
-    const DoubleDouble square = twoProduct(r.hi, r.hi);
-    const double cubicAndAbove =
-        (r.hi * square.hi) *
-        (1.0 / 6 + r.hi * (1.0 / 24 + r.hi * (1.0 / 120 + r.hi * (1.0 / 720 + r.hi * (1.0 / 5040)))));
-    const DoubleDouble linear = fastTwoSum(1.0, r.hi);
-    const DoubleDouble quadratic = fastTwoSum(linear.hi, 0.5 * square.hi);
-    const double low =
-        ((linear.lo + quadratic.lo) + (r.lo + (0.5 * square.lo + r.hi * r.lo))) + cubicAndAbove;
-    const DoubleDouble er = fastTwoSum(quadratic.hi, low);
+    // e^x = 2^m T e^r, T = 2^(j / 512), e^r = 1 + r + q, q = r^2 Q(r) with
+    // Q the Taylor polynomial 1/2 + r / 6 + r^2 / 24 + r^3 / 120 (tail below
+    // 2^-72.7) evaluated at rs = r rounded. With r.hi = r1 + r2, r1 of 26
+    // bits: T e^r = head + head r1 (exact, 27 + 26 bits) + low, low = head r2 +
+    // middle r.hi + nearest (r.lo + q) + middle, leaving out terms below 2^-79
+    // (among them head + middle's own error). T e^r lies in [0.999, 2.002].
+    // Absolute error below 2^-69.9: the tail of the series times T (2^-71.7),
+    // q in doubles (relative 2^-51.4 of a value below 2^-22.06, times T:
+    // 2^-72.5), rs for r (2^-72.5), the rounding of r.lo + q (2^-74), nearest
+    // for T (2^-74), the rounding of its product and of the last sum (2^-73
+    // each), the other sums (2^-78.4).
+    const int j = k & 511;
+    const int m = (k - j) / 512;  // exact
+    const Exp2Parts& t = kExp2By512[j];
+    const double rs = rHi - minusRLo;
+    const double q = (rs * rs) * (0.5 + rs * (1.0 / 6 + rs * (1.0 / 24 + rs * (1.0 / 120))));
+    const double r1 = (rHi + kSplitter) - kSplitter;
+    const double r2 = rHi - r1;
+    const DoubleDouble lead = fastTwoSum(t.head, t.head * r1);
+    const double smallTerms = (lead.lo + (t.head * r2 + t.middle * rHi)) + t.middle;
+    const double hi = lead.hi;
+    const double lo = smallTerms + t.nearest * (q - minusRLo);
 
-    // Times 2^(j / 64) (within 2^-107): the product's roundings and the
-    // term left out add below 2^-100.
-    const int j = k & 63;
-    const int m = (k - j) / 64;
-    const DoubleDouble& t = kExp2Sixtyfourths[j];
-    const DoubleDouble product = twoProduct(t.hi, er.hi);
-    const DoubleDouble e = fastTwoSum(product.hi, product.lo + (t.hi * er.lo + t.lo * er.hi));
-
-    // Both ends of [e - bound, e + bound] round alike: so does e^x within.
-    const double bound = e.hi * kFastBound;
-    const double lowEnd = e.hi + (e.lo - bound);
-    const double highEnd = e.hi + (e.lo + bound);
+    // Both ends of [hi + lo - bound, hi + lo + bound] round alike (each end's
+    // final sum is one correctly rounded addition, and rounding is
+    // monotonic): so does e^x within.
+    const double lowEnd = hi + (lo - kFastBound);
+    const double highEnd = hi + (lo + kFastBound);
     if (lowEnd == highEnd) return lowEnd * powerOfTwo(m);
     return slowExp(x);
 }

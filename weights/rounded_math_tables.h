@@ -9,6 +9,12 @@
 
 namespace lisselmark::rounded_math {
 
+struct Exp2Parts {
+    double head;     // 27 significant bits: its product with 26 bits is exact
+    double middle;   // the rest rounded: head + middle within 2^-80 of the value
+    double nearest;  // the value rounded to nearest
+};
+
 struct SineCosine {
     DoubleDouble sin;
     DoubleDouble cos;
@@ -16,13 +22,12 @@ struct SineCosine {
 
 // Each value v as a pair hi + lo: hi = v rounded to nearest, lo = v - hi
 // rounded to nearest, so |v - hi - lo| <= 2^-107 |v|.
-extern const double kLn2By64[3];
-extern const double k64ByLn2;
-extern const double kPiBy128[3];
-extern const double k128ByPi;
-extern const DoubleDouble kOneSixth;
-extern const DoubleDouble kExp2Sixtyfourths[64];
-extern const SineCosine kSinCosPiBy128[129];
+extern const double kLn2By512[3];
+extern const double k512ByLn2;
+extern const double kPiBy512[3];
+extern const double k512ByPi;
+extern const Exp2Parts kExp2By512[512];
+extern const SineCosine kSinCosPiBy512[514];
 
 // The slow paths' constants, fixed point with 16 integer bits, truncated.
 inline constexpr int kWidestLimbs = 8;
