@@ -3,7 +3,7 @@
 # or through sudo. Extra package names may be given as arguments.
 set -eu
 
-packages="g++ make cmake pkg-config libgtest-dev libbenchmark-dev python3-build python3-hatchling python3-venv $*"
+packages="g++ make cmake pkg-config libgtest-dev libbenchmark-dev libmpfr-dev python3-build python3-hatchling python3-venv $*"
 missing=""
 for p in $packages; do
     dpkg -s "$p" >/dev/null 2>&1 || missing="$missing $p"

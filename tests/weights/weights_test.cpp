@@ -2,11 +2,11 @@
 
 #include <cmath>
 #include <cstdint>
-#include <cstring>
 #include <limits>
 
 #include "platform/fused_multiply_add.h"
 #include "weights/kernels.h"
+#include "weights/rounded_math.h"
 #include "weights/weight_tables.h"
 
 namespace lisselmark {
@@ -15,47 +15,17 @@ namespace {
 constexpr double kInf = std::numeric_limits<double>::infinity();
 constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
 
-// How many representable doubles lie between a and b.
-std::uint64_t ulpsApart(double a, double b) {
-    auto ordered = [](double v) {
-        std::int64_t bits;
-        std::memcpy(&bits, &v, sizeof bits);
-        return bits < 0 ? std::numeric_limits<std::int64_t>::min() - bits : bits;
-    };
-    const std::int64_t x = ordered(a), y = ordered(b);
-    return x > y ? static_cast<std::uint64_t>(x) - static_cast<std::uint64_t>(y)
-                 : static_cast<std::uint64_t>(y) - static_cast<std::uint64_t>(x);
-}
-
-// Expected values are literals computed once outside this code: exact ones
-// (basic operations and square roots are correctly rounded everywhere) to the
-// bit, and those behind sin, cos or exp to within the C library's accuracy,
-// from a 60-digit evaluation of the function at the double argument.
+// Expected values are literals computed once outside this code, each to the
+// bit: the basic operations and square roots are correctly rounded
+// everywhere, and so are the kernels' exp, sin and cos (those behind them
+// come from a 60-digit evaluation at the double argument, rounded to
+// nearest).
 struct KernelCase {
     int kernel;
     double x;
     double g;
     double expected;  // NaN means "expect NaN"
-    int ulps;         // 0: to the bit
-    // Where a C runtime may be far less accurate than that (sin and cos at
-    // their zeros, which the Windows runtime reduces with a 66-bit pi), the
-    // definition evaluated with this runtime's function; null elsewhere.
-    double (*withThisRuntime)() = nullptr;
 };
-
-// Arguments hidden from the compiler, so that the runtime's functions run.
-double runtimeSin(double x) {
-    volatile double v = x;
-    return std::sin(v);
-}
-double runtimeCos(double x) {
-    volatile double v = x;
-    return std::cos(v);
-}
-double runtimeExp(double x) {
-    volatile double v = x;
-    return std::exp(v);
-}
 
 class KernelValues : public ::testing::TestWithParam<KernelCase> {};
 
@@ -64,14 +34,8 @@ TEST_P(KernelValues, MatchesDefinition) {
     const double v = kernelValue(c.kernel, c.x, c.g);
     if (std::isnan(c.expected)) {
         EXPECT_TRUE(std::isnan(v)) << v;
-    } else if (c.ulps == 0) {
-        EXPECT_EQ(v, c.expected);
     } else {
-        const double expected =
-            c.withThisRuntime && ulpsApart(c.withThisRuntime(), c.expected) > static_cast<std::uint64_t>(c.ulps)
-                ? c.withThisRuntime()
-                : c.expected;
-        EXPECT_LE(ulpsApart(v, expected), static_cast<std::uint64_t>(c.ulps)) << v << " vs " << expected;
+        EXPECT_EQ(v, c.expected);
     }
 }
 
@@ -80,45 +44,39 @@ INSTANTIATE_TEST_SUITE_P(
     AllKernels, KernelValues,
     ::testing::Values(
         // 2 / pi; at x = g the sine of the double nearest pi is 1.2246467991473532e-16.
-        KernelCase{0, 0.0, 2.0, 0.0, 0}, KernelCase{0, 1.0, 2.0, 0.6366197723675814, 2},
-        KernelCase{0, 2.0, 2.0, 7.796343665038751e-17, 2,
-                   [] { return runtimeSin(3.141592653589793 * 2.0 / 2.0) * 2.0 / 3.141592653589793; }},
-        KernelCase{0, 2.5, 2.0, 0.0, 0},
+        KernelCase{0, 0.0, 2.0, 0.0}, KernelCase{0, 1.0, 2.0, 0.6366197723675814},
+        KernelCase{0, 2.0, 2.0, 7.796343665038751e-17}, KernelCase{0, 2.5, 2.0, 0.0},
         // 1 / sqrt(2) as 1 / 1.4142135623730951, one below the double nearest 2^-0.5.
-        KernelCase{1, 0.0, 2.0, 1.0, 0}, KernelCase{1, 2.0, 2.0, 0.7071067811865475, 0},
-        KernelCase{1, 50.0, 2.0, 0.039968038348871575, 0},                                // 1 / sqrt(626)
-        KernelCase{2, 0.0, 1.4, 1.0, 0}, KernelCase{2, 3.0, 7.0, 0.9122540768285452, 1},  // exp(-9 / 98)
-        KernelCase{3, 0.0, 2.0, 0.5, 0}, KernelCase{3, 2.0, 2.0, 0.5, 0}, KernelCase{3, 4.0, 2.0, 0.25, 0},
-        KernelCase{4, 0.0, 2.0, 0.25, 0}, KernelCase{4, 3.0, 2.0, 0.11764705882352941, 0},  // 2 / 17
-        KernelCase{5, 0.0, 2.0, 0.5, 0}, KernelCase{5, 1.0, 2.0, 0.28125, 0}, KernelCase{5, 2.0, 2.0, 0.0, 0},
-        KernelCase{5, 2.5, 2.0, 0.0, 0}, KernelCase{6, 0.0, 4.0, 1.0, 0}, KernelCase{6, 1.0, 4.0, 0.75, 0},
-        KernelCase{6, 4.0, 4.0, 0.0, 0}, KernelCase{6, 5.0, 4.0, 0.0, 0},
+        KernelCase{1, 0.0, 2.0, 1.0}, KernelCase{1, 2.0, 2.0, 0.7071067811865475},
+        KernelCase{1, 50.0, 2.0, 0.039968038348871575},                             // 1 / sqrt(626)
+        KernelCase{2, 0.0, 1.4, 1.0}, KernelCase{2, 3.0, 7.0, 0.9122540768285452},  // exp(-9 / 98)
+        KernelCase{3, 0.0, 2.0, 0.5}, KernelCase{3, 2.0, 2.0, 0.5}, KernelCase{3, 4.0, 2.0, 0.25},
+        KernelCase{4, 0.0, 2.0, 0.25}, KernelCase{4, 3.0, 2.0, 0.11764705882352941},  // 2 / 17
+        KernelCase{5, 0.0, 2.0, 0.5}, KernelCase{5, 1.0, 2.0, 0.28125}, KernelCase{5, 2.0, 2.0, 0.0},
+        KernelCase{5, 2.5, 2.0, 0.0}, KernelCase{6, 0.0, 4.0, 1.0}, KernelCase{6, 1.0, 4.0, 0.75},
+        KernelCase{6, 4.0, 4.0, 0.0}, KernelCase{6, 5.0, 4.0, 0.0},
         // cos of the double nearest pi / 2.
-        KernelCase{7, 0.0, 2.0, 1.0, 0},
-        KernelCase{7, 2.0, 2.0, 6.123233995736766e-17, 1,
-                   [] { return runtimeCos(3.141592653589793 * 2.0 / (2.0 * 2.0)); }},
-        KernelCase{7, 3.0, 2.0, 0.0, 0}, KernelCase{8, 0.0, 2.0, 0.5, 0}, KernelCase{8, 2.0, 2.0, 0.5, 0},
-        KernelCase{8, 2.000001, 2.0, 0.0, 0}, KernelCase{9, 0.0, 2.0, 1.0, 0}, KernelCase{9, 0.5, 2.0, 2.0, 0},
-        KernelCase{9, 2.0, 2.0, 0.5, 0}, KernelCase{9, 3.0, 2.0, 0.0, 0}, KernelCase{10, 0.0, 2.0, 0.0, 0},
-        KernelCase{-1, 0.0, 2.0, 0.0, 0},
+        KernelCase{7, 0.0, 2.0, 1.0}, KernelCase{7, 2.0, 2.0, 6.123233995736766e-17}, KernelCase{7, 3.0, 2.0, 0.0},
+        KernelCase{8, 0.0, 2.0, 0.5}, KernelCase{8, 2.0, 2.0, 0.5}, KernelCase{8, 2.000001, 2.0, 0.0},
+        KernelCase{9, 0.0, 2.0, 1.0}, KernelCase{9, 0.5, 2.0, 2.0}, KernelCase{9, 2.0, 2.0, 0.5},
+        KernelCase{9, 3.0, 2.0, 0.0}, KernelCase{10, 0.0, 2.0, 0.0}, KernelCase{-1, 0.0, 2.0, 0.0},
         // Deviation 0: NaN, infinity or 1 at x = 0; 0 beyond except 1/x and 2/x^2.
-        KernelCase{0, 0.0, 0.0, kNaN, 0}, KernelCase{1, 0.0, 0.0, kNaN, 0}, KernelCase{2, 0.0, 0.0, kNaN, 0},
-        KernelCase{3, 0.0, 0.0, kInf, 0}, KernelCase{4, 0.0, 0.0, kInf, 0}, KernelCase{5, 0.0, 0.0, kNaN, 0},
-        KernelCase{6, 0.0, 0.0, kNaN, 0}, KernelCase{7, 0.0, 0.0, kNaN, 0}, KernelCase{8, 0.0, 0.0, kInf, 0},
-        KernelCase{9, 0.0, 0.0, 1.0, 0}, KernelCase{1, 2.0, 0.0, 0.0, 0}, KernelCase{2, 2.0, 0.0, 0.0, 0},
-        KernelCase{3, 2.0, 0.0, 0.5, 0}, KernelCase{4, 2.0, 0.0, 0.5, 0}, KernelCase{8, 2.0, 0.0, 0.0, 0}));
+        KernelCase{0, 0.0, 0.0, kNaN}, KernelCase{1, 0.0, 0.0, kNaN}, KernelCase{2, 0.0, 0.0, kNaN},
+        KernelCase{3, 0.0, 0.0, kInf}, KernelCase{4, 0.0, 0.0, kInf}, KernelCase{5, 0.0, 0.0, kNaN},
+        KernelCase{6, 0.0, 0.0, kNaN}, KernelCase{7, 0.0, 0.0, kNaN}, KernelCase{8, 0.0, 0.0, kInf},
+        KernelCase{9, 0.0, 0.0, 1.0}, KernelCase{1, 2.0, 0.0, 0.0}, KernelCase{2, 2.0, 0.0, 0.0},
+        KernelCase{3, 2.0, 0.0, 0.5}, KernelCase{4, 2.0, 0.0, 0.5}, KernelCase{8, 2.0, 0.0, 0.0}));
 
 // Kernels 2 and 7 end in one call of exp or cos, so each value is that call
 // on an argument formed in the stated order; the arguments are the doubles
 // that order gives, worked out once outside this code.
 TEST(KernelValue, GaussianAndCosineArgumentsRoundAsStated) {
-    // Called at run time: the kernels use the C runtime's functions, not the compiler's constants.
-    EXPECT_EQ(kernelValue(2, 3.0, 7.0), runtimeExp(-0.09183673469387756));  // (-9) / (7 * 14)
+    EXPECT_EQ(kernelValue(2, 3.0, 7.0), roundedExp(-0.09183673469387756));  // (-9) / (7 * 14)
     // (-sqrt(2) * sqrt(2)) / (1.4 * 2.8): the worked example's corner.
-    EXPECT_EQ(kernelValue(2, std::sqrt(2.0), 1.4), runtimeExp(-0.5102040816326533));
-    EXPECT_EQ(kernelValue(2, 1.0, 1.4), runtimeExp(-0.2551020408163266));
-    EXPECT_EQ(kernelValue(7, 2.0, 2.0), runtimeCos(1.5707963267948966));  // (2 * pi) / (2 + 2)
-    EXPECT_EQ(kernelValue(7, 1.0, 3.0), runtimeCos(0.5235987755982988));  // (1 * pi) / (3 + 3)
+    EXPECT_EQ(kernelValue(2, std::sqrt(2.0), 1.4), roundedExp(-0.5102040816326533));
+    EXPECT_EQ(kernelValue(2, 1.0, 1.4), roundedExp(-0.2551020408163266));
+    EXPECT_EQ(kernelValue(7, 2.0, 2.0), roundedCos(1.5707963267948966));  // (2 * pi) / (2 + 2)
+    EXPECT_EQ(kernelValue(7, 1.0, 3.0), roundedCos(0.5235987755982988));  // (1 * pi) / (3 + 3)
 }
 
 TEST(KernelValue, KernelFourUsesOneFusedMultiplyAdd) {
@@ -144,7 +102,7 @@ TEST(SpatialTable, WorkedGaussianExample) {
     const double edge = 0.7748374288832492;  // exp(-1 / 3.92)
     const double expected[9] = {corner, edge, corner, edge, 1.0, edge, corner, edge, corner};
     for (int k = 0; k < 9; ++k) {
-        EXPECT_LE(ulpsApart(s[k], expected[k]), 1u) << k;
+        EXPECT_EQ(s[k], expected[k]) << k;
         EXPECT_NEAR(s[k], k == 4 ? 1.0 : k % 2 == 0 ? 0.6004 : 0.7748, 5e-5) << k;
     }
     EXPECT_EQ(s[0], s[8]);  // mirrored entries are one evaluation
@@ -191,8 +149,8 @@ TEST(DiffTable, PlainAndHalfStep) {
          {Entry{0, 1.0, -0.0}, Entry{1, 0.9898478033787338, -0.01020408163265306}, Entry{7, 0.6065306597126334, -0.5},
           Entry{20, 0.01687988414878991, -4.081632653061225}, Entry{100, 4.8332197389761457e-45, -102.04081632653062},
           Entry{255, 6.866700484303739e-289, -663.5204081632653}}) {
-        EXPECT_LE(ulpsApart(plain[255 + e.t], e.value), 1u) << e.t;
-        EXPECT_EQ(plain[255 + e.t], std::exp(e.argument)) << e.t;
+        EXPECT_EQ(plain[255 + e.t], e.value) << e.t;
+        EXPECT_EQ(plain[255 + e.t], roundedExp(e.argument)) << e.t;
     }
     for (int t = 1; t <= 255; ++t) {
         EXPECT_EQ(plain[255 + t], plain[255 - t]) << t;
