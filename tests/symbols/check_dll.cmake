@@ -1,6 +1,8 @@
 # Checks, with objdump -p, that the Windows plugin DLL exports its hosts'
 # entry points and nothing else, and imports from system DLLs only (the
-# compiler's runtimes are linked in, so a machine without them loads it).
+# compiler's runtimes are linked in, so a machine without them loads it);
+# and, with its imports and symbol table (objdump -t), that it neither
+# imports nor holds the C runtime's exp, sin or cos.
 #
 # -DOBJDUMP=<objdump> -DLIBRARY=<plugin.dll> -DENTRY_POINTS=<a;b>
 
@@ -10,6 +12,7 @@ if(NOT rc EQUAL 0)
 endif()
 string(REPLACE "\n" ";" lines "${headers}")
 
+include("${CMAKE_CURRENT_LIST_DIR}/exports_check.cmake")
 set(failures "")
 set(exported "")
 set(in_names OFF)
@@ -21,6 +24,8 @@ foreach(line IN LISTS lines)
     if(NOT lower MATCHES "^(kernel32|msvcrt|user32|advapi32|ntdll|ucrtbase|api-ms-win-.*)\\.dll$")
       list(APPEND failures "imports from ${dll}, which is not a system DLL")
     endif()
+  elseif(line MATCHES "^\t[0-9a-f]+\t +[0-9]+ +([^ ]+)$")
+    lm_check_not_platform_math("${CMAKE_MATCH_1}" failures)
   elseif(line MATCHES "^\\[Ordinal/Name Pointer\\] Table")
     set(in_names ON)
   elseif(in_names AND line MATCHES "^[ \t]+\\[ *[0-9]+\\] (.+)$")
@@ -30,8 +35,18 @@ foreach(line IN LISTS lines)
   endif()
 endforeach()
 
-include("${CMAKE_CURRENT_LIST_DIR}/exports_check.cmake")
 lm_check_exports("${exported}" failures)
+
+execute_process(COMMAND "${OBJDUMP}" -t "${LIBRARY}" OUTPUT_VARIABLE symbols RESULT_VARIABLE rc)
+if(NOT rc EQUAL 0)
+  message(FATAL_ERROR "objdump -t failed on ${LIBRARY}")
+endif()
+string(REPLACE "\n" ";" symbol_lines "${symbols}")
+foreach(line IN LISTS symbol_lines)
+  if(line MATCHES "\\) 0x[0-9a-f]+ ([^ ]+)$")
+    lm_check_not_platform_math("${CMAKE_MATCH_1}" failures)
+  endif()
+endforeach()
 if(failures)
   list(JOIN failures "\n  " text)
   message(FATAL_ERROR "${LIBRARY}:\n  ${text}")

@@ -1,5 +1,7 @@
 # Checks, with nm:
 # - the plugin library exports its hosts' entry points and nothing else;
+# - it takes no exp, sin or cos from the C library (the weights use the
+#   filter's own correctly rounded ones, the same on every platform);
 # - every object compiled for a vector level defines no function that other
 #   objects could share except in that level's own namespace. An inline
 #   function of a shared header compiled with AVX-512 instructions would be
@@ -25,6 +27,16 @@ foreach(line IN LISTS exported_lines)
 endforeach()
 include("${CMAKE_CURRENT_LIST_DIR}/exports_check.cmake")
 lm_check_exports("${exported_names}" failures)
+
+execute_process(COMMAND "${NM}" -D --undefined-only -P "${LIBRARY}" OUTPUT_VARIABLE imported RESULT_VARIABLE rc)
+if(NOT rc EQUAL 0)
+  message(FATAL_ERROR "nm failed on ${LIBRARY}")
+endif()
+string(REPLACE "\n" ";" imported_lines "${imported}")
+foreach(line IN LISTS imported_lines)
+  string(REGEX MATCH "^[^ @]+" name "${line}")
+  lm_check_not_platform_math("${name}" failures)
+endforeach()
 
 string(REPLACE "," ";" groups "${LEVEL_OBJECTS}")
 foreach(group IN LISTS groups)

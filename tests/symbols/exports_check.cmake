@@ -13,3 +13,12 @@ function(lm_check_exports lm_names lm_failures_var)
         "the library exports [${exported_text}], not just [${expected_text}]" PARENT_SCOPE)
   endif()
 endfunction()
+
+# The C library's exp, sin and cos in any of their forms (float, long
+# double, sincos, the finite-math entry points): the plugin must not call
+# them, so that its weights do not depend on the platform.
+function(lm_check_not_platform_math lm_name lm_failures_var)
+  if(lm_name MATCHES "^(__)?(exp|exp2|expm1|sin|cos|sincos)(f|l)?(_finite)?$")
+    set(${lm_failures_var} ${${lm_failures_var}} "takes ${lm_name} from the C library" PARENT_SCOPE)
+  endif()
+endfunction()
