@@ -44,6 +44,8 @@ void registerScalingRows(const std::string& pluginPath);
 void registerRelativeRows(const BenchFrames& frames);
 // The tool run as a program: peak memory over clip lengths, wall time over threads.
 void registerToolRows(const std::string& toolPath);
+// Building the largest intensity table with the kernels that call exp, sin or cos.
+void registerTableRows();
 
 }  // namespace lisselmark::bench
 

@@ -69,6 +69,7 @@ int main(int argc, char** argv) {
     registerRegressionFitRows(frames);
     registerReferenceRows(frames);
     registerRelativeRows(frames);
+    registerTableRows();
 #if defined(LISSELMARK_BENCH_OPENCV)
     registerOpenCvRows(frames);
 #endif
