@@ -37,8 +37,9 @@ struct Angle {
 };
 
 // For 2^-27 <= x <= 3.15. y.hi + y.lo is off by less than 2^-105 |y| +
-// 2^-140 (the constant's 2^-150 times j, two roundings), |y.lo| below
-// 2^-52 |y.hi| + 2^-90.
+// 2^-137 (the constant's 2^-150 times j, the roundings of j kPiBy512[2],
+// below 2^-86, and of the last difference), |y.lo| below 2^-52 |y.hi| +
+// 2^-85.
 Angle reduce(double x) {
     const double jd = (x * k512ByPi + kIntegerShifter) - kIntegerShifter;
     // jd kPiBy512[0] is exact (10 + 43 bits) and a multiple of 2^-50, itself
@@ -62,7 +63,7 @@ Angle reduce(double x) {
 // 2^-19.3 |y|), the other roundings below 2^-71. |A| + |B| |y| is at most
 // 3.01 times the result: it has zeros only where A = 0 (sin at j = 0 and
 // 512, cos at j = 256), and elsewhere |A| >= sin h >= 2 |y|. So the result is
-// within 2^-67; y's error adds below 2^-97 of it (|y| > 2^-54 where A = 0).
+// within 2^-67; y's error adds below 2^-83 of it (|y| > 2^-54 where A = 0).
 DoubleDouble evaluate(const DoubleDouble& a, const DoubleDouble& b, const DoubleDouble& y) {
     const double z = y.hi * y.hi;
     const double cHi = -0.5 * z;

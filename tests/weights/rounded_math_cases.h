@@ -91,7 +91,9 @@ private:
 inline constexpr double kPi = 3.141592653589793;       // the double nearest pi
 inline constexpr double kHalfPi = 1.5707963267948966;  // the double nearest pi / 2
 
-// One argument of f's domain: uniform over it, log-uniform towards 0, and
+// One argument of f's domain (each draw in a statement of its own: the order
+// in which a call's arguments are evaluated differs between compilers):
+// uniform over it, log-uniform towards 0, and
 // within a few million values of the points where the functions' rounding
 // changes character (underflow, 1 - 2^-54, pi, pi / 2, the multiples of
 // pi / 512 between which the reduction switches).
@@ -107,12 +109,18 @@ inline double randomArgument(Function f, Stream& s) {
         case 4: return -s.logUniform(-60, 10);
         case 5: return -706.0 - 39.2 * s.unit();                             // results near and below 2^-1022
         case 6: return Stream::stepped(-0x1.74910d52d3052p+9, s.steps(24));  // the last results above 0
-        case 7: return Stream::stepped(s.below(2) ? -0x1p-54 : -0x1p-53, s.steps(20));
+        case 7: {
+            const double from = s.below(2) ? -0x1p-54 : -0x1p-53;
+            return Stream::stepped(from, s.steps(20));
+        }
         case 8: {  // any bit pattern below 2^10, subnormals included
             const std::uint64_t field = static_cast<std::uint64_t>(s.below(0x409));
             return -doubleOf((field << 52) | (s.next() >> 12));
         }
-        default: return -708.0 * s.unit() * s.unit();
+        default: {
+            const double u = s.unit();
+            return -708.0 * u * s.unit();
+        }
         }
     case Function::Sin:
         switch (kind) {
@@ -122,7 +130,10 @@ inline double randomArgument(Function f, Stream& s) {
         case 3: return s.logUniform(-60, 2) * 0.75;
         case 4: return Stream::stepped(kPi, s.steps(30));
         case 5: return kPi - s.logUniform(-52, -4);
-        case 6: return Stream::stepped(kPi / 512 * s.below(514), s.steps(36));
+        case 6: {
+            const double multiple = kPi / 512 * s.below(514);
+            return Stream::stepped(multiple, s.steps(36));
+        }
         case 7: return Stream::stepped(kHalfPi, s.steps(40));
         case 8: return Stream::stepped(0x1p-26, s.steps(30));
         default: return 3.15 * s.unit();
@@ -135,7 +146,10 @@ inline double randomArgument(Function f, Stream& s) {
         case 3: return s.logUniform(-60, 1) * 0.75;
         case 4: return Stream::stepped(kHalfPi, s.steps(30));
         case 5: return kHalfPi - s.logUniform(-53, -4);
-        case 6: return Stream::stepped(kPi / 512 * s.below(514), s.steps(36));
+        case 6: {
+            const double multiple = kPi / 512 * s.below(514);
+            return Stream::stepped(multiple, s.steps(36));
+        }
         case 7: return Stream::stepped(0x1p-27, s.steps(30));
         default: return 3.15 * s.unit();
         }

@@ -10,12 +10,12 @@ namespace lisselmark::test {
 
 // [exp, sin, cos][block]
 inline constexpr std::uint64_t kBlockFingerprints[3][10] = {
-    {0xc6bbf6b3aae5eaf7u, 0x6e6552d50e410054u, 0x55b70355071913f5u, 0x89b812952d961b13u, 0x2582e1ab8ca416c1u,
-     0x8cb7b04fee9ba1e0u, 0x8645cda19323f2f3u, 0x9ee5058d4aeeee8eu, 0x942115d347996353u, 0xb2f28897ae15ae78u},
-    {0x8131cdfef16fb93du, 0xb81580d2ef0edb14u, 0x7d3dbac59fe200dcu, 0xa703f0e29a1b7c6eu, 0xbed1172611cc6cbeu,
-     0x7428225387f15d7fu, 0x81cdfe1b54f7dc9eu, 0x7d95f94a483ea1b3u, 0x82a0b0f2ee277e6eu, 0xf54e7588858982e5u},
-    {0xd6c980d73798ea58u, 0x5b14d5923f8dd6beu, 0xfe1687d44a1f302bu, 0xa573fb5941eaec00u, 0x327dfcd03577cdeeu,
-     0x1a56aa90cae56c76u, 0xf6c9a8f170b0618u, 0x465639d883a88065u, 0x57b9d22373014256u, 0xf3a52810336828du},
+    {0xb5f47e935ec13f83u, 0x747f34dad3fea249u, 0x3e971a5f4fb607d9u, 0x819fe870bec2365bu, 0x4e1aca48be08aab5u,
+     0x1913a0175b2bb31u, 0x2642faa1c4774306u, 0x6da3f18a4a8f28d2u, 0xfb7a7854251f0f1bu, 0xede60acc05243779u},
+    {0xb05f008db02cff77u, 0x85989293e6f6b6c2u, 0x41c776e91025f60u, 0x9dbdc62e9a97ecaau, 0x5a2beccd5b65a901u,
+     0xa085c5bd5f2f6efdu, 0xc346654757c27eau, 0x69d98d971de4c045u, 0xad2fb8c5118f0957u, 0xcbe88853c110991cu},
+    {0xd44eceb8000045a1u, 0xd8016e494c1224e7u, 0x546a06ae440ea379u, 0xda09d62403204afu, 0x805559be39bdf6a9u,
+     0xf0a96b915d6bba98u, 0x81bd7107b3086d93u, 0xb7cbe9b0895f01a3u, 0x78a3b32059cbe4bu, 0x71ccc74672722f5au},
 };
 
 // [kernel 0, 2, 7][8, 10, 12, 16 bits]: d2 off then on, every idev.
