@@ -78,7 +78,9 @@ double roundedExp(double x) {
     const int m = (k - j) / 512;  // exact
     const Exp2Parts& t = kExp2By512[j];
     const double rs = rHi - minusRLo;
-    const double q = (rs * rs) * (0.5 + rs * (1.0 / 6 + rs * (1.0 / 24 + rs * (1.0 / 120))));
+    const double rs2 = rs * rs;
+    // In two halves (a shorter chain of dependent operations than Horner's).
+    const double q = rs2 * ((0.5 + rs * (1.0 / 6)) + rs2 * (1.0 / 24 + rs * (1.0 / 120)));
     const double r1 = (rHi + kSplitter) - kSplitter;
     const double r2 = rHi - r1;
     const DoubleDouble lead = fastTwoSum(t.head, t.head * r1);

@@ -31,11 +31,13 @@ std::size_t diffTableCentre(int peak, bool d2) { return diffTableSize(peak, d2) 
 AlignedTable buildDiffTable(int kernI, int peak, bool d2, double iDev) {
     const std::size_t size = diffTableSize(peak, d2);
     const std::size_t centre = size / 2;
-    const double stepDivisor = d2 ? 2.0 : 1.0;
+    // t / 2 in half steps: the product by 1/2 is that quotient exactly, and
+    // costs less than a division.
+    const double step = d2 ? 0.5 : 1.0;
     AlignedTable table = allocateAlignedTable(size);
     // Only one half is evaluated; each value serves both mirrored entries.
     for (std::size_t t = 0; t <= centre; ++t) {
-        const double value = kernelValue(kernI, static_cast<double>(t) / stepDivisor, iDev);
+        const double value = kernelValue(kernI, static_cast<double>(t) * step, iDev);
         table[centre + t] = value;
         table[centre - t] = value;
     }
