@@ -39,21 +39,27 @@ void expectHashes(const std::string& clip, const std::vector<ClipCase>& cases) {
     }
 }
 
-// The 8-bit 4:2:0 sample as a `bits`-deep stream: each sample shifted left
-// by bits - 8, two bytes little-endian.
-std::string deepCopy(const std::string& sample, int bits) {
+// The top-left 160 x 128 of the 8-bit 4:2:0 sample's first picture as a
+// `bits`-deep stream: each sample shifted left by bits - 8, two bytes little
+// endian. A small picture keeps the many runs short under emulation.
+std::string deepCrop(const std::string& sample, int bits) {
+    constexpr std::size_t kWidth = 480, kHeight = 320, kCropWidth = 160, kCropHeight = 128;
     const std::size_t headerEnd = sample.find('\n');
     std::string header = sample.substr(0, headerEnd);
+    header.replace(header.find("W480 H320"), 9, "W160 H128");
     header.replace(header.find(" C420jpeg XYSCSS=420JPEG"), 24, " C420p" + std::to_string(bits));
-    const std::size_t frameBytes = 480 * 320 * 3 / 2;
-    std::string out = header + "\n";
-    for (std::size_t at = headerEnd + 1; at < sample.size(); at += 6 + frameBytes) {
-        out += "FRAME\n";
-        for (std::size_t i = 0; i < frameBytes; ++i) {
-            const unsigned v = static_cast<unsigned char>(sample[at + 6 + i]) << (bits - 8);
-            out += static_cast<char>(v & 0xff);
-            out += static_cast<char>(v >> 8);
-        }
+    std::string out = header + "\nFRAME\n";
+    std::size_t plane = headerEnd + 1 + 6;  // the first picture's luma
+    for (int p = 0; p < 3; ++p) {
+        const std::size_t shift = p == 0 ? 0 : 1;
+        for (std::size_t y = 0; y < kCropHeight >> shift; ++y)
+            for (std::size_t x = 0; x < kCropWidth >> shift; ++x) {
+                const unsigned char sampleByte = static_cast<unsigned char>(sample[plane + y * (kWidth >> shift) + x]);
+                const unsigned v = unsigned(sampleByte) << (bits - 8);
+                out += static_cast<char>(v & 0xff);
+                out += static_cast<char>(v >> 8);
+            }
+        plane += (kWidth >> shift) * (kHeight >> shift);
     }
     return out;
 }
@@ -73,7 +79,7 @@ TEST(SampleClip, EveryBuildWritesTheSameBytesForEachEstimator) {
 
 // The sine and cosine lobes (kernels 0 and 7), whose tables once took the
 // platform's sin and cos, in plain and half-step tables, and every estimator
-// on deeper copies, where the intensity tables are largest.
+// on deeper copies of a part of it, where the intensity tables are largest.
 TEST(SampleClip, EveryBuildWritesTheSameBytesWithEachKernelAtEachDepth) {
     const std::vector<std::string> sineLobe = {"--kerns", "0", "--kerni", "0"};
     const std::vector<std::string> cosineLobe = {"--kerns", "7", "--kerni", "7", "--idev", "20"};
@@ -92,23 +98,23 @@ TEST(SampleClip, EveryBuildWritesTheSameBytesWithEachKernelAtEachDepth) {
     for (int bits : {10, 14, 16}) {
         SCOPED_TRACE(std::to_string(bits) + " bits");
         const std::string clip = dir.file("sample" + std::to_string(bits) + ".y4m");
-        writeFile(clip, deepCopy(sample, bits));
+        writeFile(clip, deepCrop(sample, bits));
         const std::vector<ClipCase> cases[] = {
             // 10 bits
-            {{{"--restype", "0"}, 0xc2d8e7e4f2d3392cu},
-             {{"--restype", "1", "--d2", "1"}, 0x2f61bdda485f7729u},
-             {with(sineLobe, {"--restype", "3"}), 0xd5b8f016b69d43c7u},
-             {with(cosineLobe, {"--restype", "2"}), 0xbea9d662450e6d69u}},
+            {{{"--restype", "0"}, 0x96cc39b06b18a470u},
+             {{"--restype", "1", "--d2", "1"}, 0xd7919727752a4303u},
+             {with(sineLobe, {"--restype", "3"}), 0xab81cc3063378e8bu},
+             {with(cosineLobe, {"--restype", "2"}), 0x7d9687c4b3f3a425u}},
             // 14 bits: the kind of clip where a platform's sine once changed a sample
-            {{with(sineLobe, {"--restype", "2", "--d2", "1"}), 0x2a1dfb2ead3c74b3u},
-             {{"--restype", "3", "--d2", "1"}, 0x977e50e9d7729331u}},
+            {{with(sineLobe, {"--restype", "2", "--d2", "1"}), 0xd247367ece2514d6u},
+             {{"--restype", "3", "--d2", "1"}, 0xc1d652358e40ca2au}},
             // 16 bits
-            {{{"--restype", "0", "--d2", "1"}, 0xc37a467f8a21c9d3u},
-             {{"--restype", "2", "--kerni", "1"}, 0x20cc1f97a3fafa9cu},
-             {{"--restype", "3"}, 0xb604bd9684534e36u},
-             {with(sineLobe, {"--restype", "1"}), 0x39d49865a251467au},
-             {with(sineLobe, {"--restype", "3", "--d2", "1"}), 0xae20775221abda5fu},
-             {with(cosineLobe, {"--restype", "0"}), 0x923dfa127e6ca2bdu}},
+            {{{"--restype", "0", "--d2", "1"}, 0xeeaf7d3128bb1b6bu},
+             {{"--restype", "2", "--kerni", "1"}, 0x947dd2856f30ddb8u},
+             {{"--restype", "3"}, 0xf70f3106efc1ff2fu},
+             {with(sineLobe, {"--restype", "1"}), 0x463279eb198637bbu},
+             {with(sineLobe, {"--restype", "3", "--d2", "1"}), 0xe25c750bbf99dee9u},
+             {with(cosineLobe, {"--restype", "0"}), 0x5eeff5c001b33ebcu}},
         };
         expectHashes(clip, cases[bits == 10 ? 0 : bits == 14 ? 1 : 2]);
     }
