@@ -24,10 +24,13 @@ template <int L>
 SlowResult slowCosAt(double x);
 
 // Ziv's strategy past the fast paths: 4 limbs (unit 2^-240), then 8 (unit
-// 2^-496). The 4-limb bound is below 2^-170 relative to the result, while
-// the hardest binary64 arguments of these functions need about 2^-120
-// (published exhaustive searches of the worst cases), so the 8-limb step is
-// not expected to run; past it the 8-limb value's nearest double is taken.
+// 2^-496). The 4-limb bound is below 2^-170 relative to the result. The
+// published exhaustive searches of binary64's worst cases find no argument
+// of these functions, on these ranges, whose value repeats its rounding bit's
+// complement for more than about 70 bits, so 2^-124 of the result decides
+// every one and the 8-limb step is not expected to run; past it the 8-limb
+// value's nearest double is taken. (None of the values is ever exactly a
+// midpoint: e^x, sin x and cos x are irrational for rational x other than 0.)
 double slowExp(double x);
 double slowSin(double x);
 double slowCos(double x);
