@@ -4,12 +4,14 @@
 // by rounded_math_mpfr_test, which compares every value natively).
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
 #include <limits>
 #include <string>
 
 #include "rounded_math_cases.h"
 #include "rounded_math_fingerprints.h"
+#include "weights/rounded_math_slow.h"
 
 namespace lisselmark::test {
 namespace {
@@ -71,6 +73,26 @@ TEST(RoundedMath, HardCases) {
         const double v = rounded(c.f, c.x);
         EXPECT_EQ(bitsOf(v), bitsOf(c.expected)) << functionName(c.f) << "(" << std::hexfloat << c.x << ") = " << v
                                                  << ", not " << c.expected << " (" << c.source << ")";
+    }
+}
+
+// The slow path alone, at both of its precisions, where the fast path hands
+// it little: decided, and right.
+std::array<rounded_math::SlowResult, 2> slowPaths(Function f, double x) {
+    using namespace rounded_math;
+    if (f == Function::Exp) return {slowExpAt<4>(x), slowExpAt<8>(x)};
+    if (f == Function::Sin) return {slowSinAt<4>(x), slowSinAt<8>(x)};
+    return {slowCosAt<4>(x), slowCosAt<8>(x)};
+}
+
+TEST(RoundedMath, SlowPathOnTheHardCases) {
+    for (const HardCase& c : kHardCases) {
+        const bool inRange = c.f == Function::Exp ? c.x > -745.2 && c.x < -0x1p-54 : c.x >= 0x1p-27 && c.x <= 3.15;
+        if (!inRange) continue;
+        for (const rounded_math::SlowResult& r : slowPaths(c.f, c.x)) {
+            EXPECT_TRUE(r.decided) << functionName(c.f) << "(" << std::hexfloat << c.x << ")";
+            EXPECT_EQ(bitsOf(r.nearest), bitsOf(c.expected)) << functionName(c.f) << "(" << std::hexfloat << c.x << ")";
+        }
     }
 }
 
