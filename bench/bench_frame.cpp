@@ -50,7 +50,16 @@ double chroma(double u, double v, int plane) {
 }
 
 template <class Sample>
-BenchPlane<Sample> makePlane(int w, int h, int plane, int bits, unsigned seed) {
+void storeWord(BenchPlane<Sample>& plane, int x, int y, long word) {
+    Sample& at = plane.samples[static_cast<std::size_t>(y) * plane.stride + x];
+    if constexpr (std::is_floating_point_v<Sample>)
+        at = static_cast<float>(word) / 65535.0f;
+    else
+        at = static_cast<Sample>(word);
+}
+
+template <class Sample>
+BenchPlane<Sample> makeSyntheticPlane(int w, int h, int plane, int bits, unsigned seed) {
     BenchPlane<Sample> out(w, h);
     const int peak = tablePeakForBits(bits);
     const int scale = plane == 0 ? 1 : 2;  // chroma is subsampled 2 x 2
@@ -65,11 +74,26 @@ BenchPlane<Sample> makePlane(int w, int h, int plane, int bits, unsigned seed) {
             double value = plane == 0 ? luma(u, v, lx, ly) : chroma(u, v, plane);
             value += sigma * noise.next();
             value = std::fmin(std::fmax(value, 0.0), 1.0);
-            const long word = std::lround(value * peak);
-            if constexpr (std::is_floating_point_v<Sample>)
-                out.samples[static_cast<std::size_t>(y) * out.stride + x] = static_cast<float>(word) / 65535.0f;
-            else
-                out.samples[static_cast<std::size_t>(y) * out.stride + x] = static_cast<Sample>(word);
+            storeWord(out, x, y, std::lround(value * peak));
+        }
+    }
+    return out;
+}
+
+// `values` (8-bit units) at the frame's depth, with Gaussian noise of
+// `sigma` 8-bit steps added at that depth.
+template <class Sample>
+BenchPlane<Sample> quantisePlane(const std::vector<double>& values, int w, int h, int bits, double sigma,
+                                 unsigned seed) {
+    BenchPlane<Sample> out(w, h);
+    const double peak = tablePeakForBits(bits);
+    const double scale = peak / 255.0;
+    Noise noise(seed);
+    for (int y = 0; y < h; ++y) {
+        for (int x = 0; x < w; ++x) {
+            double value = values[static_cast<std::size_t>(y) * w + x] * scale;
+            if (sigma > 0.0) value += sigma * scale * noise.next();
+            storeWord(out, x, y, std::lround(std::fmin(std::fmax(value, 0.0), peak)));
         }
     }
     return out;
@@ -89,19 +113,39 @@ std::int64_t BenchFrame<Sample>::sampleCount() const {
 }
 
 template <class Sample>
-BenchFrame<Sample> makeBenchFrame(int bits) {
+BenchFrame<Sample> makeBenchFrame(int bits, const FrameContent& content, const SamplePictures& pictures) {
     BenchFrame<Sample> frame;
     frame.bits = bits;
-    frame.planes.push_back(makePlane<Sample>(kFrameWidth, kFrameHeight, 0, bits, 11));
-    frame.planes.push_back(makePlane<Sample>(kFrameWidth / 2, kFrameHeight / 2, 1, bits, 12));
-    frame.planes.push_back(makePlane<Sample>(kFrameWidth / 2, kFrameHeight / 2, 2, bits, 13));
+    frame.content = content;
+    for (int p = 0; p < 3; ++p) {
+        const int w = p == 0 ? kFrameWidth : kFrameWidth / 2;
+        const int h = p == 0 ? kFrameHeight : kFrameHeight / 2;
+        const unsigned seed = 11u + static_cast<unsigned>(p);
+        switch (content.kind) {
+            case FrameContent::Kind::Synthetic:
+                frame.planes.push_back(makeSyntheticPlane<Sample>(w, h, p, bits, seed));
+                break;
+            case FrameContent::Kind::Sample:
+                frame.planes.push_back(quantisePlane<Sample>(pictures.firstFrame.planes[p], w, h, bits, 0.0, seed));
+                break;
+            case FrameContent::Kind::Photo:
+                frame.planes.push_back(
+                    quantisePlane<Sample>(pictures.meanOfFrames.planes[p], w, h, bits, content.noiseSigma, seed));
+                break;
+        }
+    }
     return frame;
+}
+
+SamplePictures loadBenchPictures() {
+    return loadSamplePictures(LISSELMARK_BENCH_SAMPLE_CLIP, kFrameWidth, kFrameHeight);
 }
 
 template <class Sample>
 BenchFrame<Sample> makeOutputFrame(const BenchFrame<Sample>& like) {
     BenchFrame<Sample> frame;
     frame.bits = like.bits;
+    frame.content = like.content;
     for (const BenchPlane<Sample>& p : like.planes) frame.planes.emplace_back(p.width, p.height);
     return frame;
 }
@@ -121,10 +165,10 @@ template struct BenchFrame<std::uint8_t>;
 template struct BenchFrame<std::uint16_t>;
 template struct BenchPlane<float>;
 template struct BenchFrame<float>;
-template BenchFrame<float> makeBenchFrame<float>(int);
+template BenchFrame<float> makeBenchFrame<float>(int, const FrameContent&, const SamplePictures&);
 template BenchFrame<float> makeOutputFrame<float>(const BenchFrame<float>&);
-template BenchFrame<std::uint8_t> makeBenchFrame<std::uint8_t>(int);
-template BenchFrame<std::uint16_t> makeBenchFrame<std::uint16_t>(int);
+template BenchFrame<std::uint8_t> makeBenchFrame<std::uint8_t>(int, const FrameContent&, const SamplePictures&);
+template BenchFrame<std::uint16_t> makeBenchFrame<std::uint16_t>(int, const FrameContent&, const SamplePictures&);
 template BenchFrame<std::uint8_t> makeOutputFrame<std::uint8_t>(const BenchFrame<std::uint8_t>&);
 template BenchFrame<std::uint16_t> makeOutputFrame<std::uint16_t>(const BenchFrame<std::uint16_t>&);
 

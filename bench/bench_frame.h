@@ -1,5 +1,5 @@
-// The frame every benchmark filters: 1920x1080 4:2:0, natural-like content
-// (smooth shading, hard edges, texture, noise), the same on every run.
+// The frames the benchmarks filter: 1920x1080 4:2:0, the same on every run,
+// of one of the contents in frame_content.h.
 #ifndef LISSELMARK_BENCH_BENCH_FRAME_H
 #define LISSELMARK_BENCH_BENCH_FRAME_H
 
@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "estimators/plane_job.h"
+#include "frame_content.h"
 #include "weights/aligned_table.h"
 
 namespace lisselmark::bench {
@@ -32,15 +33,23 @@ struct BenchPlane {
 template <class Sample>
 struct BenchFrame {
     int bits = 8;
+    FrameContent content;
     std::vector<BenchPlane<Sample>> planes;  // luma, then the two chroma planes
 
     std::int64_t sampleCount() const;
 };
 
-// The test picture at `bits` per sample (8 for uint8_t, 9 to 16 for
+// The picture of `content` at `bits` per sample (8 for uint8_t, 9 to 16 for
 // uint16_t, 32 for float: the 16-bit picture with each sample v / 65535).
+// A value v in 8-bit units becomes the word v * peak / 255 rounded, so a deep
+// frame uses every step between the 8-bit ones; a photo's noise is added at
+// the frame's own depth, its deviation scaled by peak / 255 likewise.
+// `pictures` serve the sample and photo contents.
 template <class Sample>
-BenchFrame<Sample> makeBenchFrame(int bits);
+BenchFrame<Sample> makeBenchFrame(int bits, const FrameContent& content, const SamplePictures& pictures);
+
+// The bundled clip's pictures at the frame size.
+SamplePictures loadBenchPictures();
 
 // An output frame of the same shape.
 template <class Sample>

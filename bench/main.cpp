@@ -1,12 +1,16 @@
-// lisselmark_bench: the filter's speed on one 1080p 4:2:0 frame.
+// lisselmark_bench: the filter's speed on 1080p 4:2:0 frames.
 //
 //   lisselmark_bench [--quick] [--isa=LEVEL] [--plugin=PATH] [google benchmark flags]
 //
-// Rows are named "<estimator>/<bits>bit/d2=<0|1>/d=<d>/<level>[/<variant>]",
+// Rows are named "<estimator>/<bits>bit/d2=<0|1>/d=<d>/<level>[/<variant>]/<content>",
 // with rows for each level this machine runs (scalar, avx2, avx512, neon);
 // --isa=LEVEL (or LISSELMARK_ISA=LEVEL) keeps only that level, for the rows
-// through the plugin too. Pick rows with --benchmark_filter, e.g.
-// --benchmark_filter='^mean/8bit/d2=0/d=5/avx2$'.
+// through the plugin too. The content is the frame's: "photo-sigma3",
+// "photo-sigma5" (the main one) and "photo-sigma8", the bundled clip's
+// picture with Gaussian noise of that deviation in 8-bit steps; "sample",
+// its first frame with its own noise; "synthetic", the old drawn picture
+// (the mean only). Pick rows with --benchmark_filter, e.g.
+// --benchmark_filter='^mean/8bit/d2=0/d=5/avx2/photo-sigma5$'.
 // --quick runs a few representative rows (a filter of its own). The scaling
 // rows load the plugin from --plugin (default: the one built with this
 // program); the tool rows run the lisselmark program built with it.
@@ -14,6 +18,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <exception>
 #include <string>
 #include <vector>
 
@@ -23,11 +28,11 @@
 
 namespace {
 
-// The default mean on both paths, its 16-bit and d2 forms, the other
-// estimators at the default diameter, and two thread counts.
+// On the main content: the default mean on both paths, its 16-bit and d2
+// forms, the other estimators at the default diameter, and two thread counts.
 constexpr const char* kQuickRows =
-    "^(mean/(8|16)bit/d2=0/d=5/|mean/8bit/d2=1/d=5/|(median|regression)/8bit/d2=0/d=5/[a-z0-9]+$|host/.*threads=(1|4)/"
-    ")";
+    "^(mean/(8|16)bit/d2=0/d=5/[a-z0-9]+/photo-sigma5$|mean/8bit/d2=1/d=5/[a-z0-9]+/photo-sigma5$|"
+    "(median|regression)/8bit/d2=0/d=5/[a-z0-9]+/photo-sigma5$|host/.*threads=(1|4)/photo-sigma5/)";
 
 }  // namespace
 
@@ -62,7 +67,14 @@ int main(int argc, char** argv) {
         return 1;
     }
 
-    const BenchFrames frames;
+    SamplePictures pictures;
+    try {
+        pictures = loadBenchPictures();
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "lisselmark_bench: %s\n", e.what());
+        return 1;
+    }
+    const BenchFrames frames(pictures);
     registerMeanRows(frames);
     registerMedianRows(frames);
     registerRegressionRows(frames);
@@ -74,10 +86,11 @@ int main(int argc, char** argv) {
     registerOpenCvRows(frames);
 #endif
 #if defined(LISSELMARK_BENCH_PLUGIN_PATH)
-    if (!pluginPath.empty()) registerScalingRows(pluginPath);
+    if (!pluginPath.empty()) registerScalingRows(pluginPath, frames);
 #endif
 #if defined(LISSELMARK_BENCH_TOOL_PATH)
     registerToolRows(LISSELMARK_BENCH_TOOL_PATH);
+    registerToolAgreementRows(LISSELMARK_BENCH_TOOL_PATH, frames);
 #endif
 
     benchmark::RunSpecifiedBenchmarks();

@@ -1,4 +1,5 @@
 #include <cstdint>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -11,11 +12,11 @@ namespace lisselmark::bench {
 namespace {
 
 template <class Sample>
-void registerMeanRowsFor(const BenchFrame<Sample>& frame) {
-    for (bool d2 : {false, true}) {
-        for (int d : kDiameters) {
+void registerMeanRowsFor(const BenchFrame<Sample>& frame, const std::vector<bool>& d2s, const std::vector<int>& diameters) {
+    for (bool d2 : d2s) {
+        for (int d : diameters) {
             for (IsaLevel level : benchLevels()) {
-                const std::string name = rowName("mean", frame.bits, d2, d, level);
+                const std::string name = rowName("mean", frame.bits, d2, d, level, frame.content);
                 withExtremes(benchmark::RegisterBenchmark(name.c_str(), [&frame, d, d2,
                                                                          level](benchmark::State& state) {
                     const BenchTables tables(d, frame.bits, d2);
@@ -38,7 +39,14 @@ void registerMeanRowsFor(const BenchFrame<Sample>& frame) {
 }  // namespace
 
 void registerMeanRows(const BenchFrames& frames) {
-    frames.forEach([](const auto& frame) { registerMeanRowsFor(frame); });
+    const std::vector<int> diameters(std::begin(kDiameters), std::end(kDiameters));
+    for (const ContentFrames& content : frames.real) {
+        content.forEach(
+            [&](const auto& frame) { registerMeanRowsFor(frame, d2Forms(content.content()), diameters); });
+    }
+    // The old test picture, whose faint grain flatters the mean, for comparison.
+    registerMeanRowsFor(frames.synthetic.bits8, {false}, {5});
+    registerMeanRowsFor(frames.synthetic.bits16, {false}, {5});
 }
 
 }  // namespace lisselmark::bench

@@ -1,5 +1,6 @@
 // The weighted mean against OpenCV's bilateralFilter on the same 8-bit luma
-// plane, both on one thread and timed back to back in one run. Built only
+// plane of each real frame at d = 5 and 9, both on one thread and timed back
+// to back in one run. Built only
 // where OpenCV's core and imgproc libraries are found; nothing else depends
 // on them.
 #include <opencv2/core.hpp>
@@ -16,13 +17,12 @@ namespace lisselmark::bench {
 
 namespace {
 
-constexpr int kDiameter = 5;
 // The bench tables' default weights: both kernels are Gaussians.
 constexpr double kSpatialDeviation = 1.4;
 constexpr double kIntensityDeviation = 7.0;
 
-void againstOpenCv(benchmark::State& state, const BenchFrame<std::uint8_t>& frame) {
-    const BenchTables tables(kDiameter, frame.bits, false);
+void againstOpenCv(benchmark::State& state, const BenchFrame<std::uint8_t>& frame, int diameter) {
+    const BenchTables tables(diameter, frame.bits, false);
     BenchFrame<std::uint8_t> out = makeOutputFrame(frame);
     const PlaneJob<std::uint8_t> job = planeJob(frame, out, 0, tables);
     const MeanKernels& kernels = meanKernelsFor(filterLevel());
@@ -38,7 +38,7 @@ void againstOpenCv(benchmark::State& state, const BenchFrame<std::uint8_t>& fram
     for (auto _ : state) {
         ours = bestSeconds(kRounds, [&] { filterPlaneMean<std::uint8_t, false>(job, kernels); });
         theirs = bestSeconds(kRounds, [&] {
-            cv::bilateralFilter(source, destination, kDiameter, kIntensityDeviation, kSpatialDeviation);
+            cv::bilateralFilter(source, destination, diameter, kIntensityDeviation, kSpatialDeviation);
         });
     }
     benchmark::DoNotOptimize(out.planes[0].samples.data());
@@ -52,11 +52,16 @@ void againstOpenCv(benchmark::State& state, const BenchFrame<std::uint8_t>& fram
 }  // namespace
 
 void registerOpenCvRows(const BenchFrames& frames) {
-    const std::string name = rowName("opencv", 8, false, kDiameter, filterLevel(), "luma");
-    benchmark::RegisterBenchmark(name.c_str(),
-                                 [&frames](benchmark::State& state) { againstOpenCv(state, frames.bits8); })
-        ->Unit(benchmark::kMillisecond)
-        ->Iterations(1);
+    for (const ContentFrames& content : frames.real) {
+        for (int d : {5, 9}) {
+            const BenchFrame<std::uint8_t>& frame = content.bits8;
+            const std::string name = rowName("opencv", 8, false, d, filterLevel(), frame.content, "luma");
+            benchmark::RegisterBenchmark(name.c_str(),
+                                         [&frame, d](benchmark::State& state) { againstOpenCv(state, frame, d); })
+                ->Unit(benchmark::kMillisecond)
+                ->Iterations(1);
+        }
+    }
 }
 
 }  // namespace lisselmark::bench

@@ -29,7 +29,7 @@ constexpr int kReferenceMeanDiameter = 5;
 
 template <class Sample>
 void registerReferenceMean(const BenchFrame<Sample>& frame, bool d2) {
-    const std::string name = rowName("reference/mean", frame.bits, d2, kReferenceMeanDiameter, IsaLevel::Scalar);
+    const std::string name = rowName("reference/mean", frame.bits, d2, kReferenceMeanDiameter, IsaLevel::Scalar, frame.content);
     withExtremes(benchmark::RegisterBenchmark(name.c_str(),
                                               [&frame, d2](benchmark::State& state) {
                                                   const BenchTables tables(kReferenceMeanDiameter, frame.bits, d2);
@@ -70,21 +70,24 @@ void registerCropRow(const std::string& name, const BenchFrame<Sample>& frame, i
 }  // namespace
 
 void registerReferenceRows(const BenchFrames& frames) {
-    registerReferenceMean(frames.bits8, false);
-    registerReferenceMean(frames.bits8, true);
-    registerReferenceMean(frames.bits16, false);
+    const ContentFrames& main = frames.main();
+    const FrameContent& content = main.content();
+    registerReferenceMean(main.bits8, false);
+    registerReferenceMean(main.bits8, true);
+    registerReferenceMean(main.bits16, false);
 
     const IsaLevel scalar = IsaLevel::Scalar;
-    registerCropRow<reference::LiteralMedianEstimator>(rowName("reference/median", 16, false, 5, scalar, "crop"),
-                                                       frames.bits16, 1, 5);
+    registerCropRow<reference::LiteralMedianEstimator>(
+        rowName("reference/median", 16, false, 5, scalar, content, "crop"), main.bits16, 1, 5);
     for (IsaLevel level : benchLevels())
-        registerCropRow<MedianPlanes>(rowName("median", 16, false, 5, level, "crop"), frames.bits16, 1, 5, level);
+        registerCropRow<MedianPlanes>(rowName("median", 16, false, 5, level, content, "crop"), main.bits16, 1, 5,
+                                      level);
     for (int d : {5, 9}) {
-        registerCropRow<DenseFitEstimator>(rowName("reference/densefit", 8, false, d, scalar, "crop"), frames.bits8, 3,
-                                           d);
+        registerCropRow<DenseFitEstimator>(rowName("reference/densefit", 8, false, d, scalar, content, "crop"),
+                                           main.bits8, 3, d);
         for (IsaLevel level : benchLevels())
-            registerCropRow<RegressionPlanes>(rowName("regression", 8, false, d, level, "crop"), frames.bits8, 3, d,
-                                              level);
+            registerCropRow<RegressionPlanes>(rowName("regression", 8, false, d, level, content, "crop"), main.bits8,
+                                              3, d, level);
     }
 }
 

@@ -126,14 +126,15 @@ void registerBatchRow(const std::string& name, const BenchFrame<std::uint8_t>& f
 }  // namespace
 
 void registerRegressionFitRows(const BenchFrames& frames) {
-    const BenchFrame<std::uint8_t>& frame = frames.bits8;
+    const BenchFrame<std::uint8_t>& frame = frames.main().bits8;
+    const FrameContent& content = frame.content;
     for (int d : {5, 9}) {
-        registerCallRow(rowName("reference/densefit", frame.bits, false, d, IsaLevel::Scalar, "call"), frame, d,
-                        reference::denseRegressionFit);
-        registerCallRow(rowName("regression", frame.bits, false, d, IsaLevel::Scalar, "call"), frame, d,
+        registerCallRow(rowName("reference/densefit", frame.bits, false, d, IsaLevel::Scalar, content, "call"), frame,
+                        d, reference::denseRegressionFit);
+        registerCallRow(rowName("regression", frame.bits, false, d, IsaLevel::Scalar, content, "call"), frame, d,
                         weightedRegressionFit);
         for (IsaLevel level : benchLevels())
-            registerBatchRow(rowName("regression", frame.bits, false, d, level, "batch"), frame, d, level);
+            registerBatchRow(rowName("regression", frame.bits, false, d, level, content, "batch"), frame, d, level);
     }
 }
 

@@ -52,7 +52,7 @@ template <class Sample>
 void registerRelativeRowsFor(const BenchFrame<Sample>& frame) {
     for (bool d2 : {false, true}) {
         for (int d : kDiameters) {
-            const std::string name = rowName("relative", frame.bits, d2, d, filterLevel());
+            const std::string name = rowName("relative", frame.bits, d2, d, filterLevel(), frame.content);
             benchmark::RegisterBenchmark(
                 name.c_str(),
                 [&frame, d, d2](benchmark::State& state) {
@@ -67,7 +67,7 @@ void registerRelativeRowsFor(const BenchFrame<Sample>& frame) {
 }  // namespace
 
 void registerRelativeRows(const BenchFrames& frames) {
-    frames.forEach([](const auto& frame) { registerRelativeRowsFor(frame); });
+    frames.main().forEach([](const auto& frame) { registerRelativeRowsFor(frame); });
 }
 
 }  // namespace lisselmark::bench

@@ -15,6 +15,11 @@ std::string rowName(const std::string& estimator, int bits, bool d2, int d, IsaL
                    variant.empty() ? isaLevelName(level) : isaLevelName(level) + ("/" + variant));
 }
 
+std::string rowName(const std::string& estimator, int bits, bool d2, int d, IsaLevel level,
+                    const FrameContent& content, const std::string& variant) {
+    return rowName(estimator, bits, d2, d, level, variant.empty() ? content.name() : variant + "/" + content.name());
+}
+
 IsaLevel filterLevel() {
     const IsaChoice choice = chooseIsaLevelFromEnvironment();
     return choice.outcome == IsaChoice::Outcome::Chosen ? choice.level : bestIsaLevel();

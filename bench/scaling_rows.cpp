@@ -1,5 +1,6 @@
-// Frames per second of the default mean (8-bit 1080p 4:2:0, diameter 5)
-// through the built-in host, at 1, 2, 4 and 8 worker threads.
+// Frames per second of the default mean (8-bit 1080p 4:2:0 of the main
+// content, diameter 5) through the built-in host, at 1, 2, 4 and 8 worker
+// threads.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -45,15 +46,17 @@ lh::Clip benchClip(lh::Core& core, const BenchFrame<std::uint8_t>& picture) {
 
 }  // namespace
 
-void registerScalingRows(const std::string& pluginPath) {
+void registerScalingRows(const std::string& pluginPath, const BenchFrames& frames) {
+    const BenchFrame<std::uint8_t>& picture = frames.main().bits8;
     for (int threads : {1, 2, 4, 8}) {
-        const std::string name = rowName("host/mean", 8, false, 5, filterLevel(), "threads=" + std::to_string(threads));
+        const std::string name = rowName("host/mean", 8, false, 5, filterLevel(), picture.content,
+                                         "threads=" + std::to_string(threads));
         withExtremes(benchmark::RegisterBenchmark(
                          name.c_str(),
-                         [pluginPath, threads](benchmark::State& state) {
+                         [pluginPath, threads, &picture](benchmark::State& state) {
                              lh::Core core;
                              core.loadPlugin(pluginPath);
-                             const lh::Clip source = benchClip(core, makeBenchFrame<std::uint8_t>(8));
+                             const lh::Clip source = benchClip(core, picture);
                              lh::Map args;
                              args.setClip("clip", source);
                              const lh::Map result = core.invoke("lisselmark", "Lisselmark", args);

@@ -9,18 +9,10 @@
 //   threads: the scaling of the whole pipeline (reading, filtering, writing).
 #include <benchmark/benchmark.h>
 
-#include <fcntl.h>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <algorithm>
-#include <chrono>
 #include <cstdint>
-#include <cstdlib>
 #include <cstdio>
 #include <fstream>
-#include <optional>
 #include <stdexcept>
 #include <string>
 #include <thread>
@@ -30,8 +22,7 @@
 #include "bench_rows.h"
 #include "frame_timing.h"
 #include "temp_dir.h"
-
-extern char** environ;
+#include "tool_run.h"
 
 namespace lisselmark::bench {
 
@@ -60,92 +51,6 @@ void writeClip(const std::string& path, int width, int height, int frames) {
     if (!out) throw std::runtime_error("cannot write " + path);
 }
 
-struct ToolRun {
-    bool ok = false;
-    double peakMiB = 0.0;
-};
-
-// The peak resident memory of the process's current program, in KiB (0
-// when it cannot be read). The peak the kernel keeps for a child (wait4's
-// ru_maxrss) starts from this program's, as the child ran in a copy of it
-// before its exec; the tool's own peak is what its program reports.
-long peakResidentKiB(pid_t pid) {
-    std::ifstream status("/proc/" + std::to_string(pid) + "/status");
-    std::string line;
-    while (std::getline(status, line)) {
-        if (line.compare(0, 6, "VmHWM:") == 0) return std::strtol(line.c_str() + 6, nullptr, 10);
-    }
-    return 0;
-}
-
-// Writes the file into the pipe from a thread of its own, then closes it.
-class PipeFeeder {
-public:
-    PipeFeeder(const std::string& path, int writeEnd)
-        : thread_([path, writeEnd] {
-              std::ifstream in(path, std::ios::binary);
-              std::vector<char> buffer(1 << 20);
-              while (in.read(buffer.data(), static_cast<std::streamsize>(buffer.size())) || in.gcount() > 0) {
-                  const char* at = buffer.data();
-                  std::size_t left = static_cast<std::size_t>(in.gcount());
-                  while (left > 0) {
-                      const ssize_t written = write(writeEnd, at, left);
-                      if (written <= 0) break;
-                      at += written;
-                      left -= static_cast<std::size_t>(written);
-                  }
-                  if (left > 0) break;
-              }
-              close(writeEnd);
-          }) {}
-    ~PipeFeeder() { thread_.join(); }
-    PipeFeeder(const PipeFeeder&) = delete;
-    PipeFeeder& operator=(const PipeFeeder&) = delete;
-
-private:
-    std::thread thread_;
-};
-
-// Runs the tool; with `pipedInput` that file reaches its standard input
-// through a pipe.
-ToolRun runTool(const std::string& tool, const std::vector<std::string>& args, const std::string& pipedInput = {}) {
-    std::vector<char*> argv;
-    std::string program = tool;
-    argv.push_back(program.data());
-    std::vector<std::string> owned = args;
-    for (std::string& arg : owned) argv.push_back(arg.data());
-    argv.push_back(nullptr);
-    pid_t pid = 0;
-    int pipeEnds[2] = {-1, -1};
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    if (!pipedInput.empty()) {
-        if (pipe2(pipeEnds, O_CLOEXEC) != 0) return {};
-        posix_spawn_file_actions_adddup2(&actions, pipeEnds[0], 0);
-    }
-    const int spawned = posix_spawn(&pid, tool.c_str(), &actions, nullptr, argv.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
-    if (!pipedInput.empty()) close(pipeEnds[0]);
-    if (spawned != 0) {
-        if (!pipedInput.empty()) close(pipeEnds[1]);
-        return {};
-    }
-    std::optional<PipeFeeder> feeder;
-    if (!pipedInput.empty()) feeder.emplace(pipedInput, pipeEnds[1]);
-    // The peak only grows; it is read until the tool ends (every few
-    // milliseconds, which costs it nothing that shows).
-    long peakKiB = 0;
-    int status = 0;
-    for (;;) {
-        peakKiB = std::max(peakKiB, peakResidentKiB(pid));
-        const pid_t done = waitpid(pid, &status, WNOHANG);
-        if (done == pid) break;
-        if (done < 0) return {};
-        std::this_thread::sleep_for(std::chrono::milliseconds(2));
-    }
-    return {WIFEXITED(status) && WEXITSTATUS(status) == 0, static_cast<double>(peakKiB) / 1024.0};
-}
-
 // Runs the tool on a clip once per iteration and reports its peak memory.
 void registerToolRow(const std::string& name, const std::string& tool, int width, int height, int frames, int threads,
                      bool pipedInput = false) {
@@ -157,9 +62,11 @@ void registerToolRow(const std::string& name, const std::string& tool, int width
                          const std::vector<std::string> args = {"--quiet", "--threads", std::to_string(threads),
                                                                 pipedInput ? "-" : folder.file("in.y4m"),
                                                                 folder.file("out.y4m")};
+                         ToolLaunch launch;
+                         if (pipedInput) launch.pipedInput = folder.file("in.y4m");
                          double peak = 0.0;
                          for (auto _ : state) {
-                             const ToolRun run = runTool(tool, args, pipedInput ? folder.file("in.y4m") : "");
+                             const ToolRun run = runTool(tool, args, launch);
                              if (!run.ok) {
                                  state.SkipWithError("the tool failed");
                                  return;

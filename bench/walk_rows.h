@@ -17,10 +17,10 @@ namespace lisselmark::bench {
 
 template <class Estimator, class Sample>
 void registerWalkRowsFor(const std::string& estimatorName, int resType, const BenchFrame<Sample>& frame) {
-    for (bool d2 : {false, true}) {
+    for (bool d2 : d2Forms(frame.content)) {
         for (int d : kDiameters) {
             for (IsaLevel level : benchLevels()) {
-                const std::string name = rowName(estimatorName, frame.bits, d2, d, level);
+                const std::string name = rowName(estimatorName, frame.bits, d2, d, level, frame.content);
                 withExtremes(benchmark::RegisterBenchmark(name.c_str(), [&frame, d, d2, resType,
                                                                          level](benchmark::State& state) {
                     const BenchTables tables(d, frame.bits, d2);
@@ -42,14 +42,16 @@ void registerWalkRowsFor(const std::string& estimatorName, int resType, const Be
     }
 }
 
-// `FloatEstimator` serves the float frame.
+// Every real content; `FloatEstimator` serves the float frames.
 template <class Estimator, class FloatEstimator = Estimator>
 void registerWalkRows(const std::string& estimatorName, int resType, const BenchFrames& frames) {
-    frames.forEach([&](const auto& frame) {
-        using Sample = typename std::decay_t<decltype(frame.planes[0].samples)>::value_type;
-        using E = std::conditional_t<std::is_floating_point_v<Sample>, FloatEstimator, Estimator>;
-        registerWalkRowsFor<E>(estimatorName, resType, frame);
-    });
+    for (const ContentFrames& content : frames.real) {
+        content.forEach([&](const auto& frame) {
+            using Sample = typename std::decay_t<decltype(frame.planes[0].samples)>::value_type;
+            using E = std::conditional_t<std::is_floating_point_v<Sample>, FloatEstimator, Estimator>;
+            registerWalkRowsFor<E>(estimatorName, resType, frame);
+        });
+    }
 }
 
 }  // namespace lisselmark::bench
