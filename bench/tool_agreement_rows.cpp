@@ -1,10 +1,13 @@
 // The tool against the bench: each real frame written as a clip and filtered
-// by the lisselmark program with the default mean on one thread at a given
-// level, beside the mean's plane routine on the same frame in this process.
-// The tool's cost per frame is the difference between a run over the whole
-// clip and a run over its first frames, so that its start (loading the
-// library, building the tables) does not count; what remains over the plane
-// routine is the tool's reading, copying and writing.
+// file to file by the lisselmark program with the default mean, one frame at
+// a time (--threads 1) at a given level, beside the mean's plane routine on
+// the same frame in this process. The tool's cost per frame is the
+// difference between a run over the whole clip and a run over its first
+// frames, so that its start (loading the library, building the tables) does
+// not count. The tool runs on any processor, as a user runs it, even where
+// this program is bound to one: its reading and writing, which grow with the
+// bytes of a sample, then overlap with its filtering as they do for users,
+// and what remains over the plane routine is what they do not hide.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -27,7 +30,7 @@ namespace {
 
 constexpr int kClipFrames = 8;
 constexpr int kShortRunFrames = 2;
-constexpr int kRounds = 3;
+constexpr int kRounds = 5;
 
 // `frames` copies of `frame` as a 4:2:0 clip, 16-bit samples little-endian.
 template <class Sample>
@@ -61,6 +64,7 @@ void agreementRow(benchmark::State& state, const std::string& tool, const BenchF
     ToolLaunch launch;
     launch.environment = {std::string("LISSELMARK_ISA=") + isaLevelName(level)};
     launch.watchMemory = false;
+    launch.anyProcessor = true;
 
     const BenchTables tables(d, frame.bits, false);
     BenchFrame<Sample> out = makeOutputFrame(frame);

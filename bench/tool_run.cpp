@@ -1,6 +1,7 @@
 #include "tool_run.h"
 
 #include <fcntl.h>
+#include <sched.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -75,6 +76,29 @@ std::vector<std::string> environmentWith(const std::vector<std::string>& additio
     return entries;
 }
 
+// While it lives, the calling thread (and so a child it starts) may run on
+// every processor that is online.
+class AnyProcessor {
+public:
+    explicit AnyProcessor(bool wanted) {
+        if (!wanted || sched_getaffinity(0, sizeof(saved_), &saved_) != 0) return;
+        cpu_set_t all;
+        CPU_ZERO(&all);
+        const long online = sysconf(_SC_NPROCESSORS_ONLN);
+        for (long cpu = 0; cpu < online && cpu < CPU_SETSIZE; ++cpu) CPU_SET(static_cast<int>(cpu), &all);
+        widened_ = sched_setaffinity(0, sizeof(all), &all) == 0;
+    }
+    ~AnyProcessor() {
+        if (widened_) sched_setaffinity(0, sizeof(saved_), &saved_);
+    }
+    AnyProcessor(const AnyProcessor&) = delete;
+    AnyProcessor& operator=(const AnyProcessor&) = delete;
+
+private:
+    cpu_set_t saved_{};
+    bool widened_ = false;
+};
+
 std::vector<char*> pointersTo(std::vector<std::string>& strings) {
     std::vector<char*> pointers;
     for (std::string& s : strings) pointers.push_back(s.data());
@@ -100,7 +124,11 @@ ToolRun runTool(const std::string& tool, const std::vector<std::string>& args, c
         posix_spawn_file_actions_adddup2(&actions, pipeEnds[0], 0);
     }
     const auto start = std::chrono::steady_clock::now();
-    const int spawned = posix_spawn(&pid, tool.c_str(), &actions, nullptr, argv.data(), envp.data());
+    int spawned = 0;
+    {
+        const AnyProcessor anyProcessor(launch.anyProcessor);
+        spawned = posix_spawn(&pid, tool.c_str(), &actions, nullptr, argv.data(), envp.data());
+    }
     posix_spawn_file_actions_destroy(&actions);
     if (piped) close(pipeEnds[0]);
     if (spawned != 0) {

@@ -11,6 +11,10 @@ struct ToolLaunch {
     std::string pipedInput;                // a file that reaches the tool's standard input through a pipe
     std::vector<std::string> environment;  // "NAME=VALUE" set for the tool over this program's environment
     bool watchMemory = true;               // read its peak memory while it runs
+    // Run it on every processor of the machine, whichever this program is
+    // bound to (taskset), as a user runs it: its reading and writing then
+    // overlap with its filtering as they do on their machines.
+    bool anyProcessor = false;
 };
 
 struct ToolRun {
