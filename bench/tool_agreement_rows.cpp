@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <filesystem>
 #include <fstream>
 #include <stdexcept>
 #include <string>
@@ -73,7 +74,11 @@ void agreementRow(benchmark::State& state, const std::string& tool, const BenchF
     double shortRun = 0.0, longRun = 0.0, plane = 0.0;
     for (auto _ : state) {
         for (int round = 0; round < kRounds; ++round) {
+            // Each run writes a new file: truncating the last run's output
+            // would cost the next run time for frames it does not write.
+            std::filesystem::remove(folder.file("out.y4m"));
             const ToolRun first = runTool(tool, toolArgs(kShortRunFrames), launch);
+            std::filesystem::remove(folder.file("out.y4m"));
             const ToolRun whole = runTool(tool, toolArgs(kClipFrames), launch);
             if (!first.ok || !whole.ok) {
                 state.SkipWithError("the tool failed");
