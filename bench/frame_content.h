@@ -24,17 +24,17 @@ struct FrameContent {
     std::string name() const;
 };
 
-inline constexpr FrameContent kPhotoContent(int sigma) { return {FrameContent::Kind::Photo, sigma}; }
+inline constexpr FrameContent photoContent(int sigma) { return {FrameContent::Kind::Photo, sigma}; }
 inline constexpr FrameContent kSampleContent{FrameContent::Kind::Sample, 0};
 inline constexpr FrameContent kSyntheticContent{FrameContent::Kind::Synthetic, 0};
 
 // The content of the rows that cover every estimator, width, d2, diameter
 // and level; the others cover d2 = 0.
-inline constexpr FrameContent kMainContent = kPhotoContent(5);
+inline constexpr FrameContent kMainContent = photoContent(5);
 
 // The real contents, the main one first.
 inline const std::vector<FrameContent>& realContents() {
-    static const std::vector<FrameContent> contents = {kMainContent, kPhotoContent(3), kPhotoContent(8),
+    static const std::vector<FrameContent> contents = {kMainContent, photoContent(3), photoContent(8),
                                                        kSampleContent};
     return contents;
 }
