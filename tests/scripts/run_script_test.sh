@@ -14,7 +14,7 @@ tree="$scratch/tree"
 mkdir -p "$tree/scripts" "$tree/samples" "$tree/build/bin" "$scratch/stubs" "$scratch/work" "$scratch/expected"
 cp "$source_dir/scripts/run.sh" "$tree/scripts/run.sh"
 printf '#!/bin/sh\nexit 0\n' >"$tree/scripts/install-deps.sh"
-printf '#!/bin/sh\nexit 0\n' >"$scratch/stubs/cmake"
+printf '#!/bin/sh\ntouch "%s/built"\n' "$scratch" >"$scratch/stubs/cmake"
 chmod +x "$tree/scripts/install-deps.sh" "$scratch/stubs/cmake"
 ln -s "$source_dir/samples/coffee-noisy.y4m" "$tree/samples/coffee-noisy.y4m"
 ln -s "$tool" "$tree/build/bin/lisselmark"
@@ -31,6 +31,14 @@ if cmp -s "$scratch/expected/plain" "$scratch/expected/median"; then
 fi
 
 failures=0
+# Help comes before any build step.
+for flag in -h --help; do
+    if ! (cd "$scratch/work" && "$tree/scripts/run.sh" "$flag" >"$scratch/help" 2>"$scratch/log") ||
+       ! grep -q '^usage: scripts/run.sh' "$scratch/help" || [ -e "$scratch/built" ] || [ -s "$scratch/log" ]; then
+        echo "FAIL: scripts/run.sh $flag did not print the usage alone and exit 0 without building" >&2
+        failures=$((failures + 1))
+    fi
+done
 # check DESCRIPTION EXPECTED WRITTEN -- RUN.SH ARGUMENTS
 check() {
     description=$1 expected=$2 written=$3
