@@ -16,11 +16,16 @@ import re
 import subprocess
 import sys
 
-# The estimator rows: "<estimator>/<width>/d2=<0|1>/d=<d>/<level>".
-ESTIMATOR_ROW = re.compile(r"^(mean|median|cwmedian|regression)/(8bit|10bit|16bit|float)/d2=([01])/d=(\d+)/([a-z0-9]+)$")
-# The mean against OpenCV's bilateral filter: "opencv/8bit/d2=0/d=5/<level>/luma/...".
-OPENCV_ROW = re.compile(r"^opencv/(8bit)/d2=([01])/d=(\d+)/([a-z0-9]+)/luma")
-BENCH_FILTER = r"^(mean|median|cwmedian|regression)/[^/]+/d2=[01]/d=[0-9]+/[a-z0-9]+$|^opencv/"
+# The page covers the benchmark's main content, the one measured at every
+# estimator, width, d2, diameter and level.
+CONTENT = "photo-sigma5"
+# The estimator rows: "<estimator>/<width>/d2=<0|1>/d=<d>/<level>/<content>".
+ESTIMATOR_ROW = re.compile(
+    r"^(mean|median|cwmedian|regression)/(8bit|10bit|16bit|float)/d2=([01])/d=(\d+)/([a-z0-9]+)/" + CONTENT + "$")
+# The mean against OpenCV's bilateral filter: "opencv/8bit/d2=0/d=5/<level>/luma/<content>/...".
+OPENCV_ROW = re.compile(r"^opencv/(8bit)/d2=([01])/d=(\d+)/([a-z0-9]+)/luma/" + CONTENT + "/")
+BENCH_FILTER = (r"^(mean|median|cwmedian|regression)/[^/]+/d2=[01]/d=[0-9]+/[a-z0-9]+/" + CONTENT + "$|^opencv/.*/" +
+                CONTENT + "/")
 
 ESTIMATORS = {"mean": "mean (0)", "median": "median (1)", "cwmedian": "centre-weighted median (2)",
               "regression": "plane fit (3)"}
@@ -145,16 +150,17 @@ def render(json_path, page_path, plot_path):
         f"- The run: pinned to core {facts['pinned_cpu']} with `taskset`, each row {facts['repetitions']} times, "
         f"the best of them shown; load average {facts['load_before']} before the run and {facts['load_after']} "
         "after it (other work on the machine disturbs the figures).",
-        "- What each row filters: one 1920 × 1080 4:2:0 frame of natural-like content (shading, hard edges, "
-        "texture, noise), all three planes, on one thread, with the default weights (Gaussian kernels, `sdev` 1.4, "
+        "- What each row filters: one 1920 × 1080 4:2:0 frame (the benchmark's content `" + CONTENT + "`: the "
+        "bundled sample's frames averaged and scaled up, with Gaussian noise of deviation 5 in 8-bit steps added at "
+        "each bit depth), all three planes, on one thread, with the default weights (Gaussian kernels, `sdev` 1.4, "
         "`idev` 7, `cs` 1). The float frame is the 16-bit one with each sample v stored as v / 65535.",
         "- Figures: nanoseconds per output sample, at each vector level the machine runs.",
     ]
     if opencv:
-        lines.append("- Against OpenCV: the mean and OpenCV's `bilateralFilter` on the same 8-bit luma plane, d = 5, "
+        lines.append("- Against OpenCV: the mean and OpenCV's `bilateralFilter` on the same 8-bit luma plane, "
                      "one thread, timed back to back (best of five calls each): the mean's time divided by "
-                     "OpenCV's, at the level named. OpenCV weighs a 13-tap disc in single precision; the mean "
-                     "weighs all 25 taps in double precision with its rounding fixed.")
+                     "OpenCV's, at the level named. OpenCV weighs the taps of a disc in single precision; the "
+                     "mean weighs the whole square window in double precision with its rounding fixed.")
     lines += ["", f"![ns per sample at d = 5]({os.path.basename(plot_path)})", ""]
 
     header = ["estimator", "bits", "`d2`", "d"] + [LEVELS[level] for level in levels]
