@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "bench_rows.h"
-#include "estimators/mean_plane.h"
+#include "estimators/mean/mean_plane.h"
 #include "frame_timing.h"
 
 namespace lisselmark::bench {

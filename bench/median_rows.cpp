@@ -1,4 +1,4 @@
-#include "estimators/median_plane.h"
+#include "estimators/median/median_plane.h"
 #include "walk_rows.h"
 
 namespace lisselmark::bench {

@@ -10,7 +10,7 @@
 #include <string>
 
 #include "bench_rows.h"
-#include "estimators/mean_plane.h"
+#include "estimators/mean/mean_plane.h"
 #include "frame_timing.h"
 
 namespace lisselmark::bench {

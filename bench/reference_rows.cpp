@@ -6,10 +6,10 @@
 
 #include "bench_rows.h"
 #include "dense_fit_estimator.h"
-#include "estimators/median_kernels.h"
-#include "estimators/median_plane.h"
+#include "estimators/median/median_kernels.h"
+#include "estimators/median/median_plane.h"
 #include "estimators/plane_filter.h"
-#include "estimators/regression_plane.h"
+#include "estimators/fit/regression_plane.h"
 #include "frame_timing.h"
 #include "reference_median.h"
 #include "reference_walk.h"

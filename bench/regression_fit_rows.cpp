@@ -10,7 +10,7 @@
 #include "bench_rows.h"
 #include "dense_regression_fit.h"
 #include "estimators/plane_walk.h"
-#include "estimators/regression_estimator.h"
+#include "estimators/fit/regression_estimator.h"
 #include "frame_timing.h"
 #include "regression/batched_fit.h"
 #include "regression/fit_kernels.h"

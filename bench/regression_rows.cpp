@@ -1,4 +1,4 @@
-#include "estimators/regression_plane.h"
+#include "estimators/fit/regression_plane.h"
 #include "walk_rows.h"
 
 namespace lisselmark::bench {

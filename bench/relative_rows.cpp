@@ -3,12 +3,12 @@
 #include <string>
 
 #include "bench_rows.h"
-#include "estimators/mean_plane.h"
-#include "estimators/median_plane.h"
+#include "estimators/mean/mean_plane.h"
+#include "estimators/median/median_plane.h"
 #include "estimators/plane_filter.h"
-#include "estimators/regression_plane.h"
+#include "estimators/fit/regression_plane.h"
 #include "frame_timing.h"
-#include "estimators/median_kernels.h"
+#include "estimators/median/median_kernels.h"
 #include "regression/fit_kernels.h"
 
 namespace lisselmark::bench {

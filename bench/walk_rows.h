@@ -10,7 +10,7 @@
 #include "bench_rows.h"
 #include "estimators/plane_filter.h"
 #include "frame_timing.h"
-#include "estimators/median_kernels.h"
+#include "estimators/median/median_kernels.h"
 #include "regression/fit_kernels.h"
 
 namespace lisselmark::bench {

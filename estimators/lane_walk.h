@@ -6,11 +6,9 @@
 
 #include "estimators/plane_job.h"
 #include "estimators/plane_walk.h"
+#include "weights/output_group.h"
 
 namespace lisselmark {
-
-// How many neighbouring outputs of a row are worked on side by side.
-inline constexpr int kLanes = 4;
 
 // The plane rows that the windows of one output row cover.
 struct RowSpan {
@@ -34,11 +32,11 @@ inline RowSpan rowSpan(int y, int height, int radius) {
 // outputs in the same order as PlaneWalk, but several at a time where it
 // can: `rows.beginRow(span)` once per row, then
 // `rows.template outputs<Interior, Lanes>(x, span)` for Width (by default
-// kLanes) neighbouring outputs x .. x + Width - 1 wherever all of them lie in the middle column
+// kOutputGroup) neighbouring outputs x .. x + Width - 1 wherever all of them lie in the middle column
 // stretch (so that no window column leaves the plane), and for single
 // outputs (Lanes 1) elsewhere; `rows.endRow(span)` after the row. Interior
 // says whether the outputs' windows lie wholly inside the plane.
-template <int Width = kLanes, class Rows>
+template <int Width = kOutputGroup, class Rows>
 void walkLaneGroups(int width, int height, int radius, Rows& rows) {
     for (int y = 0; y < height; ++y) {
         const RowSpan span = rowSpan(y, height, radius);

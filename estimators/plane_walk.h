@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <type_traits>
 
-#include "estimators/float_samples.h"
+#include "weights/float_samples.h"
 #include "estimators/output_limits.h"
 #include "estimators/plane_job.h"
 

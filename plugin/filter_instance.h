@@ -3,8 +3,8 @@
 
 #include <cstdint>
 
-#include "estimators/mean_plane.h"
-#include "estimators/median_kernels.h"
+#include "estimators/mean/mean_plane.h"
+#include "estimators/median/median_kernels.h"
 #include "estimators/plane_job.h"
 #include "regression/fit_kernels.h"
 #include "weights/aligned_table.h"

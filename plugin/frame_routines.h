@@ -4,11 +4,11 @@
 #include <cstdint>
 
 
-#include "estimators/mean_plane.h"
-#include "estimators/median_plane.h"
-#include "estimators/float_samples.h"
+#include "estimators/mean/mean_plane.h"
+#include "estimators/median/median_plane.h"
+#include "weights/float_samples.h"
 #include "estimators/plane_filter.h"
-#include "estimators/regression_plane.h"
+#include "estimators/fit/regression_plane.h"
 #include "plugin/arguments.h"
 #include "plugin/filter_instance.h"
 

@@ -6,13 +6,14 @@
 #include "platform/isa_level.h"
 #include "regression/batched_fit.h"
 #include "weights/index_form.h"
+#include "weights/output_group.h"
 
 namespace lisselmark {
 
 using Matrix3x3 = double[3][3];
 
 // How many neighbouring windows a lane sum kernel sums at once.
-inline constexpr int kSumGroup = 4;
+inline constexpr int kSumGroup = kOutputGroup;
 // Doubles readable past the last weight and the last value of a group.
 inline constexpr int kSumPadding = 8;
 

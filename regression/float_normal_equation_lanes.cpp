@@ -22,8 +22,8 @@
 
 #include <cstddef>
 
-#include "estimators/common_diameters.h"
-#include "estimators/float_lanes.h"
+#include "weights/common_diameters.h"
+#include "weights/float_lanes.h"
 #include "platform/vector.h"
 #include "regression/fit_kernels.h"
 #include "regression/lane_sums.h"

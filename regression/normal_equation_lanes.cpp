@@ -12,7 +12,7 @@
 
 #include <cstddef>
 
-#include "estimators/common_diameters.h"
+#include "weights/common_diameters.h"
 #include "platform/vector.h"
 #include "regression/fit_kernels.h"
 #include "regression/lane_sums.h"

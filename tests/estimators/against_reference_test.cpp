@@ -12,8 +12,8 @@
 #include <type_traits>
 #include <vector>
 
-#include "estimators/float_samples.h"
-#include "estimators/mean_plane.h"
+#include "weights/float_samples.h"
+#include "estimators/mean/mean_plane.h"
 #include "median_outputs.h"
 #include "platform/isa_level.h"
 #include "reference_float_walk.h"

@@ -9,7 +9,7 @@
 #include <string>
 #include <utility>
 
-#include "estimators/mean_plane.h"
+#include "estimators/mean/mean_plane.h"
 #include "reference_walk.h"
 #include "test_planes.h"
 

@@ -11,7 +11,7 @@
 #include <utility>
 #include <vector>
 
-#include "estimators/median_plane.h"
+#include "estimators/median/median_plane.h"
 #include "estimators/plane_filter.h"
 #include "platform/isa_level.h"
 #include "reference_median.h"

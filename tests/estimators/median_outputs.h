@@ -7,8 +7,8 @@
 
 #include <gtest/gtest.h>
 
-#include "estimators/median_kernels.h"
-#include "estimators/median_plane.h"
+#include "estimators/median/median_kernels.h"
+#include "estimators/median/median_plane.h"
 #include "estimators/plane_filter.h"
 #include "reference_median.h"
 #include "reference_walk.h"

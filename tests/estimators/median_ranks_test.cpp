@@ -8,8 +8,8 @@
 #include <random>
 #include <vector>
 
-#include "estimators/median_kernels.h"
-#include "estimators/value_ranks.h"
+#include "estimators/median/median_kernels.h"
+#include "estimators/median/value_ranks.h"
 #include "platform/isa_level.h"
 
 namespace lisselmark {

@@ -6,7 +6,7 @@
 #include <random>
 #include <vector>
 
-#include "estimators/mean_estimator.h"
+#include "estimators/mean/mean_estimator.h"
 #include "estimators/plane_walk.h"
 #include "reference_walk.h"
 #include "test_planes.h"

@@ -9,8 +9,8 @@
 
 #include "dense_regression_fit.h"
 #include "estimators/plane_walk.h"
-#include "estimators/regression_estimator.h"
-#include "estimators/regression_plane.h"
+#include "estimators/fit/regression_estimator.h"
+#include "estimators/fit/regression_plane.h"
 #include "regression/fit_kernels.h"
 #include "reference_walk.h"
 #include "regression_forms.h"

@@ -8,10 +8,10 @@
 #include <vector>
 
 #include "dense_regression_fit.h"
-#include "estimators/median_kernels.h"
+#include "estimators/median/median_kernels.h"
 #include "estimators/plane_walk.h"
-#include "estimators/regression_estimator.h"
-#include "estimators/regression_plane.h"
+#include "estimators/fit/regression_estimator.h"
+#include "estimators/fit/regression_plane.h"
 #include "platform/isa_level.h"
 #include "reference_walk.h"
 #include "regression/fit_kernels.h"

@@ -3,7 +3,7 @@
 
 #include <cmath>
 
-#include "estimators/median_plane.h"
+#include "estimators/median/median_plane.h"
 #include "estimators/plane_job.h"
 #include "sparse_weight_histogram.h"
 

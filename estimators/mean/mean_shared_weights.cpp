@@ -1,0 +1,253 @@
+// The weighted mean's rows with full windows on a plane that is its own
+// reference, compiled once per vector level.
+//
+// The weight of sample q in the window of p is spatial(q - p) x
+// intensity(p - q). The spatial table is symmetric under point reflection
+// and the intensity table is symmetric, and on a plane that is its own
+// reference p's centre value is p's sample value; so q's weight in p's
+// window is the very same double as p's weight in q's window. Each such
+// pair's weight is therefore looked up and multiplied once, kept, and read
+// back by both outputs: for the taps after the centre (the later half of
+// the window) at the output itself, for the taps before it at the output of
+// the mirrored tap. The centre tap's weight is the same for every output.
+// Each output then sums the same weights in the same visiting order with the
+// same fused multiply-adds as the walk, so the result is bit-identical. For
+// 8-bit samples a vector of pairs whose differences are all small takes its
+// intensity entries from copies held in registers (where the level has
+// them), any other from the table: the same entries either way.
+//
+// Columns are taken in strips so that the kept weights of the last r + 1
+// rows stay in the fastest cache; the columns r to 2r - 1 and their
+// mirror image at the right, whose pairs would reach beyond the plane, are
+// left to the caller.
+
+#include "estimators/mean/mean_shared_weights.h"
+
+#include <algorithm>
+#include <cstddef>
+#include <cstdint>
+#include <type_traits>
+
+#include "estimators/mean/mean_lane_samples.h"
+#include "estimators/mean/mean_middle_stretch.h"
+#include "platform/aligned_memory.h"
+
+namespace lisselmark::LISSELMARK_LEVEL {
+
+namespace {
+
+template <class Sample>
+using Plane = mean_lanes::LanePlane<Sample>;
+
+// Outputs summed at once: each output's sum is one chain of dependent fused
+// multiply-adds, so several chains run side by side.
+constexpr int kGroupVectors = 4;
+constexpr int kGroupLanes = kGroupVectors * kLanes;
+
+// Calls group(vectors, x) over the outputs xBegin .. xEnd - 1 in groups of
+// kGroupVectors vectors, the last overlapping the one before it (no output
+// depends on another); a stretch narrower than a group in smaller ones.
+template <class Group>
+[[gnu::always_inline]] inline void coverStrip(int xBegin, int xEnd, Group&& group) {
+    if (xEnd - xBegin < kGroupLanes) return coverMiddleStretch(xBegin, xEnd, group);
+    for (int x = xBegin;; x = std::min(x + kGroupLanes, xEnd - kGroupLanes)) {
+        group(std::integral_constant<int, kGroupVectors>{}, x);
+        if (x == xEnd - kGroupLanes) break;
+    }
+}
+
+// The window of diameter D as pairs: the later half's offsets (di > 0, or
+// di = 0 and dj > 0) in visiting order, and the strip's width.
+template <int D>
+struct PairLayout {
+    static constexpr int r = D / 2;
+    static constexpr int offsets = r * (2 * r + 2);
+    // About 32 KiB of kept weights, in whole groups of outputs.
+    static constexpr int stripWidth =
+        std::max(kGroupLanes, (32768 / (8 * (r + 1) * offsets) - 2 * r) / kGroupLanes * kGroupLanes);
+    // Kept weights per row and offset: the strip and r columns either side.
+    static constexpr int extent = (stripWidth + 2 * r + kLanes - 1) / kLanes * kLanes;
+
+    static constexpr int index(int di, int dj) { return di == 0 ? dj - 1 : r + (di - 1) * (2 * r + 1) + dj + r; }
+    static constexpr int rowOf(int k) { return k < r ? 0 : (k - r) / (2 * r + 1) + 1; }
+    static constexpr int columnOf(int k) { return k < r ? k + 1 : (k - r) % (2 * r + 1) - r; }
+};
+
+// The kept weights of the last r + 1 rows, a ring indexed by row modulo
+// r + 1: per row and offset, the pairs of the samples (first + c, y) and
+// their neighbours at the offset, c = 0 .. extent - 1.
+template <int D>
+class PairWeightRing {
+    using Layout = PairLayout<D>;
+    static constexpr std::size_t kRowSize = static_cast<std::size_t>(Layout::offsets) * Layout::extent;
+
+public:
+    // The memory starts on a cache line, as the rows' alignment assumes.
+    PairWeightRing()
+        : storage_(kRowSize * (Layout::r + 1) * sizeof(double)), weights_(static_cast<double*>(storage_.data())) {}
+    // Row y's weights, offset by offset; entry [k * extent + c] is column first + c.
+    double* row(int y) { return weights_ + kRowSize * static_cast<std::size_t>(y % (Layout::r + 1)); }
+
+private:
+    ScratchMemory storage_;
+    double* weights_;
+};
+
+// Keeps the pairs of row y at every later-half offset for the columns
+// first to first + width + 2r - 1, a vector of columns at a time and only
+// as far as asked, so that the lookups of one stretch overlap with the sums
+// of the one before.
+template <class Sample, int D, bool Clamp>
+class PairKeeper {
+    using Layout = PairLayout<D>;
+    static constexpr int r = Layout::r;
+
+public:
+    PairKeeper(const Plane<Sample>& p, int y, int first, int width, double* kept)
+        : p_(p), centreRow_(p.ref + y * p.refStride), sourceRow_(p.src + y * p.srcStride), kept_(kept), first_(first),
+          next_(first), last_(first + width + 2 * r - kLanes) {
+        for (int k = 0; k < Layout::offsets; ++k)
+            spatial_[k] = p.spatial[(r + Layout::rowOf(k)) * D + r + Layout::columnOf(k)];
+    }
+
+    // Keeps the columns up to `column` (and a few more).
+    [[gnu::always_inline]] void keepThrough(int column) {
+        while (!done_ && keptEnd_ <= column) keepNext();
+    }
+    void keepAll() {
+        while (!done_) keepNext();
+    }
+
+private:
+    void keepNext() {
+        const int x = next_;
+        const unsigned peak = static_cast<unsigned>(p_.peak);
+        // Entry c - n of the symmetric intensity table is base[n], base =
+        // centre entry - c, as in the walk's lookups.
+        const double* base[kLanes];
+        for (int l = 0; l < kLanes; ++l)
+            base[l] = p_.diffCentre - static_cast<int>(readSample<true>(centreRow_ + x + l, peak));
+        Ints centres{};
+        if constexpr (kNear) centres = readSamples<true>(centreRow_ + x, splatInt(p_.peak));
+#pragma GCC unroll 64
+        for (int k = 0; k < Layout::offsets; ++k) {
+            const Sample* neighbours = sourceRow_ + Layout::rowOf(k) * p_.srcStride + x + Layout::columnOf(k);
+            Doubles entries;
+            // Most differences are small: their entries come from registers,
+            // a vector with any larger one from the table in memory.
+            Mask outside = maskOfLanes((1u << kLanes) - 1);
+            if constexpr (kNear)
+                entries = lookupNear(near_, centres, readSamples<Clamp>(neighbours, splatInt(p_.peak)), outside);
+            if (laneBits(outside) != 0) {
+                unsigned index[kLanes];
+                readLaneSamples<Clamp>(neighbours, peak, index);
+                entries = lookupEach(base, index);
+            }
+            store(kept_ + k * Layout::extent + (x - first_), splat(spatial_[k]) * entries);
+        }
+        keptEnd_ = x + kLanes;
+        done_ = x == last_;
+        next_ = std::min(x + kLanes, last_);
+    }
+
+    const Plane<Sample>& p_;
+    const Sample* centreRow_;
+    const Sample* sourceRow_;
+    double* kept_;
+    int first_;
+    int next_;
+    int last_;
+    int keptEnd_ = 0;
+    bool done_ = false;
+    double spatial_[Layout::offsets];
+    // 8-bit differences are mostly small; deeper samples' rarely are.
+    static constexpr bool kNear = kNearEntries > 0 && sizeof(Sample) == 1;
+    NearTable near_ = kNear ? loadNearTable(p_.diffCentre) : NearTable{};
+};
+
+// Outputs x to x + kLanes * Vectors - 1 of row y from the kept weights;
+// kept[k] holds the ring's row y - k, whose first column is `first`.
+template <class Sample, int Vectors, int D, bool Clamp>
+[[gnu::always_inline]] inline void sumKeptWeights(const Plane<Sample>& p, int x, int y, int first,
+                                                  const double* const* kept, Doubles centreWeight) {
+    using Layout = PairLayout<D>;
+    constexpr int r = Layout::r;
+    const Ints peak = splatInt(p.peak);
+    Doubles acc[Vectors], weightSum[Vectors];
+    for (int v = 0; v < Vectors; ++v) acc[v] = weightSum[v] = zeros();
+    const Sample* windowRow = p.src + (y - r) * p.srcStride + x - r;
+#pragma GCC unroll 16
+    for (int i = 0; i < D; ++i, windowRow += p.srcStride) {
+#pragma GCC unroll 16
+        for (int j = 0; j < D; ++j) {
+            const int di = i - r, dj = j - r;
+            // Before the centre: the pair kept at the neighbour for the
+            // mirrored offset; after it: the pair kept here.
+            const bool before = di < 0 || (di == 0 && dj < 0);
+            const double* pair = before ? kept[-di] + Layout::index(-di, -dj) * Layout::extent + (x - first + dj)
+                                        : kept[0] + Layout::index(di, dj) * Layout::extent + (x - first);
+            for (int v = 0; v < Vectors; ++v) {
+                const Doubles w = di == 0 && dj == 0 ? centreWeight : load(pair + kLanes * v);
+                acc[v] = mulAdd(w, toDoubles(readSamples<Clamp>(windowRow + j + kLanes * v, peak)), acc[v]);
+                weightSum[v] = weightSum[v] + w;
+            }
+        }
+    }
+    for (int v = 0; v < Vectors; ++v) storeMeans(p, x + kLanes * v, y, acc[v], weightSum[v]);
+}
+
+template <class Sample, int D, bool Clamp>
+bool sharedWeightRows(const Plane<Sample>& p) {
+    using Layout = PairLayout<D>;
+    constexpr int r = Layout::r;
+    const int xBegin = 2 * r;
+    const int xEnd = p.width - 2 * r;
+    const int yBegin = r;
+    const int yEnd = p.height - r;
+    if (xEnd - xBegin < 2 * kLanes || yEnd <= yBegin) return false;
+    const int width = std::min(Layout::stripWidth, xEnd - xBegin);
+    PairWeightRing<D> ring;
+    const Doubles centreWeight = splat(p.spatial[r * D + r] * p.diffCentre[0]);
+    for (int x0 = xBegin;; x0 = std::min(x0 + width, xEnd - width)) {
+        const int first = x0 - r;
+        for (int y = yBegin - r; y < yBegin; ++y)
+            PairKeeper<Sample, D, Clamp>(p, y, first, width, ring.row(y)).keepAll();
+        for (int y = yBegin; y < yEnd; ++y) {
+            PairKeeper<Sample, D, Clamp> keeper(p, y, first, width, ring.row(y));
+            const double* kept[r + 1];
+            for (int k = 0; k <= r; ++k) kept[k] = ring.row(y - k);
+            coverStrip(x0, x0 + width, [&](auto vectors, int x) {
+                constexpr int kVectors = decltype(vectors)::value;
+                keeper.keepThrough(x + kVectors * kLanes - 1);
+                sumKeptWeights<Sample, kVectors, D, Clamp>(p, x, y, first, kept, centreWeight);
+            });
+            keeper.keepAll();
+        }
+        if (x0 == xEnd - width) break;
+    }
+    return true;
+}
+
+}  // namespace
+
+// Where the pairs paid off when measured: d 3, d 5 with eight lanes or
+// more, and d 9 with eight lanes and 8-bit samples (whose entries mostly come
+// from registers). With fewer lanes the few sums side by side cannot hide
+// the latency of their chains, and at d 9 the kept weights outgrow the
+// fastest cache; d 7 was not measured. Those windows keep their per-output
+// lookups.
+template <class Sample, bool Clamp>
+bool meanSharedWeightRows(const Plane<Sample>& plane) {
+    switch (plane.diameter) {
+    case 3: return kLanes >= 4 && sharedWeightRows<Sample, 3, Clamp>(plane);
+    case 5: return kLanes >= 8 && sharedWeightRows<Sample, 5, Clamp>(plane);
+    case 9: return kLanes >= 8 && sizeof(Sample) == 1 && sharedWeightRows<Sample, 9, Clamp>(plane);
+    default: return false;
+    }
+}
+
+template bool meanSharedWeightRows<std::uint8_t, false>(const Plane<std::uint8_t>&);
+template bool meanSharedWeightRows<std::uint16_t, false>(const Plane<std::uint16_t>&);
+template bool meanSharedWeightRows<std::uint16_t, true>(const Plane<std::uint16_t>&);
+
+}  // namespace lisselmark::LISSELMARK_LEVEL

@@ -1,0 +1,313 @@
+// The weighted medians of float planes, four neighbouring outputs at a time.
+//
+// The weights of up to kOutputGroup outputs of a row are formed side by side (each
+// lane its own chain of additions in visiting order), by sample of all the
+// lanes' windows together: lane l's weight of the sample in row k, column c
+// of the union, +0.0 where the sample lies outside lane l's window. The
+// union's samples and the lanes' centres are ranked, equal values sharing a
+// rank; ordered by rank, equal values in visiting order, they are searched
+// by all lanes in step (searchInOrder), the centre bonus going with the
+// centre's key after the window's samples. Ranks order the values as the
+// values order, with -0 and +0 one value. From d = kMedianSlidFrom a group's
+// ranks among its window's own keys are kept from one row to the next and
+// slid down a row, as the 16-bit medians do. A sample the walk leaves out (not
+// finite, or with d2 a partner that is not) weighs +0.0 in every lane, which
+// leaves the sums unchanged and can never be chosen, since a search stops at
+// the first value that takes the running sum past half. The result is the
+// first handed-over sample of the chosen value in visiting order (the centre
+// where none holds it), as FloatMedianEstimator gives.
+
+#include <algorithm>
+#include <cmath>
+#include <cstddef>
+#include <cstdint>
+#include <initializer_list>
+#include <vector>
+
+#include "weights/float_samples.h"
+#include "estimators/lane_walk.h"
+#include "estimators/median/median_kernels.h"
+#include "estimators/median/median_plane.h"
+#include "estimators/median/median_weight_group.h"
+#include "estimators/median/ordered_search.h"
+
+namespace lisselmark {
+
+namespace {
+
+template <bool D2>
+class FloatMedianRows {
+public:
+    FloatMedianRows(const PlaneJob<float>& job, bool centreWeighted, const MedianKernels* kernels)
+        : job_(job), d_(job.weights.diameter), r_(d_ / 2), centreWeighted_(centreWeighted),
+          bonus_(centreWeighted ? centreBonus(job.weights) : 0.0), diff_(job.weights.diffCentre),
+          halfRange_(D2 ? 2 * job.peak : job.peak), finite_(everySampleFinite(job)),
+          interiorKernel_(kernelFor(kernels, D2 ? IndexForm::Mirrored : IndexForm::Plain, finite_)),
+          borderKernel_(kernelFor(kernels, D2 ? IndexForm::Doubled : IndexForm::Plain, finite_)),
+          countSmallerKeys_(kernels ? kernels->countSmallerKeys : nullptr),
+          search_(kernels ? kernels->searchOrderedFloat : nullptr), unionWidth_(d_ + kOutputGroup - 1),
+          cells_(unionWidth_ * d_), keyed_(static_cast<std::size_t>(cells_ + kOutputGroup) * kOutputGroup, 0.0),
+          places_(static_cast<std::size_t>(cells_ + kOutputGroup) * kOutputGroup), keys_(cells_ + kOutputGroup + kMedianCountPadding),
+          ranks_(cells_ + kOutputGroup + kMedianCountPadding), order_(cells_ + kOutputGroup), sorted_(cells_ + kOutputGroup),
+          next_(cells_ + kOutputGroup), slideKeyRanks_(kernels ? kernels->slideKeyRanks : nullptr),
+          addKeyCentreRanks_(kernels ? kernels->addKeyCentreRanks : nullptr),
+          slides_(d_ >= kMedianSlidFrom && unionWidth_ <= kMedianSlideWidest && countSmallerKeys_ && slideKeyRanks_ &&
+                  addKeyCentreRanks_) {
+        if (slides_) {
+            slotSize_ = static_cast<std::size_t>(cells_ + kOutputGroup + kMedianCountPadding);
+            slidRow_.assign(static_cast<std::size_t>(job.source.width / kOutputGroup + 1), -1);
+            slidRanks_.assign(slidRow_.size() * slotSize_, 0);
+            dropped_.assign(static_cast<std::size_t>(unionWidth_), 0);
+        }
+        // Key a's weight in lane l is keyed_[a * kOutputGroup + l].
+        for (std::size_t p = 0; p < places_.size(); ++p) places_[p] = static_cast<std::int32_t>(p);
+    }
+
+    void run() { walkLaneGroups(job_.source.width, job_.source.height, r_, *this); }
+
+    void beginRow(const RowSpan&) {}
+    void endRow(const RowSpan&) {}
+
+    template <bool Interior, int Lanes>
+    void outputs(int x, const RowSpan& span) {
+        const PlaneView<float>& src = job_.source;
+        const int y = span.y;
+        const int x0 = std::max(0, x - r_), x1 = std::min(src.width - 1, x + r_);
+        const int width = x1 - x0 + Lanes;  // columns of all lanes' windows
+        float centres[Lanes];
+        double sums[Lanes];
+        for (int l = 0; l < Lanes; ++l) centres[l] = job_.reference.row(y)[x + l];
+        const WeightKernel kernel = Interior ? interiorKernel_ : borderKernel_;
+        if (Lanes == kMedianGroup && kernel)
+            kernel(medianWeightGroup(job_, x, span, centres, Interior), keyed_.data(), sums);
+        else
+            windowWeights<Interior, Lanes>(x, span, centres, sums);
+        for (int k = 0; k < span.rows; ++k) {
+            const float* row = src.row(span.firstY + k) + x0;
+            for (int c = 0; c < width; ++c) keys_[k * width + c] = orderedFloatBits(row[c]);
+        }
+        const int count = span.rows * width;
+        for (int l = 0; l < Lanes; ++l) keys_[count + l] = orderedFloatBits(centres[l]);
+        // The centres' keys carry the bonus in their own lane.
+        double* centreWeights = keyed_.data() + static_cast<std::ptrdiff_t>(count) * kOutputGroup;
+        for (int c = 0; c < Lanes; ++c)
+            for (int l = 0; l < kOutputGroup; ++l) centreWeights[c * kOutputGroup + l] = l == c ? bonus_ : 0.0;
+        if (Lanes != kMedianGroup || !orderSlid(x, span, count)) order(count + Lanes);
+
+        double halves[kMedianGroup] = {};
+        unsigned searching = 0;
+        for (int l = 0; l < Lanes; ++l) {
+            double total = sums[l];
+            if (centreWeighted_) total = total + bonus_;
+            if (std::isfinite(centres[l]) && sums[l] >= kWeightSumFloor && std::isfinite(total)) searching |= 1u << l;
+            halves[l] = total * 0.5;
+        }
+        OrderedKeys<std::uint32_t> ordered;
+        ordered.values = keys_.data();
+        ordered.order = sorted_.data();
+        ordered.count = count + Lanes;
+        ordered.weightAt = places_.data();
+        ordered.weights = keyed_.data();
+        std::uint32_t chosen[kMedianGroup] = {};
+        const unsigned hits =
+            search_ ? search_(ordered, halves, searching, chosen) : searchInOrder(ordered, halves, searching, chosen);
+        for (int l = 0; l < Lanes; ++l) {
+            float& out = job_.destination.row(y)[x + l];
+            out = src.row(y)[x + l];
+            if (!(hits >> l & 1u)) continue;
+            if (chosen[l] != kZeroKey) {
+                out = floatOfOrderedBits(chosen[l]);
+                continue;
+            }
+            // Of -0 and +0, the first handed-over one, else the centre.
+            out = centres[l];
+            for (int k = 0; k < span.rows; ++k)
+                for (int cc = 0; cc <= x1 - x0; ++cc) {
+                    const int a = k * width + cc + l;
+                    if (keys_[a] == kZeroKey && handedZero<Interior>(x, span, k, x0 + cc, l)) {
+                        out = src.row(span.firstY + k)[x0 + cc + l];
+                        goto chosenFound;
+                    }
+                }
+        chosenFound:;
+        }
+    }
+
+private:
+    using WeightKernel = MedianKernels::FloatWeightKernel;
+    static constexpr std::uint32_t kZeroKey = 0x80000000u;  // orderedFloatBits of -0 and +0
+
+    static WeightKernel kernelFor(const MedianKernels* kernels, IndexForm form, bool finite) {
+        return kernels ? kernels->weightsFloat[finite][static_cast<int>(form)] : nullptr;
+    }
+
+    // Whether every sample of the job's planes is finite: the kernels then
+    // need no tests for samples left out.
+    static bool everySampleFinite(const PlaneJob<float>& job) {
+        for (const PlaneView<float>* plane : {&job.source, &job.reference})
+            for (int y = 0; y < plane->height; ++y)
+                if (!allFinite(plane->row(y), plane->width)) return false;
+        return true;
+    }
+
+    // The weights of outputs x to x + Lanes - 1 as the kernels form them
+    // (lane l's weight of the sample in row k, column c of all lanes'
+    // windows at keyed_[(k * width + c) * kOutputGroup + l]), and each output's
+    // weight sum, each lane its own chain of additions in visiting order. A
+    // sample left out weighs +0.0, which leaves a sum unchanged.
+    template <bool Interior, int Lanes>
+    void windowWeights(int x, const RowSpan& span, const float* centres, double* sums) {
+        const PlaneView<float>& src = job_.source;
+        const int y = span.y;
+        const int x0 = std::max(0, x - r_), x1 = std::min(src.width - 1, x + r_);
+        const int width = x1 - x0 + Lanes;
+        // Columns at either end lie outside some lanes' windows.
+        if (Lanes > 1) std::fill(keyed_.begin(), keyed_.begin() + span.rows * width * kOutputGroup, 0.0);
+        bool centreFinite[Lanes];
+        for (int l = 0; l < Lanes; ++l) {
+            centreFinite[l] = std::isfinite(centres[l]);
+            sums[l] = 0.0;
+        }
+        for (int k = 0; k < span.rows; ++k) {
+            const int yy = span.firstY + k;
+            const float* row = src.row(yy);
+            const float* mirrorRow = src.row(Interior ? 2 * y - yy : yy);
+            const double* spatialRow = job_.weights.spatial + static_cast<std::ptrdiff_t>(span.firstRow + k) * d_;
+            for (int xx = x0; xx <= x1; ++xx) {
+                const int j = xx - x + r_;
+                double* out = keyed_.data() + static_cast<std::ptrdiff_t>(k * width + xx - x0) * kOutputGroup;
+                for (int l = 0; l < Lanes; ++l) {
+                    const float n = row[xx + l];
+                    const double centre = centres[l];
+                    bool handed = centreFinite[l] && std::isfinite(n);
+                    double delta;
+                    if constexpr (!D2) {
+                        delta = centre - static_cast<double>(n);
+                    } else if constexpr (Interior) {
+                        const double m = mirrorRow[2 * x - xx + l];
+                        handed = handed && std::isfinite(m);
+                        delta = (2.0 * centre - static_cast<double>(n)) - m;
+                    } else {
+                        delta = 2.0 * (centre - static_cast<double>(n));
+                    }
+                    delta = handed ? delta : 0.0;
+                    const double w = handed ? spatialRow[j] * diff_[floatTableDistance(delta, halfRange_)] : 0.0;
+                    out[l * kOutputGroup + l] = w;
+                    sums[l] = sums[l] + w;
+                }
+            }
+        }
+    }
+
+    // Whether the walk hands lane l's window sample at row k of the span,
+    // plane column xx, to an active lane (whose centre is finite), given
+    // that the sample is a zero: unless its mirrored partner is not finite.
+    template <bool Interior>
+    bool handedZero(int x, const RowSpan& span, int k, int xx, int l) const {
+        if constexpr (D2 && Interior)
+            return std::isfinite(job_.source.row(2 * span.y - (span.firstY + k))[2 * x - xx + l]);
+        else
+            return true;
+    }
+
+    // sorted_[0 .. count - 1]: the indices of keys_[0 .. count - 1] by
+    // ascending key, equal keys in index order (so in visiting order). A
+    // window's few keys are ranked by counting the smaller ones, without
+    // branches (in a level's vectors where it has the kernel), and the keys
+    // of one rank take the places from their rank on; more are sorted.
+    void order(int count) {
+        if (count <= (countSmallerKeys_ ? kKernelCountedAtMost : kCountedAtMost)) {
+            if (countSmallerKeys_) {
+                countSmallerKeys_(keys_.data(), count, ranks_.data());
+            } else {
+                for (int a = 0; a < count; ++a) {
+                    const std::uint32_t key = keys_[a];
+                    std::uint32_t smaller = 0;
+                    for (int b = 0; b < count; ++b) smaller += keys_[b] < key;
+                    ranks_[a] = smaller;
+                }
+            }
+            for (int a = 0; a < count; ++a) next_[ranks_[a]] = ranks_[a];
+            for (int a = 0; a < count; ++a) sorted_[next_[ranks_[a]]++] = static_cast<std::uint32_t>(a);
+            return;
+        }
+        for (int a = 0; a < count; ++a)
+            order_[a] = (static_cast<std::uint64_t>(keys_[a]) << 32) | static_cast<std::uint64_t>(a);
+        std::sort(order_.begin(), order_.begin() + count);
+        for (int s = 0; s < count; ++s) sorted_[s] = static_cast<std::uint32_t>(order_[s]);
+    }
+
+    // order() for a group whose window has all its rows and columns inside
+    // the plane, where its keys' stable ranks among the window's own keys
+    // are kept from one row to the next and slid down by a row (the kept
+    // keys keep their order), and the centres' ranks are added after them.
+    // False where the group's ranks do not slide.
+    bool orderSlid(int x, const RowSpan& span, int windowKeys) {
+        const bool inside = span.rows == d_ && x - r_ >= 0 && x + kOutputGroup - 1 + r_ < job_.source.width;
+        if (!slides_ || !inside || (x - r_) % kOutputGroup != 0) return false;
+        const std::size_t slot = static_cast<std::size_t>((x - r_) / kOutputGroup);
+        std::uint32_t* windowRanks = slidRanks_.data() + slot * slotSize_;
+        if (slidRow_[slot] == span.y - 1) {
+            const float* row = job_.source.row(span.firstY - 1) + (x - r_);
+            for (int u = 0; u < unionWidth_; ++u) dropped_[u] = orderedFloatBits(row[u]);
+            slideKeyRanks_(keys_.data(), unionWidth_, d_, dropped_.data(), windowRanks);
+        } else {
+            // The smaller keys' counts, and equal keys ranked in index order.
+            countSmallerKeys_(keys_.data(), windowKeys, windowRanks);
+            for (int a = 0; a < windowKeys; ++a) next_[windowRanks[a]] = windowRanks[a];
+            for (int a = 0; a < windowKeys; ++a) windowRanks[a] = next_[windowRanks[a]]++;
+        }
+        slidRow_[slot] = span.y;
+        addKeyCentreRanks_(keys_.data(), windowKeys, kOutputGroup, windowRanks, ranks_.data());
+        for (int a = 0; a < windowKeys + kOutputGroup; ++a) sorted_[ranks_[a]] = static_cast<std::uint32_t>(a);
+        return true;
+    }
+
+    static constexpr int kCountedAtMost = 128;
+    static constexpr int kKernelCountedAtMost = 512;  // with a level's kernel, which counts faster
+
+    const PlaneJob<float>& job_;
+    const int d_;
+    const int r_;
+    const bool centreWeighted_;
+    const double bonus_;
+    const double* const diff_;
+    const int halfRange_;
+    const bool finite_;                  // every sample of the planes
+    const WeightKernel interiorKernel_;  // null: the weights are formed here
+    const WeightKernel borderKernel_;
+    decltype(MedianKernels::countSmallerKeys) const countSmallerKeys_;  // null: counted here
+    decltype(MedianKernels::searchOrderedFloat) const search_;          // null: searched here
+    const int unionWidth_;
+    const int cells_;
+    std::vector<double> keyed_;         // key a's weight in lane l at a * kOutputGroup + l
+    std::vector<std::int32_t> places_;  // for searchInOrder: key a, lane l at a * kOutputGroup + l
+    std::vector<std::uint32_t> keys_;   // the union's ordered values, then the centres'
+    std::vector<std::uint32_t> ranks_;
+    std::vector<std::uint64_t> order_;
+    std::vector<std::uint32_t> sorted_;  // key indices in the searches' order
+    std::vector<std::uint32_t> next_;    // order()'s next place of each counted rank
+    decltype(MedianKernels::slideKeyRanks) const slideKeyRanks_;  // null: every group ordered afresh
+    decltype(MedianKernels::addKeyCentreRanks) const addKeyCentreRanks_;
+    const bool slides_;  // whether groups' ranks slide down the rows
+    // Per group of a row, (x - r) / kOutputGroup: its window's stable ranks among
+    // its own keys, slotSize_ each, and the row they are for (-1: none); the
+    // keys of the first row of the window one row up, for sliding.
+    std::size_t slotSize_ = 0;
+    std::vector<std::uint32_t> slidRanks_;
+    std::vector<int> slidRow_;
+    std::vector<std::uint32_t> dropped_;
+};
+
+}  // namespace
+
+template <>
+void MedianPlanes::filterPlane<float, false>(const PlaneJob<float>& job) const {
+    FloatMedianRows<false>(job, centreWeighted_, kernels_).run();
+}
+template <>
+void MedianPlanes::filterPlane<float, true>(const PlaneJob<float>& job) const {
+    FloatMedianRows<true>(job, centreWeighted_, kernels_).run();
+}
+
+}  // namespace lisselmark

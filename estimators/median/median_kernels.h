@@ -1,0 +1,167 @@
+#ifndef LISSELMARK_ESTIMATORS_MEDIAN_MEDIAN_KERNELS_H
+#define LISSELMARK_ESTIMATORS_MEDIAN_MEDIAN_KERNELS_H
+
+#include <cstddef>
+#include <cstdint>
+#include <type_traits>
+
+#include "platform/isa_level.h"
+#include "weights/index_form.h"
+#include "weights/output_group.h"
+
+namespace lisselmark {
+
+// The outputs whose weights a median kernel forms at once.
+inline constexpr int kMedianGroup = kOutputGroup;
+
+template <class Key>
+struct OrderedKeys;
+
+// The windows of Group neighbouring outputs (x, y) to (x + Group - 1, y)
+// whose columns all lie inside the plane. Plain data only: the level
+// sources that read it share no code.
+template <class Sample, int Group = kMedianGroup>
+struct MedianWeightGroup {
+    // Integer centres as read (at most peak); float ones as they are.
+    using Centre = std::conditional_t<std::is_floating_point_v<Sample>, float, int>;
+
+    const Sample* window = nullptr;  // plane row firstY, column x - r
+    const Sample* mirror = nullptr;  // Mirrored: plane row 2y - firstY, column x + r
+    std::ptrdiff_t stride = 0;
+    int firstRow = 0;  // the window row of plane row firstY
+    int rows = 0;      // window rows inside the plane
+    int diameter = 0;
+    int peak = 0;  // integer samples above it are read as it
+    const double* spatial = nullptr;
+    const double* diffCentre = nullptr;  // symmetric about its centre entry
+    Centre centres[Group] = {};
+};
+
+// The centre bonus of the centre-weighted median, for a kernel.
+struct MedianBonus {
+    bool centreWeighted = false;
+    double weight = 0.0;
+};
+
+// The 8-bit outputs whose medians a kernel finds at once.
+inline constexpr int kByteMedianGroup = 8;
+
+// The medians of a group of 8-bit outputs, every step in the kernel: lane
+// l's output is written to medians[l] where bit l of the result is set (its
+// window's weights reach the floor and its total is finite); the others
+// keep their source sample. `bins` holds kByteMedianBins doubles, all zero,
+// and is left so.
+struct ByteMedianKernels {
+    using Kernel = unsigned (*)(const MedianWeightGroup<std::uint8_t, kByteMedianGroup>& group,
+                                const MedianBonus& bonus, double* bins, int* medians);
+    Kernel medians[3] = {};  // [IndexForm]
+};
+
+inline constexpr int kByteMedianBins = 256 * kByteMedianGroup;
+
+// The medians' vector kernels of one level. Those for weights form the weights of a
+// group as the scalar routine does (lane l of window position p at
+// weights[p * kMedianGroup + l], each the spatial entry times the intensity
+// entry) and each output's weight sum, added in visiting order. `weights`
+// has room for kMedianPadding doubles past the window's last position.
+struct MedianKernels {
+    // 8-bit kernels also give each output's lowest and highest sample (its
+    // centre included); the others leave lowest and highest as they are.
+    template <class Sample>
+    using Kernel = void (*)(const MedianWeightGroup<Sample>& group, double* weights, double* sums, int* lowest,
+                            int* highest);
+
+    Kernel<std::uint8_t> weights8[3] = {};    // [IndexForm]
+    Kernel<std::uint16_t> weights16[3] = {};  // [IndexForm]
+
+    // The whole medians of a group of 8-bit outputs.
+    const ByteMedianKernels* bytes = nullptr;
+
+    // The group's searches in step, as the scalar routine runs them: lane l
+    // (searched where bit l of `searching` is set) adds bins[l][s] for s = 0,
+    // 1, ... spans[l] to a running sum from 0.0 and stops at the first s at
+    // which the sum exceeds halves[l], which it writes to steps[l]. Returns
+    // the lanes that stopped so, as bits. Reads bins[l][s] up to the largest
+    // span for every lane, so each lane's bins are zero past its span.
+    int (*search)(const double* const* bins, const double* halves, const int* spans, unsigned searching,
+                  int* steps) = nullptr;
+
+    // ranks[a] = how many of values[0 .. count - 1] are less than values[a],
+    // plus how many before a equal it (its place in the stable order); both
+    // arrays have room for kMedianCountPadding values past count.
+    void (*rankValues)(const std::uint16_t* values, int count, std::uint16_t* ranks) = nullptr;
+
+    // The stable ranks of a window of `rows` rows of `width` samples (values
+    // row by row), from those the window one row up had (windowRanks, in
+    // and out) and the samples of that window's first row (dropped);
+    // windowRanks and values have room for kMedianCountPadding past the
+    // window.
+    void (*slideRanks)(const std::uint16_t* values, int width, int rows, const std::uint16_t* dropped,
+                       std::uint16_t* windowRanks) = nullptr;
+    // The stable ranks of a window's samples and then of `centres` values
+    // after them (at most kMedianGroup), from the window's own ranks; ranks
+    // has room for kMedianCountPadding past the window's samples.
+    void (*addCentreRanks)(const std::uint16_t* values, int windowKeys, int centres, const std::uint16_t* windowRanks,
+                           std::uint16_t* ranks) = nullptr;
+
+    // smaller[a] = how many of keys[0 .. count - 1] are less than keys[a];
+    // both arrays have room for kMedianCountPadding keys past count.
+    void (*countSmallerKeys)(const std::uint32_t* keys, int count, std::uint32_t* smaller) = nullptr;
+
+    // searchInOrder (estimators/median/ordered_search.h) in the level's vectors.
+    unsigned (*searchOrdered)(const OrderedKeys<std::uint16_t>& keys, const double* halves, unsigned searching,
+                              std::uint16_t* results) = nullptr;
+    // The same for two groups of as many keys side by side (eight lanes).
+    unsigned (*searchOrderedPair)(const OrderedKeys<std::uint16_t>* keys, const double* halves, unsigned searching,
+                                  std::uint16_t* results) = nullptr;
+
+    // Float planes, by the float rule: the difference in double scaled to
+    // the 16-bit table's index; a sample that is not finite (or whose
+    // centre or partner is not) weighs +0.0. The weights lie by sample of
+    // all the group's windows together: lane l's weight of the sample in
+    // row k of the group's rows, column c of the union of its windows
+    // (d + kMedianGroup - 1 columns, lane l's window column c - l) at
+    // keyed[(k * (d + kMedianGroup - 1) + c) * kMedianGroup + l], +0.0 where
+    // the sample lies outside lane l's window.
+    using FloatWeightKernel = void (*)(const MedianWeightGroup<float>& group, double* keyed, double* sums);
+    // Those of [1] leave out the tests for samples that are not finite: for
+    // planes that have none.
+    FloatWeightKernel weightsFloat[2][3] = {};  // [every sample finite][IndexForm]
+    // searchInOrder on the float medians' keys, in the level's vectors.
+    unsigned (*searchOrderedFloat)(const OrderedKeys<std::uint32_t>& keys, const double* halves, unsigned searching,
+                                   std::uint32_t* results) = nullptr;
+
+    // The weights of two neighbouring groups of deeper samples at once, as
+    // weights16 forms each: group h's to weights[h], its outputs' sums at
+    // sums[h * kMedianGroup]. Null where it is not measured faster than two
+    // calls of weights16.
+    using PairKernel = void (*)(const MedianWeightGroup<std::uint16_t, 2 * kMedianGroup>& groups,
+                                double* const* weights, double* sums);
+    PairKernel pairWeights16[3] = {};  // [IndexForm]
+    // slideRanks and addCentreRanks on the float medians' keys.
+    void (*slideKeyRanks)(const std::uint32_t* keys, int width, int rows, const std::uint32_t* dropped,
+                          std::uint32_t* windowRanks) = nullptr;
+    void (*addKeyCentreRanks)(const std::uint32_t* keys, int windowKeys, int centres, const std::uint32_t* windowRanks,
+                              std::uint32_t* ranks) = nullptr;
+};
+
+inline constexpr int kMedianCountStep = 16;     // values ranked side by side at AVX2
+inline constexpr int kMedianCountPadding = 32;  // at most one AVX-512 vector of them
+inline constexpr int kMedianSlideWidest = 16;   // the widest rows whose ranks slide (d = 13)
+// The least diameter whose ranks slide down the rows: smaller windows rank
+// faster whole (measured at d 5).
+inline constexpr int kMedianSlidFrom = 9;
+
+inline constexpr int kMedianPadding = 8;
+
+// The kernels of `level`; the scalar level has none (its routine does all
+// of it itself), and the AVX-512 level has AVX2's (a group fills four double
+// lanes) but for its own 8-bit group kernel, ranking and weights of two
+// groups of deeper samples (AVX2 forms those with two vectors per window
+// position). Meant to be asked once, at
+// filter creation.
+const MedianKernels& medianKernelsFor(IsaLevel level);
+
+}  // namespace lisselmark
+
+#endif
