@@ -12,6 +12,13 @@ enum class IsaLevel { Scalar, Avx2, Avx512, Neon };
 
 inline constexpr IsaLevel kAllIsaLevels[] = {IsaLevel::Scalar, IsaLevel::Avx2, IsaLevel::Avx512, IsaLevel::Neon};
 
+// The level whose kernels `level` uses where it has none of its own: AVX-512
+// falls through to AVX2, AVX2 and NEON to scalar. The scalar level has every
+// kernel and falls through to nothing (returns itself).
+constexpr IsaLevel fallThroughLevel(IsaLevel level) {
+    return level == IsaLevel::Avx512 ? IsaLevel::Avx2 : IsaLevel::Scalar;
+}
+
 // "scalar", "avx2", "avx512" or "neon": the names LISSELMARK_ISA takes.
 const char* isaLevelName(IsaLevel level);
 

@@ -13,6 +13,10 @@ namespace lisselmark::avx2 {
 
 inline constexpr int kLanes = 4;
 
+// The widest of the compiler's generic vectors (vector_size) that the
+// level's kernels use: wider ones are split into pieces that are slow.
+inline constexpr int kGenericVectorBytes = 32;
+
 struct Doubles {
     __m256d v;
 };

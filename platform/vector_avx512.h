@@ -14,6 +14,10 @@ namespace lisselmark::avx512 {
 
 inline constexpr int kLanes = 8;
 
+// The widest of the compiler's generic vectors (vector_size) that the
+// level's kernels use: wider ones are split into pieces that are slow.
+inline constexpr int kGenericVectorBytes = 64;
+
 struct Doubles {
     __m512d v;
 };

@@ -14,6 +14,10 @@ namespace lisselmark::neon {
 
 inline constexpr int kLanes = 2;
 
+// The widest of the compiler's generic vectors (vector_size) that the
+// level's kernels use: wider ones are split into pieces that are slow.
+inline constexpr int kGenericVectorBytes = 32;
+
 struct Doubles {
     float64x2_t v;
 };

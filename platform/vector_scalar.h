@@ -1,9 +1,9 @@
 #ifndef LISSELMARK_PLATFORM_VECTOR_SCALAR_H
 #define LISSELMARK_PLATFORM_VECTOR_SCALAR_H
 
-// The vector layer with one lane of plain doubles, for the kernels whose
-// scheme of work pays at the scalar level too (see platform/vector.h). Only
-// the operations those kernels use; baseline code, no special instructions.
+// The vector layer with one lane of plain doubles: the scalar level's
+// kernels are the portable kernels built over it (see platform/vector.h).
+// Baseline code, no special instructions.
 
 #include <cstdint>
 
@@ -12,6 +12,10 @@
 namespace lisselmark::scalar {
 
 inline constexpr int kLanes = 1;
+
+// The widest of the compiler's generic vectors (vector_size) that the
+// level's kernels use: wider ones are split into pieces that are slow.
+inline constexpr int kGenericVectorBytes = 32;
 
 struct Doubles {
     double v;
@@ -40,6 +44,7 @@ LM_VECTOR_OP Doubles minimum(Doubles a, Doubles b) { return {b.v < a.v ? b.v : a
 LM_VECTOR_OP Doubles mulAdd(Doubles a, Doubles b, Doubles c) { return {fusedMultiplyAdd(a.v, b.v, c.v)}; }
 LM_VECTOR_OP Doubles magnitude(Doubles a) { return {__builtin_fabs(a.v)}; }
 LM_VECTOR_OP double laneOf(const Doubles& x, int) { return x.v; }
+LM_VECTOR_OP void setLane(Doubles& x, int, double value) { x.v = value; }
 
 // --- comparisons and masks -------------------------------------------------
 LM_VECTOR_OP Mask less(Doubles a, Doubles b) { return {a.v < b.v}; }
@@ -47,6 +52,9 @@ LM_VECTOR_OP Mask greater(Doubles a, Doubles b) { return {a.v > b.v}; }
 LM_VECTOR_OP Mask greaterEqual(Doubles a, Doubles b) { return {a.v >= b.v}; }
 LM_VECTOR_OP Mask notEqual(Doubles a, Doubles b) { return {a.v != b.v}; }
 LM_VECTOR_OP Mask both(Mask a, Mask b) { return {a.v && b.v}; }
+LM_VECTOR_OP Mask either(Mask a, Mask b) { return {a.v || b.v}; }
+// Lanes of a that are not lanes of b.
+LM_VECTOR_OP Mask without(Mask a, Mask b) { return {a.v && !b.v}; }
 LM_VECTOR_OP Doubles select(Mask m, Doubles ifSet, Doubles ifClear) { return m.v ? ifSet : ifClear; }
 LM_VECTOR_OP unsigned laneBits(Mask m) { return m.v ? 1u : 0u; }
 LM_VECTOR_OP Mask maskOfLanes(unsigned bits) { return {(bits & 1u) != 0}; }
@@ -55,12 +63,33 @@ LM_VECTOR_OP Mask maskOfLanes(unsigned bits) { return {(bits & 1u) != 0}; }
 LM_VECTOR_OP Doubles loadFloats(const float* p) { return {static_cast<double>(*p)}; }
 LM_VECTOR_OP void storeFloats(float* p, Doubles x) { *p = static_cast<float>(x.v); }
 
-// --- 32-bit integers -------------------------------------------------------
+// --- 32-bit integers and samples ------------------------------------------
+LM_VECTOR_OP Ints splatInt(int x) { return {x}; }
+// A sample, widened without sign.
+LM_VECTOR_OP Ints loadSamples(const std::uint8_t* p) { return {*p}; }
+LM_VECTOR_OP Ints loadSamples(const std::uint16_t* p) { return {*p}; }
+// The low 8 or 16 bits of the lane.
+LM_VECTOR_OP void storeSamples(std::uint8_t* p, Ints x) { *p = static_cast<std::uint8_t>(x.v); }
+LM_VECTOR_OP void storeSamples(std::uint16_t* p, Ints x) { *p = static_cast<std::uint16_t>(x.v); }
+// Wrapping, as the vector lanes wrap.
+LM_VECTOR_OP Ints operator+(Ints a, Ints b) {
+    return {static_cast<std::int32_t>(static_cast<std::uint32_t>(a.v) + static_cast<std::uint32_t>(b.v))};
+}
+LM_VECTOR_OP Ints operator-(Ints a, Ints b) {
+    return {static_cast<std::int32_t>(static_cast<std::uint32_t>(a.v) - static_cast<std::uint32_t>(b.v))};
+}
+// The smaller of a and b, both read as unsigned.
+LM_VECTOR_OP Ints minUnsigned(Ints a, Ints b) {
+    return static_cast<std::uint32_t>(b.v) < static_cast<std::uint32_t>(a.v) ? b : a;
+}
 // Truncation toward zero of a value inside the int32 range.
 LM_VECTOR_OP Ints truncateToInts(Doubles a) { return {static_cast<std::int32_t>(a.v)}; }
 LM_VECTOR_OP void storeInts(std::int32_t* p, Ints x) { *p = x.v; }
 LM_VECTOR_OP Doubles lookup(const double* table, Ints index) { return {table[index.v]}; }
 LM_VECTOR_OP Doubles lookupStored(const double* table, const std::int32_t* index) { return {table[*index]}; }
+LM_VECTOR_OP Doubles lookupEach(const double* const* tables, const unsigned* index) {
+    return {tables[0][index[0]]};
+}
 
 #undef LM_VECTOR_OP
 

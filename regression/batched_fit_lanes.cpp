@@ -618,7 +618,11 @@ void decomposeAll(FitState* states, int count) {
 
 #undef LM_LANEWISE
 
-void fitValues(const FitRequest* requests, int count, double* fitted) {
+}  // namespace
+
+
+// The fits and decompositions of a batch, kVecLanes at a time.
+void fitValuesInLanes(const FitRequest* requests, int count, double* fitted) {
     FitState states[kChunk];
     for (int first = 0; first < count; first += kChunk) {
         const int n = count - first < kChunk ? count - first : kChunk;
@@ -630,7 +634,7 @@ void fitValues(const FitRequest* requests, int count, double* fitted) {
     }
 }
 
-void decompose(Matrix3x3* a, double (*d)[3], Matrix3x3* v, int count) {
+void decomposeInLanes(Matrix3x3* a, double (*d)[3], Matrix3x3* v, int count) {
     FitState states[kChunk];
     for (int first = 0; first < count; first += kChunk) {
         const int n = count - first < kChunk ? count - first : kChunk;
@@ -648,62 +652,5 @@ void decompose(Matrix3x3* a, double (*d)[3], Matrix3x3* v, int count) {
             }
     }
 }
-
-}  // namespace
-
-void sumNormalEquationLanes(const LaneSumGroup& group, NormalEquations* equations);  // normal_equation_lanes.cpp
-
-}  // namespace lisselmark::LISSELMARK_LEVEL
-
-// float_normal_equation_lanes.cpp: this level's float kernels sum groups of
-// kFloatSumGroupWide windows at AVX-512, of kSumGroup elsewhere; AVX-512
-// takes AVX2's for groups of kSumGroup.
-namespace lisselmark::LISSELMARK_LEVEL {
-template <int Group, IndexForm Form>
-void sumFloatNormalEquationLanes(const FloatLaneSumGroup& group, NormalEquations* equations);
-}  // namespace lisselmark::LISSELMARK_LEVEL
-#if LISSELMARK_LEVEL_AVX512 && LISSELMARK_BUILT_AVX2
-namespace lisselmark::avx2 {
-template <int Group, IndexForm Form>
-void sumFloatNormalEquationLanes(const FloatLaneSumGroup& group, NormalEquations* equations);
-}  // namespace lisselmark::avx2
-#endif
-
-namespace lisselmark::LISSELMARK_LEVEL {
-
-namespace {
-
-// The kernels with the float sums of `narrow` and `wide` (three each, by
-// form; null: none).
-constexpr FitKernels fitKernelsWith(const FloatLaneSumKernel* narrow, const FloatLaneSumKernel* wide) {
-    FitKernels kernels{&fitValues, &decompose, &sumNormalEquationLanes};
-    for (int form = 0; form < 3; ++form) {
-        kernels.sumFloatLanes[form] = narrow ? narrow[form] : nullptr;
-        kernels.sumFloatLanesWide[form] = wide ? wide[form] : nullptr;
-    }
-    return kernels;
-}
-
-template <int Group>
-constexpr FloatLaneSumKernel kOwnFloatSums[3] = {&sumFloatNormalEquationLanes<Group, IndexForm::Plain>,
-                                                 &sumFloatNormalEquationLanes<Group, IndexForm::Doubled>,
-                                                 &sumFloatNormalEquationLanes<Group, IndexForm::Mirrored>};
-#if LISSELMARK_LEVEL_AVX512 && LISSELMARK_BUILT_AVX2
-constexpr FloatLaneSumKernel kAvx2FloatSums[3] = {
-    &avx2::sumFloatNormalEquationLanes<kSumGroup, IndexForm::Plain>,
-    &avx2::sumFloatNormalEquationLanes<kSumGroup, IndexForm::Doubled>,
-    &avx2::sumFloatNormalEquationLanes<kSumGroup, IndexForm::Mirrored>};
-#endif
-
-}  // namespace
-
-extern const FitKernels fitKernels;
-#if LISSELMARK_LEVEL_AVX512 && LISSELMARK_BUILT_AVX2
-const FitKernels fitKernels = fitKernelsWith(kAvx2FloatSums, kOwnFloatSums<kFloatSumGroupWide>);
-#elif LISSELMARK_LEVEL_AVX512
-const FitKernels fitKernels = fitKernelsWith(nullptr, kOwnFloatSums<kFloatSumGroupWide>);
-#else
-const FitKernels fitKernels = fitKernelsWith(kOwnFloatSums<kSumGroup>, nullptr);
-#endif
 
 }  // namespace lisselmark::LISSELMARK_LEVEL

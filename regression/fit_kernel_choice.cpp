@@ -1,50 +1,17 @@
-// The batched fit's kernels of each level this build holds. The build
-// defines LISSELMARK_BUILT_<LEVEL> for the levels it compiles kernels for.
+// The batched fit's kernels of each level, resolved once.
 
+#include "platform/level_tables.h"
 #include "regression/fit_kernels.h"
-#include "regression/plane_at_centre.h"
-#include "regression/svd3x3.h"
+
+LISSELMARK_DECLARE_OWN_TABLES(FitKernels, ownFitKernels)
 
 namespace lisselmark {
 
-namespace avx2 {
-extern const FitKernels fitKernels;
-}
-namespace avx512 {
-extern const FitKernels fitKernels;
-}
-namespace neon {
-extern const FitKernels fitKernels;
-}
-
-namespace {
-
-void fitValuesScalar(const FitRequest* requests, int count, double* fitted) {
-    for (int n = 0; n < count; ++n)
-        fitted[n] = fitPlaneValueAtCentre(requests[n].eq, requests[n].centreRow, requests[n].centreCol);
-}
-
-void decomposeScalar(Matrix3x3* a, double (*d)[3], Matrix3x3* v, int count) {
-    for (int n = 0; n < count; ++n) decomposeSvd3x3(a[n], d[n], v[n]);
-}
-
-constexpr FitKernels kScalarFitKernels = {&fitValuesScalar, &decomposeScalar};
-
-}  // namespace
+const FitKernels* ownFitKernels(IsaLevel level) { return LISSELMARK_OWN_TABLE_OF(ownFitKernels, level); }
 
 const FitKernels& fitKernelsFor(IsaLevel level) {
-    switch (level) {
-#if LISSELMARK_BUILT_AVX2
-    case IsaLevel::Avx2: return avx2::fitKernels;
-#endif
-#if LISSELMARK_BUILT_AVX512
-    case IsaLevel::Avx512: return avx512::fitKernels;
-#endif
-#if LISSELMARK_BUILT_NEON
-    case IsaLevel::Neon: return neon::fitKernels;
-#endif
-    default: return kScalarFitKernels;
-    }
+    static const ResolvedTables<FitKernels> tables(&ownFitKernels);
+    return tables[level];
 }
 
 }  // namespace lisselmark

@@ -52,9 +52,20 @@ struct FloatLaneSumGroup {
 
 using FloatLaneSumKernel = void (*)(const FloatLaneSumGroup& group, NormalEquations* equations);
 
-// The batched fit of one level. Every level gives the same results, bit for
+// The batched fit's kernels of one level (platform/level_tables.h): its
+// properties, then its slots. Every level gives the same results, bit for
 // bit; none of its functions allocates.
 struct FitKernels {
+    // --- properties of the level ----------------------------------------
+    IsaLevel level = IsaLevel::Scalar;
+    // Whether integer planes sum their windows' equations four at a time in
+    // lanes (else one output at a time on the walk, faster without vectors).
+    bool sumsIntegerLanes = false;
+    // Whether float planes sum two groups at once where both fit
+    // (sumFloatLanesWide).
+    bool sumsWideFloatGroups = false;
+
+    // --- slots ------------------------------------------------------------
     // fitted[n] = fitPlaneValueAtCentre(requests[n].eq, requests[n].centreRow,
     // requests[n].centreCol) for n < count.
     void (*fitValues)(const FitRequest* requests, int count, double* fitted) = nullptr;
@@ -62,7 +73,7 @@ struct FitKernels {
     void (*decompose)(Matrix3x3* a, double (*d)[3], Matrix3x3* v, int count) = nullptr;
     // equations[l] = the normal equations NormalEquationSums gives for
     // window l of the group, its samples added in block order; each window
-    // in a vector lane of its own. Null at the scalar level.
+    // in a vector lane of its own.
     void (*sumLanes)(const LaneSumGroup& group, NormalEquations* equations) = nullptr;
     // The same for float windows whose weights are formed on the way, each
     // as the float walk forms it: the difference in double in the form's
@@ -71,17 +82,27 @@ struct FitKernels {
     // the spatial entry times that intensity entry. A sample that is not
     // finite (or whose partner is not, or whose centre is not) adds +0.0 to
     // every sum, which leaves it as the walk's skipping it does. So
-    // equations[l].a[0][0] is lane l's weight sum. Null where the level has
-    // none.
+    // equations[l].a[0][0] is lane l's weight sum.
     FloatLaneSumKernel sumFloatLanes[3] = {};  // [IndexForm]
-    // The same for kFloatSumGroupWide windows; null where the level has none.
+    // The same for kFloatSumGroupWide windows.
     FloatLaneSumKernel sumFloatLanesWide[3] = {};
+
+    template <class Visit>
+    static void forEachSlot(Visit&& visit) {
+        visit(&FitKernels::fitValues, "fitValues");
+        visit(&FitKernels::decompose, "decompose");
+        visit(&FitKernels::sumLanes, "sumLanes");
+        visit(&FitKernels::sumFloatLanes, "sumFloatLanes");
+        visit(&FitKernels::sumFloatLanesWide, "sumFloatLanesWide");
+    }
 };
 
-// The kernels of `level`, which must be built (see isaLevelBuilt): the
-// scalar ones fit one request after the other. Meant to be asked once, at
+// The resolved kernels of `level` (no slot null; the scalar ones fit one
+// request after the other), and the table of what it has of its own (null
+// where the build compiles no kernels for it). Meant to be asked once, at
 // filter creation.
 const FitKernels& fitKernelsFor(IsaLevel level);
+const FitKernels* ownFitKernels(IsaLevel level);
 
 }  // namespace lisselmark
 

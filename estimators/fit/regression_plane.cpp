@@ -36,7 +36,7 @@ class RegressionRows {
 
 public:
     RegressionRows(const PlaneJob<Sample>& job, RegressionEstimator& estimator, const FitKernels& fit,
-                   const MedianKernels* median)
+                   const MedianKernels& median)
         : job_(job), estimator_(estimator), d_(job.weights.diameter), r_(d_ / 2),
           halfRange_(D2 ? 2 * job.peak : job.peak), sumLanes_(fit.sumLanes),
           interiorKernel_(weightKernel(fit, median, D2 ? IndexForm::Mirrored : IndexForm::Plain)),
@@ -45,20 +45,14 @@ public:
                                                                         : IndexForm::Plain)]),
           wideBorderKernel_(fit.sumFloatLanesWide[static_cast<int>(D2 ? IndexForm::Doubled
                                                                       : IndexForm::Plain)]),
-          weights_(kFloat ? 0 : static_cast<std::size_t>(d_) * d_ * kOutputGroup + std::max(kMedianPadding, kSumPadding)),
+          sumsWide_(fit.sumsWideFloatGroups),
+          weights_(kFloat ? 0 : static_cast<std::size_t>(d_) * d_ * kOutputGroup + std::max(median.weightPadding, kSumPadding)),
           valueStride_(d_ + kOutputGroup - 1),
           values_(kFloat ? 0 : static_cast<std::size_t>(valueStride_) * d_ + kSumPadding) {}
 
-    // Whether the level has the kernels this routine needs.
-    static bool runs(const FitKernels* fit, const MedianKernels* median) {
-        if (!fit) return false;
-        if constexpr (kFloat) {
-            (void)median;
-            return true;  // without lane kernels one output at a time
-        } else {
-            return fit->sumLanes && median && weightKernel(*fit, median, IndexForm::Plain);
-        }
-    }
+    // Whether the level sums this plane's windows here (float planes
+    // always; integer ones where the level sums them in lanes).
+    static bool runs(const FitKernels& fit) { return kFloat || fit.sumsIntegerLanes; }
 
     void run() {
         estimator_.beginPlane(job_.weights, job_.peak);
@@ -87,11 +81,7 @@ public:
         if constexpr (Lanes == kOutputGroup) {
             // No window column leaves the plane, so every lane has the whole
             // row width of the window.
-            if (interiorKernel_) {
-                laneEquations<Interior>(x, span, centres, equations);
-            } else {
-                for (int l = 0; l < kOutputGroup; ++l) equations[l] = singleEquations<Interior>(x + l, span, centres[l]);
-            }
+            laneEquations<Interior>(x, span, centres, equations);
         } else {
             const int x0 = std::max(0, x - r_);
             firstCol = x0 - (x - r_);
@@ -125,7 +115,7 @@ private:
             // Where the next group lies in the middle stretch too and the
             // level has a kernel for both, both are summed at once.
             const FloatLaneSumKernel wideKernel = Interior ? wideInteriorKernel_ : wideBorderKernel_;
-            const bool wide = wideKernel && x + kFloatSumGroupWide <= job_.source.width - r_;
+            const bool wide = sumsWide_ && x + kFloatSumGroupWide <= job_.source.width - r_;
             const int outputs = wide ? kFloatSumGroupWide : kOutputGroup;
             FloatLaneSumGroup g;
             g.window = job_.source.row(span.firstY) + (x - r_);
@@ -229,14 +219,14 @@ private:
         return nonFiniteRowsBefore_[span.firstY + span.rows] == nonFiniteRowsBefore_[span.firstY];
     }
 
-    static WeightKernel weightKernel(const FitKernels& fit, const MedianKernels* median, IndexForm form) {
+    static WeightKernel weightKernel(const FitKernels& fit, const MedianKernels& median, IndexForm form) {
         if constexpr (kFloat) {
             (void)median;
             return fit.sumFloatLanes[static_cast<int>(form)];
         } else if constexpr (std::is_same_v<Sample, std::uint8_t>) {
-            return median ? median->weights8[static_cast<int>(form)] : nullptr;
+            return median.weights8[static_cast<int>(form)];
         } else {
-            return median ? median->weights16[static_cast<int>(form)] : nullptr;
+            return median.weights16[static_cast<int>(form)];
         }
     }
 
@@ -248,8 +238,9 @@ private:
     void (*const sumLanes_)(const LaneSumGroup&, NormalEquations*);
     const WeightKernel interiorKernel_;
     const WeightKernel borderKernel_;
-    const FloatLaneSumKernel wideInteriorKernel_;  // float planes: two groups at once, or null
+    const FloatLaneSumKernel wideInteriorKernel_;  // float planes: two groups at once
     const FloatLaneSumKernel wideBorderKernel_;
+    const bool sumsWide_;  // whether the level sums two float groups at once
     // Integer planes:
     std::vector<double> weights_;  // lane l of window position p at p * kOutputGroup + l
     const int valueStride_;        // the lanes' windows' columns together
@@ -265,8 +256,8 @@ private:
 
 template <class Sample, bool D2>
 void RegressionPlanes::filterPlane(const PlaneJob<Sample>& job) {
-    if (RegressionRows<Sample, D2>::runs(fit_, median_))
-        RegressionRows<Sample, D2>(job, estimator_, *fit_, median_).run();
+    if (RegressionRows<Sample, D2>::runs(fit_))
+        RegressionRows<Sample, D2>(job, estimator_, fit_, median_).run();
     else
         walkPlane<Sample, D2>(job, estimator_);
 }

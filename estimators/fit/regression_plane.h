@@ -17,26 +17,25 @@ namespace lisselmark {
 // operations on the same operands in the same order, in a vector lane of
 // its own; a float sample the walk leaves out adds zeros). The fits then go
 // through the estimator's batch. The output is the walk's, bit for bit. At a
-// level without those kernels (the scalar one) an integer plane goes through
-// the walk, which is faster there than four outputs summed side by side in
-// pair vectors; a float plane is summed one output at a time as the walk
-// sums it, without the tests for samples that are not finite where a
-// window's rows have none.
+// level that does not sum integer windows in lanes (the scalar one) an
+// integer plane goes through the walk, which is faster there than four
+// outputs summed side by side.
 //
 // One object serves a whole frame call.
 class RegressionPlanes {
 public:
     // The settings' fit kernels decompose the batches, as RegressionEstimator's.
     explicit RegressionPlanes(const EstimatorSettings& settings)
-        : estimator_(settings), fit_(settings.fit), median_(settings.median) {}
+        : estimator_(settings), fit_(settings.fit ? *settings.fit : fitKernelsFor(IsaLevel::Scalar)),
+          median_(settings.median ? *settings.median : medianKernelsFor(IsaLevel::Scalar)) {}
 
     template <class Sample, bool D2>
     void filterPlane(const PlaneJob<Sample>& job);
 
 private:
     RegressionEstimator estimator_;
-    const FitKernels* fit_;
-    const MedianKernels* median_;
+    const FitKernels& fit_;
+    const MedianKernels& median_;
 };
 
 }  // namespace lisselmark

@@ -274,7 +274,12 @@ void meanFloatMiddle(const PlaneJob<float>& job) {
 
 }  // namespace
 
-extern const MeanKernels::Kernel<float> floatMeanMiddle[2];
-const MeanKernels::Kernel<float> floatMeanMiddle[2] = {&meanFloatMiddle<false>, &meanFloatMiddle<true>};
+template <bool D2>
+void meanFloatMiddleInLanes(const PlaneJob<float>& job) {
+    meanFloatMiddle<D2>(job);
+}
+
+template void meanFloatMiddleInLanes<false>(const PlaneJob<float>&);
+template void meanFloatMiddleInLanes<true>(const PlaneJob<float>&);
 
 }  // namespace lisselmark::LISSELMARK_LEVEL

@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include "estimators/plane_job.h"
+#include "platform/isa_level.h"
 
 namespace lisselmark {
 
@@ -19,18 +20,39 @@ namespace lisselmark {
 //
 // `clamped` kernels read 16-bit samples above peak as peak; the others may
 // only be given planes without such samples (8-bit planes never have them).
+//
+// A level's table (platform/level_tables.h): its properties, then its slots.
+// The scalar level's integer kernels are the walk.
 struct MeanKernels {
     template <class Sample>
     using Kernel = void (*)(const PlaneJob<Sample>& job);
 
+    // --- properties of the level ----------------------------------------
+    IsaLevel level = IsaLevel::Scalar;
     int lanes = 0;
+
+    // --- slots ------------------------------------------------------------
     Kernel<std::uint8_t> plain8[2] = {};      // [d2]
     Kernel<std::uint16_t> plain16[2] = {};    // [d2]
     Kernel<std::uint16_t> clamped16[2] = {};  // [d2]
     // Float planes: only the middle column stretch, at least `lanes` wide;
-    // the caller walks the border columns. Null where the level has none.
+    // the caller walks the border columns.
     Kernel<float> floatMiddle[2] = {};  // [d2]
+
+    template <class Visit>
+    static void forEachSlot(Visit&& visit) {
+        visit(&MeanKernels::plain8, "plain8");
+        visit(&MeanKernels::plain16, "plain16");
+        visit(&MeanKernels::clamped16, "clamped16");
+        visit(&MeanKernels::floatMiddle, "floatMiddle");
+    }
 };
+
+// The resolved kernels of `level` (no slot null), and the table of what it
+// has of its own (null where the build compiles no kernels for it). Meant to
+// be asked once, at filter creation.
+const MeanKernels& meanKernelsFor(IsaLevel level);
+const MeanKernels* ownMeanKernels(IsaLevel level);
 
 }  // namespace lisselmark
 

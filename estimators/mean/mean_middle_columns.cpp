@@ -195,12 +195,19 @@ void meanPlane(const PlaneJob<Sample>& job) {
 
 }  // namespace
 
-extern const MeanKernels meanKernels;
-const MeanKernels meanKernels = {
-    kLanes,
-    {&meanPlane<std::uint8_t, false, false>, &meanPlane<std::uint8_t, true, false>},
-    {&meanPlane<std::uint16_t, false, false>, &meanPlane<std::uint16_t, true, false>},
-    {&meanPlane<std::uint16_t, false, true>, &meanPlane<std::uint16_t, true, true>},
-};
+// The whole plane, the middle stretch in vectors.
+template <class Sample, bool D2, bool Clamp>
+void meanPlaneInLanes(const PlaneJob<Sample>& job) {
+    meanPlane<Sample, D2, Clamp>(job);
+}
+
+#define LM_MEAN_PLANE(Sample, D2, Clamp) template void meanPlaneInLanes<Sample, D2, Clamp>(const PlaneJob<Sample>&);
+LM_MEAN_PLANE(std::uint8_t, false, false)
+LM_MEAN_PLANE(std::uint8_t, true, false)
+LM_MEAN_PLANE(std::uint16_t, false, false)
+LM_MEAN_PLANE(std::uint16_t, true, false)
+LM_MEAN_PLANE(std::uint16_t, false, true)
+LM_MEAN_PLANE(std::uint16_t, true, true)
+#undef LM_MEAN_PLANE
 
 }  // namespace lisselmark::LISSELMARK_LEVEL

@@ -31,7 +31,7 @@ bool filterFloatPlane(const PlaneJob<float>& job, const MeanKernels& kernels) {
     PlaneWalk<float, D2, MeanEstimator> walk(job, estimator);
     const int r = job.weights.diameter / 2;
     const int width = job.source.width;
-    if (kernels.floatMiddle[D2] == nullptr || width - 2 * r < kernels.lanes) {
+    if (width - 2 * r < kernels.lanes) {
         walk.run();
         return false;
     }
@@ -49,7 +49,7 @@ bool filterPlaneMean(const PlaneJob<Sample>& job, const MeanKernels& kernels) {
         return filterFloatPlane<D2>(job, kernels);
     } else {
         const int middleWidth = job.source.width - 2 * (job.weights.diameter / 2);
-        if (kernels.lanes > 0 && middleWidth >= kernels.lanes) {
+        if (middleWidth >= kernels.lanes) {
             if constexpr (std::is_same_v<Sample, std::uint8_t>) {
                 kernels.plain8[D2](job);
             } else {

@@ -7,15 +7,10 @@
 
 namespace lisselmark {
 
-// The weighted mean's kernels for `level`, which must be built (see
-// isaLevelBuilt); the scalar level has none. Meant to be asked once, at
-// filter creation.
-const MeanKernels& meanKernelsFor(IsaLevel level);
-
-// Filters one plane with the weighted mean: the middle column stretch with
-// the vector kernels when there are some and the stretch holds at least one
-// vector, everything else with the scalar walk. Returns whether a vector
-// kernel ran. Every way gives the same output, bit for bit.
+// Filters one plane with the weighted mean: with the level's kernels when
+// the middle column stretch holds at least `lanes` samples, else with the
+// scalar walk. Returns whether the level's kernel ran. Every way gives the
+// same output, bit for bit.
 template <class Sample, bool D2>
 bool filterPlaneMean(const PlaneJob<Sample>& job, const MeanKernels& kernels);
 

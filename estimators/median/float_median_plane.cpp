@@ -38,23 +38,20 @@ namespace {
 template <bool D2>
 class FloatMedianRows {
 public:
-    FloatMedianRows(const PlaneJob<float>& job, bool centreWeighted, const MedianKernels* kernels)
+    FloatMedianRows(const PlaneJob<float>& job, bool centreWeighted, const MedianKernels& kernels)
         : job_(job), d_(job.weights.diameter), r_(d_ / 2), centreWeighted_(centreWeighted),
           bonus_(centreWeighted ? centreBonus(job.weights) : 0.0), diff_(job.weights.diffCentre),
           halfRange_(D2 ? 2 * job.peak : job.peak), finite_(everySampleFinite(job)),
-          interiorKernel_(kernelFor(kernels, D2 ? IndexForm::Mirrored : IndexForm::Plain, finite_)),
-          borderKernel_(kernelFor(kernels, D2 ? IndexForm::Doubled : IndexForm::Plain, finite_)),
-          countSmallerKeys_(kernels ? kernels->countSmallerKeys : nullptr),
-          search_(kernels ? kernels->searchOrderedFloat : nullptr), unionWidth_(d_ + kOutputGroup - 1),
+          interiorKernel_(kernels.weightsFloat[finite_][static_cast<int>(D2 ? IndexForm::Mirrored : IndexForm::Plain)]),
+          borderKernel_(kernels.weightsFloat[finite_][static_cast<int>(D2 ? IndexForm::Doubled : IndexForm::Plain)]),
+          kernels_(kernels), padding_(kernels.countPadding), unionWidth_(d_ + kOutputGroup - 1),
           cells_(unionWidth_ * d_), keyed_(static_cast<std::size_t>(cells_ + kOutputGroup) * kOutputGroup, 0.0),
-          places_(static_cast<std::size_t>(cells_ + kOutputGroup) * kOutputGroup), keys_(cells_ + kOutputGroup + kMedianCountPadding),
-          ranks_(cells_ + kOutputGroup + kMedianCountPadding), order_(cells_ + kOutputGroup), sorted_(cells_ + kOutputGroup),
-          next_(cells_ + kOutputGroup), slideKeyRanks_(kernels ? kernels->slideKeyRanks : nullptr),
-          addKeyCentreRanks_(kernels ? kernels->addKeyCentreRanks : nullptr),
-          slides_(d_ >= kMedianSlidFrom && unionWidth_ <= kMedianSlideWidest && countSmallerKeys_ && slideKeyRanks_ &&
-                  addKeyCentreRanks_) {
+          places_(static_cast<std::size_t>(cells_ + kOutputGroup) * kOutputGroup), keys_(cells_ + kOutputGroup + padding_),
+          ranks_(cells_ + kOutputGroup + padding_), order_(cells_ + kOutputGroup), sorted_(cells_ + kOutputGroup),
+          next_(cells_ + kOutputGroup),
+          slides_(d_ >= kernels.slideRanksFrom && unionWidth_ <= kernels.slideWidest) {
         if (slides_) {
-            slotSize_ = static_cast<std::size_t>(cells_ + kOutputGroup + kMedianCountPadding);
+            slotSize_ = static_cast<std::size_t>(cells_ + kOutputGroup + padding_);
             slidRow_.assign(static_cast<std::size_t>(job.source.width / kOutputGroup + 1), -1);
             slidRanks_.assign(slidRow_.size() * slotSize_, 0);
             dropped_.assign(static_cast<std::size_t>(unionWidth_), 0);
@@ -77,11 +74,11 @@ public:
         float centres[Lanes];
         double sums[Lanes];
         for (int l = 0; l < Lanes; ++l) centres[l] = job_.reference.row(y)[x + l];
-        const WeightKernel kernel = Interior ? interiorKernel_ : borderKernel_;
-        if (Lanes == kMedianGroup && kernel)
-            kernel(medianWeightGroup(job_, x, span, centres, Interior), keyed_.data(), sums);
+        if constexpr (Lanes == kMedianGroup)
+            (Interior ? interiorKernel_ : borderKernel_)(medianWeightGroup(job_, x, span, centres, Interior),
+                                                         keyed_.data(), sums);
         else
-            windowWeights<Interior, Lanes>(x, span, centres, sums);
+            windowWeight<Interior>(x, span, centres[0], sums[0]);
         for (int k = 0; k < span.rows; ++k) {
             const float* row = src.row(span.firstY + k) + x0;
             for (int c = 0; c < width; ++c) keys_[k * width + c] = orderedFloatBits(row[c]);
@@ -109,8 +106,7 @@ public:
         ordered.weightAt = places_.data();
         ordered.weights = keyed_.data();
         std::uint32_t chosen[kMedianGroup] = {};
-        const unsigned hits =
-            search_ ? search_(ordered, halves, searching, chosen) : searchInOrder(ordered, halves, searching, chosen);
+        const unsigned hits = kernels_.searchOrderedFloat(ordered, halves, searching, chosen);
         for (int l = 0; l < Lanes; ++l) {
             float& out = job_.destination.row(y)[x + l];
             out = src.row(y)[x + l];
@@ -137,10 +133,6 @@ private:
     using WeightKernel = MedianKernels::FloatWeightKernel;
     static constexpr std::uint32_t kZeroKey = 0x80000000u;  // orderedFloatBits of -0 and +0
 
-    static WeightKernel kernelFor(const MedianKernels* kernels, IndexForm form, bool finite) {
-        return kernels ? kernels->weightsFloat[finite][static_cast<int>(form)] : nullptr;
-    }
-
     // Whether every sample of the job's planes is finite: the kernels then
     // need no tests for samples left out.
     static bool everySampleFinite(const PlaneJob<float>& job) {
@@ -150,24 +142,18 @@ private:
         return true;
     }
 
-    // The weights of outputs x to x + Lanes - 1 as the kernels form them
-    // (lane l's weight of the sample in row k, column c of all lanes'
-    // windows at keyed_[(k * width + c) * kOutputGroup + l]), and each output's
-    // weight sum, each lane its own chain of additions in visiting order. A
-    // sample left out weighs +0.0, which leaves a sum unchanged.
-    template <bool Interior, int Lanes>
-    void windowWeights(int x, const RowSpan& span, const float* centres, double* sums) {
+    // The weights of output x as the kernels form them (its weight of the
+    // sample in row k, column c of its window at keyed_[(k * width + c) *
+    // kOutputGroup]), and its weight sum in visiting order. A sample left
+    // out weighs +0.0, which leaves the sum unchanged.
+    template <bool Interior>
+    void windowWeight(int x, const RowSpan& span, float centre, double& sum) {
         const PlaneView<float>& src = job_.source;
         const int y = span.y;
         const int x0 = std::max(0, x - r_), x1 = std::min(src.width - 1, x + r_);
-        const int width = x1 - x0 + Lanes;
-        // Columns at either end lie outside some lanes' windows.
-        if (Lanes > 1) std::fill(keyed_.begin(), keyed_.begin() + span.rows * width * kOutputGroup, 0.0);
-        bool centreFinite[Lanes];
-        for (int l = 0; l < Lanes; ++l) {
-            centreFinite[l] = std::isfinite(centres[l]);
-            sums[l] = 0.0;
-        }
+        const int width = x1 - x0 + 1;
+        const bool centreFinite = std::isfinite(centre);
+        sum = 0.0;
         for (int k = 0; k < span.rows; ++k) {
             const int yy = span.firstY + k;
             const float* row = src.row(yy);
@@ -175,26 +161,22 @@ private:
             const double* spatialRow = job_.weights.spatial + static_cast<std::ptrdiff_t>(span.firstRow + k) * d_;
             for (int xx = x0; xx <= x1; ++xx) {
                 const int j = xx - x + r_;
-                double* out = keyed_.data() + static_cast<std::ptrdiff_t>(k * width + xx - x0) * kOutputGroup;
-                for (int l = 0; l < Lanes; ++l) {
-                    const float n = row[xx + l];
-                    const double centre = centres[l];
-                    bool handed = centreFinite[l] && std::isfinite(n);
-                    double delta;
-                    if constexpr (!D2) {
-                        delta = centre - static_cast<double>(n);
-                    } else if constexpr (Interior) {
-                        const double m = mirrorRow[2 * x - xx + l];
-                        handed = handed && std::isfinite(m);
-                        delta = (2.0 * centre - static_cast<double>(n)) - m;
-                    } else {
-                        delta = 2.0 * (centre - static_cast<double>(n));
-                    }
-                    delta = handed ? delta : 0.0;
-                    const double w = handed ? spatialRow[j] * diff_[floatTableDistance(delta, halfRange_)] : 0.0;
-                    out[l * kOutputGroup + l] = w;
-                    sums[l] = sums[l] + w;
+                const float n = row[xx];
+                bool handed = centreFinite && std::isfinite(n);
+                double delta;
+                if constexpr (!D2) {
+                    delta = static_cast<double>(centre) - static_cast<double>(n);
+                } else if constexpr (Interior) {
+                    const double m = mirrorRow[2 * x - xx];
+                    handed = handed && std::isfinite(m);
+                    delta = (2.0 * static_cast<double>(centre) - static_cast<double>(n)) - m;
+                } else {
+                    delta = 2.0 * (static_cast<double>(centre) - static_cast<double>(n));
                 }
+                delta = handed ? delta : 0.0;
+                const double w = handed ? spatialRow[j] * diff_[floatTableDistance(delta, halfRange_)] : 0.0;
+                keyed_[static_cast<std::size_t>(k * width + xx - x0) * kOutputGroup] = w;
+                sum = sum + w;
             }
         }
     }
@@ -216,17 +198,8 @@ private:
     // branches (in a level's vectors where it has the kernel), and the keys
     // of one rank take the places from their rank on; more are sorted.
     void order(int count) {
-        if (count <= (countSmallerKeys_ ? kKernelCountedAtMost : kCountedAtMost)) {
-            if (countSmallerKeys_) {
-                countSmallerKeys_(keys_.data(), count, ranks_.data());
-            } else {
-                for (int a = 0; a < count; ++a) {
-                    const std::uint32_t key = keys_[a];
-                    std::uint32_t smaller = 0;
-                    for (int b = 0; b < count; ++b) smaller += keys_[b] < key;
-                    ranks_[a] = smaller;
-                }
-            }
+        if (count <= kernels_.floatCountedAtMost) {
+            kernels_.countSmallerKeys(keys_.data(), count, ranks_.data());
             for (int a = 0; a < count; ++a) next_[ranks_[a]] = ranks_[a];
             for (int a = 0; a < count; ++a) sorted_[next_[ranks_[a]]++] = static_cast<std::uint32_t>(a);
             return;
@@ -250,21 +223,18 @@ private:
         if (slidRow_[slot] == span.y - 1) {
             const float* row = job_.source.row(span.firstY - 1) + (x - r_);
             for (int u = 0; u < unionWidth_; ++u) dropped_[u] = orderedFloatBits(row[u]);
-            slideKeyRanks_(keys_.data(), unionWidth_, d_, dropped_.data(), windowRanks);
+            kernels_.slideKeyRanks(keys_.data(), unionWidth_, d_, dropped_.data(), windowRanks);
         } else {
             // The smaller keys' counts, and equal keys ranked in index order.
-            countSmallerKeys_(keys_.data(), windowKeys, windowRanks);
+            kernels_.countSmallerKeys(keys_.data(), windowKeys, windowRanks);
             for (int a = 0; a < windowKeys; ++a) next_[windowRanks[a]] = windowRanks[a];
             for (int a = 0; a < windowKeys; ++a) windowRanks[a] = next_[windowRanks[a]]++;
         }
         slidRow_[slot] = span.y;
-        addKeyCentreRanks_(keys_.data(), windowKeys, kOutputGroup, windowRanks, ranks_.data());
+        kernels_.addKeyCentreRanks(keys_.data(), windowKeys, kOutputGroup, windowRanks, ranks_.data());
         for (int a = 0; a < windowKeys + kOutputGroup; ++a) sorted_[ranks_[a]] = static_cast<std::uint32_t>(a);
         return true;
     }
-
-    static constexpr int kCountedAtMost = 128;
-    static constexpr int kKernelCountedAtMost = 512;  // with a level's kernel, which counts faster
 
     const PlaneJob<float>& job_;
     const int d_;
@@ -276,8 +246,8 @@ private:
     const bool finite_;                  // every sample of the planes
     const WeightKernel interiorKernel_;  // null: the weights are formed here
     const WeightKernel borderKernel_;
-    decltype(MedianKernels::countSmallerKeys) const countSmallerKeys_;  // null: counted here
-    decltype(MedianKernels::searchOrderedFloat) const search_;          // null: searched here
+    const MedianKernels& kernels_;
+    const int padding_;  // the kernels' room past the keys
     const int unionWidth_;
     const int cells_;
     std::vector<double> keyed_;         // key a's weight in lane l at a * kOutputGroup + l
@@ -287,8 +257,6 @@ private:
     std::vector<std::uint64_t> order_;
     std::vector<std::uint32_t> sorted_;  // key indices in the searches' order
     std::vector<std::uint32_t> next_;    // order()'s next place of each counted rank
-    decltype(MedianKernels::slideKeyRanks) const slideKeyRanks_;  // null: every group ordered afresh
-    decltype(MedianKernels::addKeyCentreRanks) const addKeyCentreRanks_;
     const bool slides_;  // whether groups' ranks slide down the rows
     // Per group of a row, (x - r) / kOutputGroup: its window's stable ranks among
     // its own keys, slotSize_ each, and the row they are for (-1: none); the

@@ -11,8 +11,8 @@
 // finite is looked up at the centre entry (a safe index) and weighs +0.0, as
 // in the scalar routine. The weights and sums are therefore bit-identical to
 // it. A level whose vectors hold fewer lanes than the group uses several per
-// window position; the AVX-512 level has none of its own (see
-// median_kernel_choice.cpp).
+// window position; a level whose vectors hold more takes a narrower
+// level's.
 //
 // Everything here lives in the level's namespace or has internal linkage,
 // and no inline function of a shared header is called without being always
@@ -23,10 +23,9 @@
 #include "weights/common_diameters.h"
 #include "weights/float_lanes.h"
 #include "estimators/median/median_kernels.h"
+#include "estimators/median/median_level_kernels.h"
 #include "estimators/median/ordered_search.h"
 #include "platform/vector.h"
-
-#if !LISSELMARK_LEVEL_AVX512
 
 namespace lisselmark::LISSELMARK_LEVEL {
 
@@ -116,14 +115,19 @@ unsigned searchFloatOrdered(const OrderedKeys<std::uint32_t>& keys, const double
     return searchInOrderSideBySide<1>(&keys, halves, searching, results);
 }
 
-extern const MedianKernels::FloatWeightKernel floatMedianWeights[2][3];
-const MedianKernels::FloatWeightKernel floatMedianWeights[2][3] = {
-    {&weightsOf<IndexForm::Plain, true>, &weightsOf<IndexForm::Doubled, true>,
-     &weightsOf<IndexForm::Mirrored, true>},
-    {&weightsOf<IndexForm::Plain, false>, &weightsOf<IndexForm::Doubled, false>,
-     &weightsOf<IndexForm::Mirrored, false>},
-};
+template <bool AllFinite, IndexForm Form>
+void floatMedianWeights(const MedianWeightGroup<float>& g, double* keyed, double* sums) {
+    weightsOf<Form, !AllFinite>(g, keyed, sums);
+}
+
+#define LM_FLOAT_WEIGHTS(AllFinite, Form) \
+    template void floatMedianWeights<AllFinite, IndexForm::Form>(const MedianWeightGroup<float>&, double*, double*);
+LM_FLOAT_WEIGHTS(false, Plain)
+LM_FLOAT_WEIGHTS(false, Doubled)
+LM_FLOAT_WEIGHTS(false, Mirrored)
+LM_FLOAT_WEIGHTS(true, Plain)
+LM_FLOAT_WEIGHTS(true, Doubled)
+LM_FLOAT_WEIGHTS(true, Mirrored)
+#undef LM_FLOAT_WEIGHTS
 
 }  // namespace lisselmark::LISSELMARK_LEVEL
-
-#endif

@@ -23,6 +23,7 @@
 
 #include "estimators/median/median_group_samples.h"
 #include "estimators/median/median_kernels.h"
+#include "estimators/median/median_level_kernels.h"
 #include "estimators/output_limits.h"
 #include "platform/vector.h"
 
@@ -190,11 +191,13 @@ unsigned mediansOf(const Group& g, const MedianBonus& bonus, double* bins, int* 
 
 }  // namespace
 
-extern const ByteMedianKernels byteMedianKernels;
-const ByteMedianKernels byteMedianKernels = {{
-    &mediansOf<IndexForm::Plain>,
-    &mediansOf<IndexForm::Doubled>,
-    &mediansOf<IndexForm::Mirrored>,
-}};
+template <IndexForm Form>
+unsigned byteGroupMedians(const Group& g, const MedianBonus& bonus, double* bins, int* medians) {
+    return mediansOf<Form>(g, bonus, bins, medians);
+}
+
+template unsigned byteGroupMedians<IndexForm::Plain>(const Group&, const MedianBonus&, double*, int*);
+template unsigned byteGroupMedians<IndexForm::Doubled>(const Group&, const MedianBonus&, double*, int*);
+template unsigned byteGroupMedians<IndexForm::Mirrored>(const Group&, const MedianBonus&, double*, int*);
 
 }  // namespace lisselmark::LISSELMARK_LEVEL

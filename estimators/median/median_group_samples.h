@@ -13,6 +13,8 @@ namespace {
 // A median group's Group consecutive samples from p, as the scalar routine
 // reads them (above peak as peak), taken from words of at most 64 bits with
 // shifts: the table lookups already keep the load units busy.
+static_assert(__BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__, "sample l of a word is the l-th from its low end");
+
 template <class Sample, int Group>
 [[gnu::always_inline]] inline void readGroupSamples(const Sample* p, unsigned peak, unsigned (&out)[Group]) {
     constexpr int kPerWord = Group * sizeof(Sample) > 8 ? static_cast<int>(8 / sizeof(Sample)) : Group;

@@ -44,71 +44,75 @@ struct MedianBonus {
 };
 
 // The 8-bit outputs whose medians a kernel finds at once.
-inline constexpr int kByteMedianGroup = 8;
-
-// The medians of a group of 8-bit outputs, every step in the kernel: lane
-// l's output is written to medians[l] where bit l of the result is set (its
-// window's weights reach the floor and its total is finite); the others
-// keep their source sample. `bins` holds kByteMedianBins doubles, all zero,
-// and is left so.
-struct ByteMedianKernels {
-    using Kernel = unsigned (*)(const MedianWeightGroup<std::uint8_t, kByteMedianGroup>& group,
-                                const MedianBonus& bonus, double* bins, int* medians);
-    Kernel medians[3] = {};  // [IndexForm]
-};
-
+inline constexpr int kByteMedianGroup = 2 * kMedianGroup;
 inline constexpr int kByteMedianBins = 256 * kByteMedianGroup;
 
-// The medians' vector kernels of one level. Those for weights form the weights of a
-// group as the scalar routine does (lane l of window position p at
+// The medians' kernels of one level (platform/level_tables.h): its
+// properties, then its slots. Those for weights form the weights of a
+// group as the scalar walk does (lane l of window position p at
 // weights[p * kMedianGroup + l], each the spatial entry times the intensity
 // entry) and each output's weight sum, added in visiting order. `weights`
-// has room for kMedianPadding doubles past the window's last position.
+// has room for weightPadding doubles past the window's last position.
 struct MedianKernels {
+    // --- properties of the level ----------------------------------------
+    IsaLevel level = IsaLevel::Scalar;
+    // Whether two neighbouring groups of deeper samples are weighed and
+    // searched together (their chains of additions overlap).
+    bool pairsGroups = false;
+    // The least diameter whose ranks slide down the rows (smaller windows
+    // rank faster whole), and the widest rows that slide.
+    int slideRanksFrom = 0;
+    int slideWidest = 0;
+    // At most this many 16-bit keys are ranked by counting (more are
+    // sorted); at most floatCountedAtMost float keys.
+    int rankedAtMost = 0;
+    int floatCountedAtMost = 0;
+    // Keys the ranking slots may read and write past the last one, and
+    // doubles the weight slots may read past a window's last position.
+    int countPadding = 0;
+    int weightPadding = 0;
+
+    // --- slots ------------------------------------------------------------
     // 8-bit kernels also give each output's lowest and highest sample (its
     // centre included); the others leave lowest and highest as they are.
     template <class Sample>
     using Kernel = void (*)(const MedianWeightGroup<Sample>& group, double* weights, double* sums, int* lowest,
                             int* highest);
-
     Kernel<std::uint8_t> weights8[3] = {};    // [IndexForm]
     Kernel<std::uint16_t> weights16[3] = {};  // [IndexForm]
 
-    // The whole medians of a group of 8-bit outputs.
-    const ByteMedianKernels* bytes = nullptr;
-
-    // The group's searches in step, as the scalar routine runs them: lane l
-    // (searched where bit l of `searching` is set) adds bins[l][s] for s = 0,
-    // 1, ... spans[l] to a running sum from 0.0 and stops at the first s at
-    // which the sum exceeds halves[l], which it writes to steps[l]. Returns
-    // the lanes that stopped so, as bits. Reads bins[l][s] up to the largest
-    // span for every lane, so each lane's bins are zero past its span.
-    int (*search)(const double* const* bins, const double* halves, const int* spans, unsigned searching,
-                  int* steps) = nullptr;
+    // The medians of a group of kByteMedianGroup 8-bit outputs, every step
+    // in the kernel: lane l's output is written to medians[l] where bit l of
+    // the result is set (its window's weights reach the floor and its total
+    // is finite); the others keep their source sample. `bins` holds
+    // kByteMedianBins doubles, all zero, and is left so.
+    using ByteKernel = unsigned (*)(const MedianWeightGroup<std::uint8_t, kByteMedianGroup>& group,
+                                    const MedianBonus& bonus, double* bins, int* medians);
+    ByteKernel byteMedians[3] = {};  // [IndexForm]
 
     // ranks[a] = how many of values[0 .. count - 1] are less than values[a],
     // plus how many before a equal it (its place in the stable order); both
-    // arrays have room for kMedianCountPadding values past count.
+    // arrays have room for countPadding values past count.
     void (*rankValues)(const std::uint16_t* values, int count, std::uint16_t* ranks) = nullptr;
 
     // The stable ranks of a window of `rows` rows of `width` samples (values
     // row by row), from those the window one row up had (windowRanks, in
     // and out) and the samples of that window's first row (dropped);
-    // windowRanks and values have room for kMedianCountPadding past the
-    // window.
+    // windowRanks and values have room for countPadding past the window.
     void (*slideRanks)(const std::uint16_t* values, int width, int rows, const std::uint16_t* dropped,
                        std::uint16_t* windowRanks) = nullptr;
     // The stable ranks of a window's samples and then of `centres` values
     // after them (at most kMedianGroup), from the window's own ranks; ranks
-    // has room for kMedianCountPadding past the window's samples.
+    // has room for countPadding past the window's samples.
     void (*addCentreRanks)(const std::uint16_t* values, int windowKeys, int centres, const std::uint16_t* windowRanks,
                            std::uint16_t* ranks) = nullptr;
 
     // smaller[a] = how many of keys[0 .. count - 1] are less than keys[a];
-    // both arrays have room for kMedianCountPadding keys past count.
+    // both arrays have room for countPadding keys past count.
     void (*countSmallerKeys)(const std::uint32_t* keys, int count, std::uint32_t* smaller) = nullptr;
 
-    // searchInOrder (estimators/median/ordered_search.h) in the level's vectors.
+    // searchInOrder (estimators/median/ordered_search.h), or the same in the
+    // level's vectors.
     unsigned (*searchOrdered)(const OrderedKeys<std::uint16_t>& keys, const double* halves, unsigned searching,
                               std::uint16_t* results) = nullptr;
     // The same for two groups of as many keys side by side (eight lanes).
@@ -127,14 +131,13 @@ struct MedianKernels {
     // Those of [1] leave out the tests for samples that are not finite: for
     // planes that have none.
     FloatWeightKernel weightsFloat[2][3] = {};  // [every sample finite][IndexForm]
-    // searchInOrder on the float medians' keys, in the level's vectors.
+    // searchOrdered on the float medians' keys.
     unsigned (*searchOrderedFloat)(const OrderedKeys<std::uint32_t>& keys, const double* halves, unsigned searching,
                                    std::uint32_t* results) = nullptr;
 
     // The weights of two neighbouring groups of deeper samples at once, as
     // weights16 forms each: group h's to weights[h], its outputs' sums at
-    // sums[h * kMedianGroup]. Null where it is not measured faster than two
-    // calls of weights16.
+    // sums[h * kMedianGroup].
     using PairKernel = void (*)(const MedianWeightGroup<std::uint16_t, 2 * kMedianGroup>& groups,
                                 double* const* weights, double* sums);
     PairKernel pairWeights16[3] = {};  // [IndexForm]
@@ -143,24 +146,31 @@ struct MedianKernels {
                           std::uint32_t* windowRanks) = nullptr;
     void (*addKeyCentreRanks)(const std::uint32_t* keys, int windowKeys, int centres, const std::uint32_t* windowRanks,
                               std::uint32_t* ranks) = nullptr;
+
+    template <class Visit>
+    static void forEachSlot(Visit&& visit) {
+        visit(&MedianKernels::weights8, "weights8");
+        visit(&MedianKernels::weights16, "weights16");
+        visit(&MedianKernels::byteMedians, "byteMedians");
+        visit(&MedianKernels::rankValues, "rankValues");
+        visit(&MedianKernels::slideRanks, "slideRanks");
+        visit(&MedianKernels::addCentreRanks, "addCentreRanks");
+        visit(&MedianKernels::countSmallerKeys, "countSmallerKeys");
+        visit(&MedianKernels::searchOrdered, "searchOrdered");
+        visit(&MedianKernels::searchOrderedPair, "searchOrderedPair");
+        visit(&MedianKernels::weightsFloat, "weightsFloat");
+        visit(&MedianKernels::searchOrderedFloat, "searchOrderedFloat");
+        visit(&MedianKernels::pairWeights16, "pairWeights16");
+        visit(&MedianKernels::slideKeyRanks, "slideKeyRanks");
+        visit(&MedianKernels::addKeyCentreRanks, "addKeyCentreRanks");
+    }
 };
 
-inline constexpr int kMedianCountStep = 16;     // values ranked side by side at AVX2
-inline constexpr int kMedianCountPadding = 32;  // at most one AVX-512 vector of them
-inline constexpr int kMedianSlideWidest = 16;   // the widest rows whose ranks slide (d = 13)
-// The least diameter whose ranks slide down the rows: smaller windows rank
-// faster whole (measured at d 5).
-inline constexpr int kMedianSlidFrom = 9;
-
-inline constexpr int kMedianPadding = 8;
-
-// The kernels of `level`; the scalar level has none (its routine does all
-// of it itself), and the AVX-512 level has AVX2's (a group fills four double
-// lanes) but for its own 8-bit group kernel, ranking and weights of two
-// groups of deeper samples (AVX2 forms those with two vectors per window
-// position). Meant to be asked once, at
-// filter creation.
+// The resolved kernels of `level` (no slot null), and the table of what it
+// has of its own (null where the build compiles no kernels for it). Meant to
+// be asked once, at filter creation.
 const MedianKernels& medianKernelsFor(IsaLevel level);
+const MedianKernels* ownMedianKernels(IsaLevel level);
 
 }  // namespace lisselmark
 

@@ -1,16 +1,18 @@
 // The weighted medians of a plane, a few neighbouring outputs at a time.
 //
-// The weights of up to kOutputGroup neighbouring outputs of a row are formed side
-// by side (one output per lane, each lane its own chain of additions in
-// visiting order). Each lane then pools its weights by value in a histogram
-// of its own, filled in visiting order, and the lanes' searches run in step
-// so that their chains of additions overlap. 8-bit samples are their own
-// bins. Deeper samples first have the distinct values of the lanes' windows
-// (and their centres) ranked, and the ranks serve as bins: the same pools in
-// the same order, with the values between them, which no window sample
-// holds, left out. An empty bin adds +0.0 to a running sum of non-negative
-// weights, which leaves it unchanged, so the search gives what a histogram
-// of every value, searched from value 0, gives.
+// The weights of neighbouring outputs of a row are formed side by side (one
+// output per lane, each lane its own chain of additions in visiting order)
+// by the level's kernels. Each lane then pools its weights by value, in
+// visiting order, and the lanes' searches run in step so that their chains
+// of additions overlap. 8-bit samples are their own bins: a level's kernel
+// finds the medians of a group of them whole, through histograms. Deeper
+// samples first have the distinct values of the lanes' windows (and their
+// centres) ranked, and the ranks serve as bins: the same pools in the same
+// order, with the values between them, which no window sample holds, left
+// out. An empty bin adds +0.0 to a running sum of non-negative weights,
+// which leaves it unchanged, so the search gives what a histogram of every
+// value, searched from value 0, gives. Outputs whose windows leave the
+// plane's columns go one at a time.
 
 #include "estimators/median/median_plane.h"
 
@@ -32,130 +34,30 @@ namespace lisselmark {
 
 namespace {
 
+// What both routines share: the outputs' centres, their weights one output
+// at a time, the search limits and the store.
 template <class Sample, bool D2>
-class MedianRows {
-    // 8-bit samples are their own bins; deeper ones are ranked first.
-    static constexpr bool kRanked = !std::is_same_v<Sample, std::uint8_t>;
-
-public:
-    MedianRows(const PlaneJob<Sample>& job, bool centreWeighted, const MedianKernels* kernels)
+class MedianRowsBase {
+protected:
+    MedianRowsBase(const PlaneJob<Sample>& job, bool centreWeighted, const MedianKernels& kernels)
         : job_(job), d_(job.weights.diameter), r_(d_ / 2), centreWeighted_(centreWeighted),
-          bonus_(centreWeighted ? centreBonus(job.weights) : 0.0),
-          interiorKernel_(kernelFor(kernels, D2 ? IndexForm::Mirrored : IndexForm::Plain)),
-          borderKernel_(kernelFor(kernels, D2 ? IndexForm::Doubled : IndexForm::Plain)),
-          search_(kernels ? kernels->search : nullptr), rankValues_(kernels ? kernels->rankValues : nullptr),
-          searchOrdered_(kernels ? kernels->searchOrdered : nullptr),
-          searchPair_(kernels ? kernels->searchOrderedPair : nullptr),
-          slideRanks_(kernels ? kernels->slideRanks : nullptr),
-          addCentreRanks_(kernels ? kernels->addCentreRanks : nullptr),
-          zeroSlot_(d_ * d_ * kOutputGroup + kMedianPadding), bonusSlot_(zeroSlot_ + 1),
-          weights_(static_cast<std::size_t>(bonusSlot_) + 1, 0.0), bins_(kRanked ? 0 : 2 * kBins * kOutputGroup, 0.0),
-          keys_{KeyOrder(keyCapacity(), kKeyPadding), KeyOrder(keyCapacity(), kKeyPadding)},
-          interiorByteKernel_(byteKernelFor(kernels, D2 ? IndexForm::Mirrored : IndexForm::Plain)),
-          borderByteKernel_(byteKernelFor(kernels, D2 ? IndexForm::Doubled : IndexForm::Plain)),
-          byteBonus_{centreWeighted, bonus_}, byteBins_(interiorByteKernel_ ? kByteMedianBins : 0, 0.0),
-          interiorPairKernel_(pairKernelFor(kernels, D2 ? IndexForm::Mirrored : IndexForm::Plain)),
-          borderPairKernel_(pairKernelFor(kernels, D2 ? IndexForm::Doubled : IndexForm::Plain)) {
-        weights_[static_cast<std::size_t>(bonusSlot_)] = bonus_;
-        if (kRanked && searchPair_) {
-            pairWeights_ = weights_;
-            slotSize_ = static_cast<std::size_t>(keyCapacity() + kMedianCountPadding);
-            slidRow_.assign(static_cast<std::size_t>(job.source.width / kMedianGroup + 1), -1);
-            slidRanks_.assign(slidRow_.size() * slotSize_, 0);
-            dropped_.assign(static_cast<std::size_t>(d_ + kMedianGroup - 1), 0);
-        }
+          bonus_(centreWeighted ? centreBonus(job.weights) : 0.0), kernels_(kernels),
+          weights_(static_cast<std::size_t>(d_ * d_ * kMedianGroup + kernels.weightPadding) + 2, 0.0) {}
+
+    static constexpr int form(bool interior) {
+        return static_cast<int>(D2 ? (interior ? IndexForm::Mirrored : IndexForm::Doubled) : IndexForm::Plain);
     }
 
-    void run() {
-        // 8-bit groups that a kernel finds whole are wider.
-        if constexpr (!kRanked) {
-            if (interiorByteKernel_)
-                return walkLaneGroups<kByteMedianGroup>(job_.source.width, job_.source.height, r_, *this);
-        }
-        walkLaneGroups(job_.source.width, job_.source.height, r_, *this);
-    }
+    int centreAt(int x, int y) const { return readSample(job_.reference.row(y)[x], job_.peak); }
 
-    // The lane walk's calls.
-    void beginRow(const RowSpan& span) {
-        span_ = span;
-        pairedGroup_ = -1;
-    }
-    void endRow(const RowSpan&) {}
-
-    template <bool Interior, int Lanes>
-    void outputs(int x, const RowSpan& span) {
-        if constexpr (Lanes == kByteMedianGroup && Lanes != kOutputGroup)
-            byteGroupOutputs<Interior>(x, span);
-        else
-            laneOutputs<Interior, Lanes>(x, span);
-    }
-
-private:
-    // A group of 8-bit outputs through a level's kernel, which does it all.
+    // The weights of output x as the walk forms them (into `weights`), its
+    // half total and whether it is searched.
     template <bool Interior>
-    void byteGroupOutputs(int x, const RowSpan& span) {
-        static_assert(!kRanked, "only 8-bit groups are this wide");
-        const ByteKernel byteKernel = Interior ? interiorByteKernel_ : borderByteKernel_;
-        if (!byteKernel) {
-            for (int at = x; at < x + kByteMedianGroup; at += kOutputGroup) laneOutputs<Interior, kOutputGroup>(at, span);
-            return;
-        }
-        const int y = span.y;
-        int centres[kByteMedianGroup];
-        for (int l = 0; l < kByteMedianGroup; ++l) centres[l] = job_.reference.row(y)[x + l];
-        int results[kByteMedianGroup];
-        const unsigned found = byteKernel(medianWeightGroup<kByteMedianGroup>(job_, x, span, centres, Interior),
-                                          byteBonus_, byteBins_.data(), results);
-        for (int l = 0; l < kByteMedianGroup; ++l) {
-            Sample& out = job_.destination.row(y)[x + l];
-            out = (found >> l & 1u) != 0 ? static_cast<Sample>(results[l]) : job_.source.row(y)[x + l];
-        }
-    }
-
-    template <bool Interior, int Lanes>
-    void laneOutputs(int x, const RowSpan& span) {
-        if constexpr (kRanked && Lanes == kMedianGroup) {
-            if (x == pairedGroup_) return;  // searched with the group before it
-            // Two neighbouring groups searched together overlap their chains of additions.
-            if (searchPair_ && interiorKernel_ && x + 2 * kMedianGroup <= job_.source.width - r_) {
-                rankedPair<Interior>(x, span);
-                pairedGroup_ = x + kMedianGroup;
-                return;
-            }
-        }
-        int centres[Lanes], lowest[Lanes], highest[Lanes];
-        double halves[Lanes];
-        bool active[Lanes];
-        const bool viaKernel =
-            weigh<Interior, Lanes>(x, span, weights_.data(), centres, halves, active, lowest, highest);
-        int results[Lanes];
-        bool found[Lanes];
-        // 8-bit samples are their own bins, so the kernel's lowest and highest are theirs.
-        if constexpr (kRanked)
-            rankedMedians<Lanes>(x, centres, halves, active, results, found);
-        else if (viaKernel)
-            medians<Lanes, true>(x, centres, halves, active, lowest, highest, results, found);
-        else
-            medians<Lanes, false>(x, centres, halves, active, lowest, highest, results, found);
-        store<Lanes>(x, span.y, results, found);
-    }
-
-    // The centres, weights (into `weights`), halves of the totals and
-    // activity of outputs x to x + Lanes - 1; true where a kernel formed the
-    // weights (and, 8-bit, lowest and highest).
-    template <bool Interior, int Lanes>
-    bool weigh(int x, const RowSpan& span, double* weights, int (&centres)[Lanes], double* halves, bool* active,
-               int* lowest, int* highest) {
-        for (int l = 0; l < Lanes; ++l) centres[l] = centreAt(x + l, span.y);
-        double sums[Lanes];
-        const WeightKernel kernel = Interior ? interiorKernel_ : borderKernel_;
-        const bool viaKernel = Lanes == kMedianGroup && kernel;
-        if (viaKernel)
-            kernel(medianWeightGroup(job_, x, span, centres, Interior), weights, sums, lowest, highest);
-        else
-            windowWeights<Sample, D2, Interior, Lanes>(job_, x, span.y, centres, weights, sums);
-        searchLimits(Lanes, sums, halves, active);
-        return viaKernel;
+    void weighOne(int x, const RowSpan& span, double* weights, int (&centres)[1], double* halves, bool* active) {
+        centres[0] = centreAt(x, span.y);
+        double sums[1];
+        windowWeights<Sample, D2, Interior, 1>(job_, x, span.y, centres, weights, sums);
+        searchLimits(1, sums, halves, active);
     }
 
     // Each output's half total (its weight sum plus any centre bonus) and
@@ -169,8 +71,6 @@ private:
         }
     }
 
-    int centreAt(int x, int y) const { return readSample(job_.reference.row(y)[x], job_.peak); }
-
     // A found median, or else the source sample.
     template <int Lanes>
     void store(int x, int y, const int* results, const bool* found) {
@@ -180,30 +80,202 @@ private:
         }
     }
 
-    using WeightKernel = MedianKernels::Kernel<Sample>;
-    using ByteKernel = ByteMedianKernels::Kernel;
-    using PairKernel = MedianKernels::PairKernel;
-    static constexpr int kBins = 256;  // 8-bit samples
-    static constexpr int kKeyPadding = std::max(kMedianCountPadding, StableRanks::kStep);
-    
-    static_assert(kOutputGroup == kMedianGroup, "the kernels form the weights of one lane group");
+    const PlaneJob<Sample>& job_;
+    const int d_;
+    const int r_;
+    const bool centreWeighted_;
+    const double bonus_;
+    const MedianKernels& kernels_;
+    // Lane l of window position p at p * kMedianGroup + l, a kernel's
+    // padding, and (for the ranked routine) a +0.0 and the centre bonus.
+    std::vector<double> weights_;
+};
 
-    static ByteKernel byteKernelFor(const MedianKernels* kernels, IndexForm form) {
-        if (kRanked || !kernels || !kernels->bytes) return nullptr;
-        return kernels->bytes->medians[static_cast<int>(form)];
+// 8-bit samples: groups of kByteMedianGroup outputs through the level's
+// kernel, which does it all; the others one at a time through a histogram.
+template <bool D2>
+class ByteMedianRows : MedianRowsBase<std::uint8_t, D2> {
+    using Base = MedianRowsBase<std::uint8_t, D2>;
+    using Sample = std::uint8_t;
+
+public:
+    ByteMedianRows(const PlaneJob<std::uint8_t>& job, bool centreWeighted, const MedianKernels& kernels)
+        : Base(job, centreWeighted, kernels), byteBonus_{centreWeighted, this->bonus_},
+          byteBins_(kByteMedianBins, 0.0), bins_(kBins, 0.0) {}
+
+    void run() { walkLaneGroups<kByteMedianGroup>(this->job_.source.width, this->job_.source.height, this->r_, *this); }
+
+    // The lane walk's calls.
+    void beginRow(const RowSpan& span) { span_ = span; }
+    void endRow(const RowSpan&) {}
+
+    template <bool Interior, int Lanes>
+    void outputs(int x, const RowSpan& span) {
+        const int y = span.y;
+        if constexpr (Lanes == kByteMedianGroup) {
+            int centres[kByteMedianGroup];
+            for (int l = 0; l < kByteMedianGroup; ++l) centres[l] = this->job_.reference.row(y)[x + l];
+            int results[kByteMedianGroup];
+            const unsigned found = this->kernels_.byteMedians[this->form(Interior)](
+                medianWeightGroup<kByteMedianGroup>(this->job_, x, span, centres, Interior), byteBonus_,
+                byteBins_.data(), results);
+            bool foundEach[kByteMedianGroup];
+            for (int l = 0; l < kByteMedianGroup; ++l) foundEach[l] = (found >> l & 1u) != 0;
+            this->template store<kByteMedianGroup>(x, y, results, foundEach);
+        } else {
+            static_assert(Lanes == 1, "8-bit outputs go in whole groups or one at a time");
+            int centres[1], results[1];
+            double halves[1];
+            bool active[1], found[1];
+            this->template weighOne<Interior>(x, span, this->weights_.data(), centres, halves, active);
+            median(x, centres, halves, active, results, found);
+            this->template store<1>(x, y, results, found);
+        }
     }
 
-    static PairKernel pairKernelFor(const MedianKernels* kernels, IndexForm form) {
-        if (!kRanked || !kernels) return nullptr;
-        return kernels->pairWeights16[static_cast<int>(form)];
+private:
+    static constexpr int kBins = 256;
+
+    // The median of output x through a histogram, filled in visiting order
+    // and searched from its window's lowest bin. Only the bins from the
+    // lowest to the highest (the centre's included) need clearing
+    // afterwards. An inactive output is filled and cleared too, but not
+    // searched.
+    void median(int x, const int* centres, const double* halves, const bool* active, int* results, bool* found) {
+        constexpr int Lanes = 1;
+        int lowest[Lanes], highest[Lanes];
+        const int x0 = std::max(0, x - this->r_), x1 = std::min(this->job_.source.width - 1, x + this->r_);
+        double* bins[Lanes];
+        for (int l = 0; l < Lanes; ++l) {
+            bins[l] = bins_.data();
+            lowest[l] = highest[l] = centres[l];
+        }
+        for (int k = 0; k < this->span_.rows; ++k) {
+            const double* rowWeights =
+                this->weights_.data() + static_cast<std::ptrdiff_t>((this->span_.firstRow + k) * this->d_ + x0 - x + this->r_) * Lanes;
+            const Sample* row = this->job_.source.row(this->span_.firstY + k) + x0;
+            for (int c = 0; c <= x1 - x0; ++c) {
+                const double* w = rowWeights + static_cast<std::ptrdiff_t>(c) * Lanes;
+                for (int l = 0; l < Lanes; ++l) {
+                    const int bin = row[c + l];
+                    bins[l][bin] = bins[l][bin] + w[l];
+                    lowest[l] = std::min(lowest[l], bin);
+                    highest[l] = std::max(highest[l], bin);
+                }
+            }
+        }
+        if (this->centreWeighted_)
+            for (int l = 0; l < Lanes; ++l) bins[l][centres[l]] = bins[l][centres[l]] + this->bonus_;
+
+        double running[Lanes];
+        bool done[Lanes];
+        int span = 0;
+        for (int l = 0; l < Lanes; ++l) {
+            running[l] = 0.0;
+            done[l] = !active[l];
+            found[l] = false;
+            results[l] = 0;
+            span = std::max(span, highest[l] - lowest[l]);
+        }
+        for (int step = 0; step <= span; ++step) {
+            bool allDone = true;
+            for (int l = 0; l < Lanes; ++l) {
+                const bool inRange = step <= highest[l] - lowest[l];
+                done[l] = done[l] || !inRange;
+                const int bin = lowest[l] + (inRange ? step : 0);
+                running[l] = running[l] + bins[l][bin];
+                const bool hit = !done[l] && running[l] > halves[l];
+                results[l] = hit ? bin : results[l];
+                found[l] = found[l] || hit;
+                done[l] = done[l] || hit;
+                allDone = allDone && done[l];
+            }
+            if (allDone) break;
+        }
+        std::fill(bins[0] + lowest[0], bins[0] + highest[0] + 1, 0.0);
     }
 
-    static WeightKernel kernelFor(const MedianKernels* kernels, IndexForm form) {
-        if (!kernels) return nullptr;
-        if constexpr (kRanked)
-            return kernels->weights16[static_cast<int>(form)];
-        else
-            return kernels->weights8[static_cast<int>(form)];
+    const MedianBonus byteBonus_;
+    std::vector<double> byteBins_;  // the kernel's interleaved histograms
+    std::vector<double> bins_;      // one output's histogram
+    RowSpan span_;                  // the current output row's
+};
+
+// Deeper samples, ranked: groups of kMedianGroup outputs (two at a time
+// where the level pairs them), the others one at a time.
+template <bool D2>
+class RankedMedianRows : MedianRowsBase<std::uint16_t, D2> {
+    using Base = MedianRowsBase<std::uint16_t, D2>;
+    using Sample = std::uint16_t;
+    using Base::bonus_;
+    using Base::centreAt;
+    using Base::centreWeighted_;
+    using Base::d_;
+    using Base::job_;
+    using Base::kernels_;
+    using Base::r_;
+    using Base::weights_;
+
+public:
+    RankedMedianRows(const PlaneJob<Sample>& job, bool centreWeighted, const MedianKernels& kernels)
+        : Base(job, centreWeighted, kernels), zeroSlot_(static_cast<int>(weights_.size()) - 2),
+          bonusSlot_(zeroSlot_ + 1), keyPadding_(kernels.countPadding),
+          keys_{KeyOrder(keyCapacity(), keyPadding_), KeyOrder(keyCapacity(), keyPadding_)} {
+        weights_[static_cast<std::size_t>(bonusSlot_)] = bonus_;
+        if (kernels.pairsGroups) {
+            pairWeights_ = weights_;
+            slotSize_ = static_cast<std::size_t>(keyCapacity() + keyPadding_);
+            slidRow_.assign(static_cast<std::size_t>(job.source.width / kMedianGroup + 1), -1);
+            slidRanks_.assign(slidRow_.size() * slotSize_, 0);
+            dropped_.assign(static_cast<std::size_t>(d_ + kMedianGroup - 1), 0);
+        }
+    }
+
+    void run() { walkLaneGroups<kMedianGroup>(job_.source.width, job_.source.height, r_, *this); }
+
+    // The lane walk's calls.
+    void beginRow(const RowSpan& span) {
+        span_ = span;
+        pairedGroup_ = -1;
+    }
+    void endRow(const RowSpan&) {}
+
+    template <bool Interior, int Lanes>
+    void outputs(int x, const RowSpan& span) {
+        if constexpr (Lanes == kMedianGroup) {
+            if (x == pairedGroup_) return;  // searched with the group before it
+            // Two neighbouring groups searched together overlap their chains of additions.
+            if (kernels_.pairsGroups && x + 2 * kMedianGroup <= job_.source.width - r_) {
+                rankedPair<Interior>(x, span);
+                pairedGroup_ = x + kMedianGroup;
+                return;
+            }
+        }
+        int centres[Lanes];
+        double halves[Lanes];
+        bool active[Lanes];
+        weigh<Interior, Lanes>(x, span, weights_.data(), centres, halves, active);
+        int results[Lanes];
+        bool found[Lanes];
+        rankedMedians<Lanes>(x, centres, halves, active, results, found);
+        this->template store<Lanes>(x, span.y, results, found);
+    }
+
+private:
+    // The centres, weights (into `weights`), halves of the totals and
+    // activity of outputs x to x + Lanes - 1.
+    template <bool Interior, int Lanes>
+    void weigh(int x, const RowSpan& span, double* weights, int (&centres)[Lanes], double* halves, bool* active) {
+        if constexpr (Lanes == 1) {
+            this->template weighOne<Interior>(x, span, weights, centres, halves, active);
+        } else {
+            for (int l = 0; l < Lanes; ++l) centres[l] = centreAt(x + l, span.y);
+            double sums[Lanes];
+            int lowest[Lanes], highest[Lanes];  // 8-bit only
+            kernels_.weights16[this->form(Interior)](medianWeightGroup(job_, x, span, centres, Interior), weights, sums,
+                                                     lowest, highest);
+            this->searchLimits(Lanes, sums, halves, active);
+        }
     }
 
     // The medians of outputs x to x + Lanes - 1 of deeper samples: the
@@ -215,7 +287,7 @@ private:
     void rankedMedians(int x, const int* centres, const double* halves, const bool* active, int* results,
                        bool* found) {
         const OrderedKeys<std::uint16_t> ordered = gatherKeys<Lanes>(x, centres, keys_[0], weights_.data());
-        keys_[0].rank(ordered.count, rankValues_);
+        keys_[0].rank(ordered.count, kernels_.rankValues, kernels_.rankedAtMost);
         keys_[0].place();
         unsigned searching = 0;
         for (int l = 0; l < Lanes; ++l)
@@ -224,8 +296,7 @@ private:
         double groupHalves[kMedianGroup] = {};
         for (int l = 0; l < Lanes; ++l) groupHalves[l] = halves[l];
         std::uint16_t at[kMedianGroup] = {};
-        const unsigned hits = searchOrdered_ ? searchOrdered_(ordered, groupHalves, searching, at)
-                                             : searchInOrder(ordered, groupHalves, searching, at);
+        const unsigned hits = kernels_.searchOrdered(ordered, groupHalves, searching, at);
         for (int l = 0; l < Lanes; ++l) {
             found[l] = (hits >> l & 1u) != 0;
             results[l] = at[l];
@@ -237,7 +308,7 @@ private:
     template <bool Interior>
     void rankedPair(int x, const RowSpan& span) {
         constexpr int G = kMedianGroup;
-        int centres[2][G], lowest[G], highest[G];
+        int centres[2][G];
         double halves[2 * G];
         bool active[2 * G];
         OrderedKeys<std::uint16_t> ordered[2];
@@ -249,32 +320,26 @@ private:
             for (int l = 0; l < G; ++l) centres[g][l] = centreAt(x + g * G + l, span.y);
             ordered[g] = gatherKeys<G>(x + g * G, centres[g], keys_[g], g == 0 ? weights_.data() : pairWeights_.data());
         }
-        const PairKernel pairKernel = Interior ? interiorPairKernel_ : borderPairKernel_;
-        if (pairKernel) {
-            int pairCentres[2 * G];
-            for (int l = 0; l < 2 * G; ++l) pairCentres[l] = centres[l / G][l % G];
-            double* const to[2] = {weights_.data(), pairWeights_.data()};
-            double sums[2 * G];
-            pairKernel(medianWeightGroup<2 * G>(job_, x, span, pairCentres, Interior), to, sums);
-            searchLimits(2 * G, sums, halves, active);
-        } else {
-            for (int g = 0; g < 2; ++g)
-                weigh<Interior, G>(x + g * G, span, g == 0 ? weights_.data() : pairWeights_.data(), centres[g],
-                                   halves + g * G, active + g * G, lowest, highest);
-        }
+        int pairCentres[2 * G];
+        for (int l = 0; l < 2 * G; ++l) pairCentres[l] = centres[l / G][l % G];
+        double* const to[2] = {weights_.data(), pairWeights_.data()};
+        double sums[2 * G];
+        kernels_.pairWeights16[this->form(Interior)](medianWeightGroup<2 * G>(job_, x, span, pairCentres, Interior), to,
+                                                     sums);
+        this->searchLimits(2 * G, sums, halves, active);
         for (int g = 0; g < 2; ++g) rankGroup(x + g * G, span, ordered[g].count, keys_[g]);
         for (int g = 0; g < 2; ++g) keys_[g].place();
         for (int l = 0; l < 2 * G; ++l)
             if (active[l]) searching |= 1u << l;
         std::uint16_t at[2 * G] = {};
-        const unsigned hits = searchPair_(ordered, halves, searching, at);
+        const unsigned hits = kernels_.searchOrderedPair(ordered, halves, searching, at);
         int results[2 * G];
         bool found[2 * G];
         for (int l = 0; l < 2 * G; ++l) {
             found[l] = (hits >> l & 1u) != 0;
             results[l] = at[l];
         }
-        store<2 * G>(x, span.y, results, found);
+        this->template store<2 * G>(x, span.y, results, found);
     }
 
     // Ranks the keys of the group x (inside the plane's columns) that
@@ -285,23 +350,23 @@ private:
         const int width = d_ + kMedianGroup - 1;
         const int windowKeys = span.rows * width;
         const std::size_t slot = static_cast<std::size_t>((x - r_) / kMedianGroup);
-        const bool kept = span.rows == d_ && d_ >= kMedianSlidFrom && slideRanks_ && addCentreRanks_ && rankValues_ &&
-                          windowKeys <= KeyOrder::kRankedAtMost && width <= kMedianSlideWidest && slot < slidRow_.size();
+        const bool kept = span.rows == d_ && d_ >= kernels_.slideRanksFrom && windowKeys <= kernels_.rankedAtMost &&
+                          width <= kernels_.slideWidest && slot < slidRow_.size();
         if (!kept) {
             if (slot < slidRow_.size()) slidRow_[slot] = -1;
-            return keys.rank(count, rankValues_);
+            return keys.rank(count, kernels_.rankValues, kernels_.rankedAtMost);
         }
         std::uint16_t* windowRanks = slidRanks_.data() + slot * slotSize_;
         const std::uint16_t* values = keys.values();
         if (slidRow_[slot] == span.y - 1) {
             const Sample* row = job_.source.row(span.firstY - 1) + (x - r_);
             for (int u = 0; u < width; ++u) dropped_[u] = static_cast<std::uint16_t>(readSample(row[u], job_.peak));
-            slideRanks_(values, width, d_, dropped_.data(), windowRanks);
+            kernels_.slideRanks(values, width, d_, dropped_.data(), windowRanks);
         } else {
-            rankValues_(values, windowKeys, windowRanks);
+            kernels_.rankValues(values, windowKeys, windowRanks);
         }
         slidRow_[slot] = span.y;
-        addCentreRanks_(values, windowKeys, count - windowKeys, windowRanks, keys.ranks());
+        kernels_.addCentreRanks(values, windowKeys, count - windowKeys, windowRanks, keys.ranks());
         keys.ranked(count);
     }
 
@@ -336,7 +401,7 @@ private:
         return ordered;
     }
 
-    int keyCapacity() const { return kRanked ? d_ * (d_ + kOutputGroup - 1) + kOutputGroup : 0; }
+    int keyCapacity() const { return d_ * (d_ + kMedianGroup - 1) + kMedianGroup; }
 
     // Where in weights_ each lane finds the weight of each key of
     // rankedMedians: key k * width + u (row k, column u of all lanes'
@@ -366,120 +431,11 @@ private:
         }
         return places.data();
     }
-    // The medians of outputs x to x + Lanes - 1, through one histogram per
-    // lane, filled in visiting order and searched from its window's lowest
-    // bin; the lanes' searches run in step. Only the bins from the lowest to
-    // the highest (the centre's included) need clearing afterwards. Inactive
-    // lanes are filled and cleared too, but not searched.
-    template <int Lanes, bool KnownRange>
-    void medians(int x, const int* centres, const double* halves, const bool* active, int* lowest, int* highest,
-                 int* results, bool* found) {
-        const int x0 = std::max(0, x - r_), x1 = std::min(job_.source.width - 1, x + r_);
-        double* bins[Lanes];
-        for (int l = 0; l < Lanes; ++l) {
-            bins[l] = bins_.data() + static_cast<std::ptrdiff_t>(l) * 2 * kBins;
-            if (!KnownRange) lowest[l] = highest[l] = centres[l];
-        }
-        for (int k = 0; k < span_.rows; ++k) {
-            const double* rowWeights =
-                weights_.data() + static_cast<std::ptrdiff_t>((span_.firstRow + k) * d_ + x0 - x + r_) * Lanes;
-            const Sample* row = job_.source.row(span_.firstY + k) + x0;
-            for (int c = 0; c <= x1 - x0; ++c) {
-                const double* w = rowWeights + static_cast<std::ptrdiff_t>(c) * Lanes;
-                for (int l = 0; l < Lanes; ++l) {
-                    const int bin = row[c + l];
-                    bins[l][bin] = bins[l][bin] + w[l];
-                    if constexpr (!KnownRange) {
-                        lowest[l] = std::min(lowest[l], bin);
-                        highest[l] = std::max(highest[l], bin);
-                    }
-                }
-            }
-        }
-        if (centreWeighted_)
-            for (int l = 0; l < Lanes; ++l) bins[l][centres[l]] = bins[l][centres[l]] + bonus_;
-
-        if constexpr (Lanes == kMedianGroup) {
-            if (search_) {
-                searchInKernel(bins, lowest, highest, halves, active, results, found);
-                clearBins<Lanes>(bins, lowest, highest);
-                return;
-            }
-        }
-        double running[Lanes];
-        bool done[Lanes];
-        int span = 0;
-        for (int l = 0; l < Lanes; ++l) {
-            running[l] = 0.0;
-            done[l] = !active[l];
-            found[l] = false;
-            results[l] = 0;
-            span = std::max(span, highest[l] - lowest[l]);
-        }
-        for (int step = 0; step <= span; ++step) {
-            bool allDone = true;
-            for (int l = 0; l < Lanes; ++l) {
-                const bool inRange = step <= highest[l] - lowest[l];
-                done[l] = done[l] || !inRange;
-                const int bin = lowest[l] + (inRange ? step : 0);
-                running[l] = running[l] + bins[l][bin];
-                const bool hit = !done[l] && running[l] > halves[l];
-                results[l] = hit ? bin : results[l];
-                found[l] = found[l] || hit;
-                done[l] = done[l] || hit;
-                allDone = allDone && done[l];
-            }
-            if (allDone) break;
-        }
-        clearBins<Lanes>(bins, lowest, highest);
-    }
-
-    // The search of a whole group through the level's kernel; the same steps
-    // as the one above.
-    void searchInKernel(double* const* bins, const int* lowest, const int* highest, const double* halves,
-                        const bool* active, int* results, bool* found) const {
-        const double* from[kMedianGroup];
-        int spans[kMedianGroup], steps[kMedianGroup];
-        unsigned searching = 0;
-        for (int l = 0; l < kMedianGroup; ++l) {
-            from[l] = bins[l] + lowest[l];
-            spans[l] = highest[l] - lowest[l];
-            if (active[l]) searching |= 1u << l;
-        }
-        const unsigned hits = static_cast<unsigned>(search_(from, halves, spans, searching, steps));
-        for (int l = 0; l < kMedianGroup; ++l) {
-            found[l] = (hits >> l & 1u) != 0;
-            results[l] = found[l] ? lowest[l] + steps[l] : 0;
-        }
-    }
-
-    // Clears the bins a search used.
-    template <int Lanes>
-    void clearBins(double* const* bins, const int* lowest, const int* highest) const {
-        for (int l = 0; l < Lanes; ++l) std::fill(bins[l] + lowest[l], bins[l] + highest[l] + 1, 0.0);
-    }
-
-    const PlaneJob<Sample>& job_;
-    const int d_;
-    const int r_;
-    const bool centreWeighted_;
-    const double bonus_;
-    const WeightKernel interiorKernel_;  // null: the weights are formed here
-    const WeightKernel borderKernel_;
-    decltype(MedianKernels::search) const search_;              // null: the searches run here
-    decltype(MedianKernels::rankValues) const rankValues_;        // null: ranked here
-    decltype(MedianKernels::searchOrdered) const searchOrdered_;  // null: searched here
-    decltype(MedianKernels::searchOrderedPair) const searchPair_;  // null: groups searched one by one
-    decltype(MedianKernels::slideRanks) const slideRanks_;          // null: every row ranked whole
-    decltype(MedianKernels::addCentreRanks) const addCentreRanks_;
     const int zeroSlot_;  // in weights_: a +0.0 and, after it, the centre bonus
     const int bonusSlot_;
-    // Lane l of window position p at p * kOutputGroup + l, a kernel's padding, and
-    // the two slots above.
-    std::vector<double> weights_;
-    std::vector<double> bins_;  // 8-bit: lane l's bins from l * 2 * kBins, zeros past kBins for the search kernel
+    const int keyPadding_;
     std::vector<double> pairWeights_;  // the second group's of a pair, laid out as weights_
-    KeyOrder keys_[2];                 // deeper samples: a group's, a pair's second group's
+    KeyOrder keys_[2];                 // a group's, a pair's second group's
     int pairedGroup_ = -1;             // the group of the row searched with the one before it
     // Per paired group of a row, (x - r) / kMedianGroup: its window's ranks
     // among its own samples, slotSize_ each, and the row they are for (-1:
@@ -491,21 +447,16 @@ private:
     std::vector<std::int32_t> groupPlaces_, singlePlaces_;  // weightPlaces' tables
     int groupPlacesRow_ = -1, groupPlacesRows_ = -1;        // the span groupPlaces_ is for
     RowSpan span_;                                          // the current output row's
-    // 8-bit groups whose medians a level's kernel finds whole.
-    const ByteKernel interiorByteKernel_;  // null: through the weights kernel and the steps here
-    const ByteKernel borderByteKernel_;
-    const MedianBonus byteBonus_;
-    std::vector<double> byteBins_;  // the group's interleaved histograms
-    // Deeper samples: the weights of a pair's two groups in one call.
-    const PairKernel interiorPairKernel_;  // null: group by group
-    const PairKernel borderPairKernel_;
 };
 
 }  // namespace
 
 template <class Sample, bool D2>
 void MedianPlanes::filterPlane(const PlaneJob<Sample>& job) const {
-    MedianRows<Sample, D2>(job, centreWeighted_, kernels_).run();
+    if constexpr (std::is_same_v<Sample, std::uint8_t>)
+        ByteMedianRows<D2>(job, centreWeighted_, kernels_).run();
+    else
+        RankedMedianRows<D2>(job, centreWeighted_, kernels_).run();
 }
 
 template void MedianPlanes::filterPlane<std::uint8_t, false>(const PlaneJob<std::uint8_t>&) const;

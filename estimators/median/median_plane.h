@@ -1,6 +1,7 @@
 #ifndef LISSELMARK_ESTIMATORS_MEDIAN_MEDIAN_PLANE_H
 #define LISSELMARK_ESTIMATORS_MEDIAN_MEDIAN_PLANE_H
 
+#include "estimators/median/median_kernels.h"
 #include "estimators/plane_job.h"
 
 namespace lisselmark {
@@ -29,14 +30,14 @@ inline double centreBonus(const PlaneWeights& weights) {
 // deeper samples are pooled by the rank of their value among the few values
 // of neighbouring windows.
 //
-// The weights of four neighbouring outputs are formed by the vector kernels
-// of the level chosen at creation, where it has them, bit-identical to the
-// scalar form. One object serves a whole frame call; every plane gets
+// The weights of neighbouring outputs are formed by the kernels of the level
+// chosen at creation, bit-identical to the scalar walk's. One object serves a whole frame call; every plane gets
 // scratch of its own size.
 class MedianPlanes {
 public:
     explicit MedianPlanes(const EstimatorSettings& settings)
-        : centreWeighted_(settings.resType == 2), kernels_(settings.median) {}
+        : centreWeighted_(settings.resType == 2),
+          kernels_(settings.median ? *settings.median : medianKernelsFor(IsaLevel::Scalar)) {}
 
     // With resType 2, reads PlaneWeights::diffFirst, which must be set.
     template <class Sample, bool D2>
@@ -44,7 +45,7 @@ public:
 
 private:
     bool centreWeighted_;
-    const MedianKernels* kernels_;  // the weights' vector kernels; null: scalar
+    const MedianKernels& kernels_;
 };
 
 // Float planes: the same steps, their values ranked by order.

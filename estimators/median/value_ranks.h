@@ -38,9 +38,8 @@ struct StableRanks {
 };
 
 // Orders a few 16-bit keys by value, equal values in key order (a stable
-// order): order()[s] is the index of the key at place s. Up to
-// kRankedAtMost keys (kScalarRankedAtMost without a level's kernel) are
-// placed by their ranks, counted; more are sorted.
+// order): order()[s] is the index of the key at place s. Up to a level's
+// rankedAtMost keys are placed by their ranks, counted; more are sorted.
 class KeyOrder {
 public:
     using RankValues = void (*)(const std::uint16_t* values, int count, std::uint16_t* ranks);
@@ -55,17 +54,17 @@ public:
     std::uint16_t* values() { return values_.data(); }
     const std::uint32_t* order() const { return order_.data(); }
 
-    // Orders the first `count` values; `rankValues` (null: StableRanks)
-    // ranks as StableRanks does. In two steps, so that the ranks' stores
-    // can drain before place() reads them back: rank(), then place().
-    void rank(int count, RankValues rankValues) {
+    // Orders the first `count` values; `rankValues` ranks as StableRanks
+    // does, up to `rankedAtMost` values. In two steps, so that the ranks'
+    // stores can drain before place() reads them back: rank(), then place().
+    void rank(int count, RankValues rankValues, int rankedAtMost) {
         count_ = count;
-        if (count > (rankValues ? kRankedAtMost : kScalarRankedAtMost)) {
+        if (count > rankedAtMost) {
             placed_ = true;
             return sortValues(count);
         }
         placed_ = false;
-        (rankValues ? rankValues : StableRanks::rank)(values_.data(), count, ranks_.data());
+        rankValues(values_.data(), count, ranks_.data());
     }
     // Or: the ranks written into ranks() by other means, for `count` keys.
     std::uint16_t* ranks() { return ranks_.data(); }
@@ -83,12 +82,11 @@ public:
     }
 
     // Counting grows with the square of the keys; sorting does not (and
-    // costs a pass over 256 buckets per byte).
+    // costs a pass over 256 buckets per byte): the most keys a level with
+    // vectors counts.
     static constexpr int kRankedAtMost = 512;
 
 private:
-    static constexpr int kScalarRankedAtMost = 16;
-
     // A stable sort by the low byte, then by the high byte.
     void sortValues(int count) {
         sorted_.resize(static_cast<std::size_t>(count));

@@ -15,9 +15,12 @@
 namespace lisselmark {
 namespace {
 
+// More than any level's ranking reads and writes past the last key.
+constexpr int kPadding = 64;
+
 // Values up to `most`, with room for the kernels' padding.
 std::vector<std::uint16_t> randomValues(std::mt19937& rng, int count, int most) {
-    std::vector<std::uint16_t> values(static_cast<std::size_t>(count + kMedianCountPadding), 0);
+    std::vector<std::uint16_t> values(static_cast<std::size_t>(count + kPadding), 0);
     std::uniform_int_distribution<int> pick(0, most);
     for (int a = 0; a < count; ++a) values[static_cast<std::size_t>(a)] = static_cast<std::uint16_t>(pick(rng));
     return values;
@@ -43,7 +46,7 @@ std::vector<std::uint32_t> plainRanks(const std::vector<std::uint32_t>& keys, in
 
 // Keys up to `most`, with room for the kernels' padding.
 std::vector<std::uint32_t> randomKeys(std::mt19937& rng, int count, std::uint32_t most) {
-    std::vector<std::uint32_t> keys(static_cast<std::size_t>(count + kMedianCountPadding), 0);
+    std::vector<std::uint32_t> keys(static_cast<std::size_t>(count + kPadding), 0);
     std::uniform_int_distribution<std::uint32_t> pick(0, most);
     for (int a = 0; a < count; ++a) keys[static_cast<std::size_t>(a)] = pick(rng);
     return keys;
@@ -66,7 +69,7 @@ void checkSliding(Slide slide, AddCentres addCentres, Draw draw, const char* mos
             std::vector<Key> below(column.begin() + width, column.end());
             const int keys = rows * width;
             std::vector<Key> windowRanks = plainRanks(above, keys);
-            windowRanks.resize(static_cast<std::size_t>(keys + kMedianCountPadding), 0);
+            windowRanks.resize(static_cast<std::size_t>(keys + kPadding), 0);
             slide(below.data(), width, rows, column.data(), windowRanks.data());
             EXPECT_EQ(firstOf(windowRanks, keys), plainRanks(below, keys)) << width << " x " << rows << " up to " << most;
             std::vector<Key> belowRanks = plainRanks(below, keys);
@@ -83,13 +86,8 @@ void checkSliding(Slide slide, AddCentres addCentres, Draw draw, const char* mos
 
 TEST(MedianRankKernels, MatchThePlainStableRanks) {
     std::mt19937 rng(17);
-    int levelsWithKernels = 0;
     for (IsaLevel level : runnableIsaLevels()) {
         const MedianKernels& kernels = medianKernelsFor(level);
-        if (!kernels.rankValues || !kernels.slideRanks || !kernels.addCentreRanks || !kernels.slideKeyRanks ||
-            !kernels.addKeyCentreRanks)
-            continue;
-        ++levelsWithKernels;
         SCOPED_TRACE(isaLevelName(level));
         for (int most : {3, 65535}) {  // many equal values, and few
             for (int count : {1, 31, 32, 33, 112, 300}) {
@@ -109,7 +107,6 @@ TEST(MedianRankKernels, MatchThePlainStableRanks) {
                                         [&](int count) { return randomKeys(rng, count, most); },
                                         most == 3u ? "3" : "2^32 - 1");
     }
-    if (levelsWithKernels == 0) GTEST_SKIP() << "this machine or build has no vector level with the medians' kernels";
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 // The normal-equation sums of neighbouring windows of a float plane, one
 // window per vector lane, their weights formed on the way; compiled once per
-// vector level.
+// vector level (in groups of the size each source that includes it
+// instantiates).
 //
 // Each lane runs the float walk's sequence for its own window: the same
 // samples in the same order; the difference formed in double in the same
@@ -13,12 +14,15 @@
 // sum from +0.0 is never -0.0. Its difference becomes 0, a safe index.
 //
 // A group of four fills the vectors of AVX2 and NEON; the AVX-512 level sums
-// eight windows at once in its eight lanes (and leaves groups of four to
-// AVX2's kernel, as they would half-fill its vectors).
+// eight windows at once in its eight lanes (and takes AVX2's kernel for
+// groups of four, as they would half-fill its vectors).
 //
 // Everything here lives in the level's namespace or has internal linkage,
 // so no code built with this level's instructions can stand in for baseline
 // code elsewhere.
+
+#ifndef LISSELMARK_REGRESSION_FLOAT_NORMAL_EQUATION_LANES_H
+#define LISSELMARK_REGRESSION_FLOAT_NORMAL_EQUATION_LANES_H
 
 #include <cstddef>
 
@@ -92,18 +96,6 @@ void sumFloatNormalEquationLanes(const FloatLaneSumGroup& g, NormalEquations* eq
     });
 }
 
-// Eight windows in two vectors of four (AVX2) need more registers than the
-// level has: measured slower than two calls for four.
-#if LISSELMARK_LEVEL_AVX512
-constexpr int kFloatGroup = kFloatSumGroupWide;
-#else
-constexpr int kFloatGroup = kSumGroup;
-#endif
-template void sumFloatNormalEquationLanes<kFloatGroup, IndexForm::Plain>(const FloatLaneSumGroup&,
-                                                                                   NormalEquations*);
-template void sumFloatNormalEquationLanes<kFloatGroup, IndexForm::Doubled>(const FloatLaneSumGroup&,
-                                                                                     NormalEquations*);
-template void sumFloatNormalEquationLanes<kFloatGroup, IndexForm::Mirrored>(const FloatLaneSumGroup&,
-                                                                                      NormalEquations*);
-
 }  // namespace lisselmark::LISSELMARK_LEVEL
+
+#endif

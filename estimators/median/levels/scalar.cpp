@@ -1,0 +1,51 @@
+// The scalar level's medians' kernels: the portable kernels over the
+// one-lane layer, and the plain stable ranking and search. Whole: every slot
+// is set. It pairs no groups and slides no ranks, and counts few keys: the
+// sorting and the fresh ranking are faster without vectors.
+
+#include <limits>
+
+#include "estimators/median/median_level_kernels.h"
+#include "estimators/median/ordered_search.h"
+#include "estimators/median/value_ranks.h"
+
+namespace lisselmark::scalar {
+
+namespace {
+
+constexpr MedianKernels ownTable() {
+    MedianKernels t;
+    t.level = IsaLevel::Scalar;
+    t.pairsGroups = false;
+    t.slideRanksFrom = std::numeric_limits<int>::max();
+    t.slideWidest = 0;
+    t.rankedAtMost = 16;
+    t.floatCountedAtMost = 128;
+    t.countPadding = kCountPadding > StableRanks::kStep ? kCountPadding : StableRanks::kStep;
+    t.weightPadding = 8;
+    byForm(t.weights8, [](auto form) { return &medianGroupWeights<std::uint8_t, decltype(form)::value>; });
+    byForm(t.weights16, [](auto form) { return &medianGroupWeights<std::uint16_t, decltype(form)::value>; });
+    byForm(t.weightsFloat[0], [](auto form) { return &floatMedianWeights<false, decltype(form)::value>; });
+    byForm(t.weightsFloat[1], [](auto form) { return &floatMedianWeights<true, decltype(form)::value>; });
+    byForm(t.byteMedians, [](auto form) { return &byteGroupMedians<decltype(form)::value>; });
+    byForm(t.pairWeights16, [](auto form) { return &medianPairWeights<decltype(form)::value>; });
+    t.rankValues = &StableRanks::rank;
+    t.slideRanks = &slideRanks;
+    t.addCentreRanks = &addCentreRanks;
+    t.countSmallerKeys = &countSmallerKeys;
+    t.searchOrdered = &searchInOrder<std::uint16_t>;
+    t.searchOrderedPair = &searchOrderedPair;
+    t.searchOrderedFloat = &searchInOrder<std::uint32_t>;
+    t.slideKeyRanks = &slideKeyRanks;
+    t.addKeyCentreRanks = &addKeyCentreRanks;
+    return t;
+}
+
+// Constant data: no code of this level's runs to make it.
+constexpr MedianKernels kOwnTable = ownTable();
+
+}  // namespace
+
+const MedianKernels ownMedianKernels = kOwnTable;
+
+}  // namespace lisselmark::scalar
