@@ -130,4 +130,16 @@ private:
      : (level) == ::lisselmark::IsaLevel::Avx512 ? LISSELMARK_OWN_TABLE_AVX512(name)      \
                                                  : LISSELMARK_OWN_TABLE_NEON(name))
 
+// Defines `ownFor(level)`, the own table of a level (null where not
+// compiled), and `resolvedFor(level)`, the family's resolved table, made once.
+#define LISSELMARK_LEVEL_TABLES(Table, name, ownFor, resolvedFor)                              \
+    LISSELMARK_DECLARE_OWN_TABLES(Table, name)                                                  \
+    namespace lisselmark {                                                                      \
+    const Table* ownFor(IsaLevel level) { return LISSELMARK_OWN_TABLE_OF(name, level); }        \
+    const Table& resolvedFor(IsaLevel level) {                                                  \
+        static const ResolvedTables<Table> tables(&ownFor);                                     \
+        return tables[level];                                                                   \
+    }                                                                                           \
+    }
+
 #endif

@@ -25,6 +25,21 @@ constexpr void floatSumsByForm(FloatLaneSumKernel (&table)[3]) {
     table[2] = &sumFloatNormalEquationLanes<Group, IndexForm::Mirrored>;
 }
 
+// The table of a vector level whose kernels are the portable ones, with
+// the float sums of groups of `FloatGroup` (the other group size left null).
+template <int FloatGroup>
+constexpr FitKernels vectorFitKernels(IsaLevel level) {
+    FitKernels t;
+    t.level = level;
+    t.sumsIntegerLanes = true;
+    t.sumsWideFloatGroups = FloatGroup == kFloatSumGroupWide;
+    t.fitValues = &fitValuesInLanes;
+    t.decompose = &decomposeInLanes;
+    t.sumLanes = &sumNormalEquationLanes;
+    floatSumsByForm<FloatGroup>(FloatGroup == kSumGroup ? t.sumFloatLanes : t.sumFloatLanesWide);
+    return t;
+}
+
 extern const FitKernels ownFitKernels;
 
 }  // namespace lisselmark::LISSELMARK_LEVEL

@@ -67,20 +67,6 @@ void countKeyBlock(const std::uint32_t* keys, int count, int first, std::uint32_
 
 }  // namespace
 
-// ranks[a] = how many of values[0 .. count - 1] are less than values[a],
-// plus how many before a equal it; both arrays have room for
-// kCountPadding values past count (ranked, but never counted).
-void rankValues(const std::uint16_t* values, int count, std::uint16_t* ranks) {
-    static_assert(kRankWidth <= kCountPadding, "a block's last vector may pass count by all but one value");
-    inBlocks<kRankWidth>(count, [&](auto steps, int first) { rankBlock<decltype(steps)::value>(values, count, first, ranks); });
-}
-
-// smaller[a] = how many of keys[0 .. count - 1] are less than keys[a]; both
-// arrays have room for kCountPadding keys past count.
-void countSmallerKeys(const std::uint32_t* keys, int count, std::uint32_t* smaller) {
-    static_assert(kKeyWidth <= kCountPadding, "a block's last vector may pass count by all but one key");
-    inBlocks<kKeyWidth>(count,
-                        [&](auto steps, int first) { countKeyBlock<decltype(steps)::value>(keys, count, first, smaller); });
-}
+LM_COUNTING_ENTRY_POINTS
 
 }  // namespace lisselmark::LISSELMARK_LEVEL

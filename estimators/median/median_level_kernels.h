@@ -60,6 +60,41 @@ constexpr void byForm(Slot (&table)[3], Make make) {
     table[2] = make(std::integral_constant<IndexForm, IndexForm::Mirrored>{});
 }
 
+// The properties of a vector level; `table` with the portable kernels of
+// the level that compiles it in the slots `Whole` (every slot) or only
+// those that a level with vectors of two groups' lanes has of its own (whole
+// 8-bit medians, two groups' weights, the ranking and sliding).
+template <bool Whole>
+constexpr MedianKernels vectorMedianKernels(IsaLevel level) {
+    MedianKernels t;
+    t.level = level;
+    t.pairsGroups = true;
+    t.slideRanksFrom = 9;  // smaller windows rank faster whole (measured at d 5)
+    t.slideWidest = 16;    // rows of d = 13
+    t.rankedAtMost = 512;  // counting grows with the square of the keys
+    t.floatCountedAtMost = 512;
+    t.countPadding = kCountPadding;
+    t.weightPadding = 8;
+    byForm(t.byteMedians, [](auto form) { return &byteGroupMedians<decltype(form)::value>; });
+    byForm(t.pairWeights16, [](auto form) { return &medianPairWeights<decltype(form)::value>; });
+    t.rankValues = &rankValues;
+    t.slideRanks = &slideRanks;
+    t.addCentreRanks = &addCentreRanks;
+    t.countSmallerKeys = &countSmallerKeys;
+    t.slideKeyRanks = &slideKeyRanks;
+    t.addKeyCentreRanks = &addKeyCentreRanks;
+    if constexpr (Whole) {
+        byForm(t.weights8, [](auto form) { return &medianGroupWeights<std::uint8_t, decltype(form)::value>; });
+        byForm(t.weights16, [](auto form) { return &medianGroupWeights<std::uint16_t, decltype(form)::value>; });
+        byForm(t.weightsFloat[0], [](auto form) { return &floatMedianWeights<false, decltype(form)::value>; });
+        byForm(t.weightsFloat[1], [](auto form) { return &floatMedianWeights<true, decltype(form)::value>; });
+        t.searchOrdered = &searchOrderedKeys;
+        t.searchOrderedPair = &searchOrderedPair;
+        t.searchOrderedFloat = &searchFloatOrdered;
+    }
+    return t;
+}
+
 // This level's table.
 extern const MedianKernels ownMedianKernels;
 

@@ -68,4 +68,20 @@ template <int Width, int Steps, class Tally>
 
 }  // namespace lisselmark::LISSELMARK_LEVEL
 
+// rankValues and countSmallerKeys (median_level_kernels.h) over a source's
+// rankBlock<Steps> and countKeyBlock<Steps>, which count Steps vectors of
+// kRankWidth values or kKeyWidth keys from `first`; both arrays have room
+// for kCountPadding values past count (ranked, but never counted).
+#define LM_COUNTING_ENTRY_POINTS                                                                                      \
+    void rankValues(const std::uint16_t* values, int count, std::uint16_t* ranks) {                                  \
+        static_assert(kRankWidth <= kCountPadding, "a block's last vector may pass count by all but one value");     \
+        inBlocks<kRankWidth>(                                                                                         \
+            count, [&](auto steps, int first) { rankBlock<decltype(steps)::value>(values, count, first, ranks); });   \
+    }                                                                                                                 \
+    void countSmallerKeys(const std::uint32_t* keys, int count, std::uint32_t* smaller) {                             \
+        static_assert(kKeyWidth <= kCountPadding, "a block's last vector may pass count by all but one key");        \
+        inBlocks<kKeyWidth>(                                                                                          \
+            count, [&](auto steps, int first) { countKeyBlock<decltype(steps)::value>(keys, count, first, smaller); }); \
+    }
+
 #endif

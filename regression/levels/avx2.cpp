@@ -3,27 +3,5 @@
 
 #include "regression/fit_level_kernels.h"
 
-namespace lisselmark::avx2 {
-
-namespace {
-
-constexpr FitKernels ownTable() {
-    FitKernels t;
-    t.level = IsaLevel::Avx2;
-    t.sumsIntegerLanes = true;
-    t.sumsWideFloatGroups = false;
-    t.fitValues = &fitValuesInLanes;
-    t.decompose = &decomposeInLanes;
-    t.sumLanes = &sumNormalEquationLanes;
-    floatSumsByForm<kSumGroup>(t.sumFloatLanes);
-    return t;
-}
-
 // Constant data: no code of this level's runs to make it.
-constexpr FitKernels kOwnTable = ownTable();
-
-}  // namespace
-
-const FitKernels ownFitKernels = kOwnTable;
-
-}  // namespace lisselmark::avx2
+const lisselmark::FitKernels lisselmark::avx2::ownFitKernels = vectorFitKernels<kSumGroup>(IsaLevel::Avx2);

@@ -5,38 +5,6 @@
 // vectors (twice the table loads per lane, measured slower).
 
 #include "estimators/median/median_level_kernels.h"
-#include "estimators/median/value_ranks.h"
-
-namespace lisselmark::avx512 {
-
-namespace {
-
-constexpr MedianKernels ownTable() {
-    MedianKernels t;
-    t.level = IsaLevel::Avx512;
-    t.pairsGroups = true;
-    t.slideRanksFrom = 9;  // smaller windows rank faster whole (measured at d 5)
-    t.slideWidest = 16;    // rows of d = 13
-    t.rankedAtMost = KeyOrder::kRankedAtMost;
-    t.floatCountedAtMost = 512;
-    t.countPadding = kCountPadding;
-    t.weightPadding = 8;
-    byForm(t.byteMedians, [](auto form) { return &byteGroupMedians<decltype(form)::value>; });
-    byForm(t.pairWeights16, [](auto form) { return &medianPairWeights<decltype(form)::value>; });
-    t.rankValues = &rankValues;
-    t.slideRanks = &slideRanks;
-    t.addCentreRanks = &addCentreRanks;
-    t.countSmallerKeys = &countSmallerKeys;
-    t.slideKeyRanks = &slideKeyRanks;
-    t.addKeyCentreRanks = &addKeyCentreRanks;
-    return t;
-}
 
 // Constant data: no code of this level's runs to make it.
-constexpr MedianKernels kOwnTable = ownTable();
-
-}  // namespace
-
-const MedianKernels ownMedianKernels = kOwnTable;
-
-}  // namespace lisselmark::avx512
+const lisselmark::MedianKernels lisselmark::avx512::ownMedianKernels = vectorMedianKernels<false>(IsaLevel::Avx512);

@@ -14,30 +14,16 @@ namespace lisselmark::scalar {
 namespace {
 
 constexpr MedianKernels ownTable() {
-    MedianKernels t;
-    t.level = IsaLevel::Scalar;
+    MedianKernels t = vectorMedianKernels<true>(IsaLevel::Scalar);
     t.pairsGroups = false;
     t.slideRanksFrom = std::numeric_limits<int>::max();
     t.slideWidest = 0;
     t.rankedAtMost = 16;
     t.floatCountedAtMost = 128;
     t.countPadding = kCountPadding > StableRanks::kStep ? kCountPadding : StableRanks::kStep;
-    t.weightPadding = 8;
-    byForm(t.weights8, [](auto form) { return &medianGroupWeights<std::uint8_t, decltype(form)::value>; });
-    byForm(t.weights16, [](auto form) { return &medianGroupWeights<std::uint16_t, decltype(form)::value>; });
-    byForm(t.weightsFloat[0], [](auto form) { return &floatMedianWeights<false, decltype(form)::value>; });
-    byForm(t.weightsFloat[1], [](auto form) { return &floatMedianWeights<true, decltype(form)::value>; });
-    byForm(t.byteMedians, [](auto form) { return &byteGroupMedians<decltype(form)::value>; });
-    byForm(t.pairWeights16, [](auto form) { return &medianPairWeights<decltype(form)::value>; });
     t.rankValues = &StableRanks::rank;
-    t.slideRanks = &slideRanks;
-    t.addCentreRanks = &addCentreRanks;
-    t.countSmallerKeys = &countSmallerKeys;
     t.searchOrdered = &searchInOrder<std::uint16_t>;
-    t.searchOrderedPair = &searchOrderedPair;
     t.searchOrderedFloat = &searchInOrder<std::uint32_t>;
-    t.slideKeyRanks = &slideKeyRanks;
-    t.addKeyCentreRanks = &addKeyCentreRanks;
     return t;
 }
 
