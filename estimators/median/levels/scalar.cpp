@@ -1,11 +1,14 @@
-// The scalar level's medians' kernels: the portable kernels over the
-// one-lane layer, and the plain stable ranking and search. Whole: every slot
-// is set. It pairs no groups and slides no ranks, and counts few keys: the
-// sorting and the fresh ranking are faster without vectors.
+// The scalar level's medians' kernels: plain loops for the weights, the
+// whole 8-bit medians and the float keys' counting, the plain stable ranking
+// and search, and the portable kernels over the one-lane layer for the
+// slots a level that pairs no groups and slides no ranks never calls.
+// Whole: every slot is set. It counts few keys: the sorting and the fresh
+// ranking are faster without vectors.
 
 #include <limits>
 
 #include "estimators/median/median_level_kernels.h"
+#include "estimators/median/median_plain_kernels.h"
 #include "estimators/median/ordered_search.h"
 #include "estimators/median/value_ranks.h"
 
@@ -21,6 +24,12 @@ constexpr MedianKernels ownTable() {
     t.rankedAtMost = 16;
     t.floatCountedAtMost = 128;
     t.countPadding = kCountPadding > StableRanks::kStep ? kCountPadding : StableRanks::kStep;
+    byForm(t.weights8, [](auto form) { return &plainGroupWeights<std::uint8_t, decltype(form)::value>; });
+    byForm(t.weights16, [](auto form) { return &plainGroupWeights<std::uint16_t, decltype(form)::value>; });
+    byForm(t.byteMedians, [](auto form) { return &plainByteMedians<decltype(form)::value>; });
+    byForm(t.weightsFloat[0], [](auto form) { return &plainFloatWeights<false, decltype(form)::value>; });
+    byForm(t.weightsFloat[1], [](auto form) { return &plainFloatWeights<true, decltype(form)::value>; });
+    t.countSmallerKeys = &plainCountSmallerKeys;
     t.rankValues = &StableRanks::rank;
     t.searchOrdered = &searchInOrder<std::uint16_t>;
     t.searchOrderedFloat = &searchInOrder<std::uint32_t>;

@@ -1,0 +1,233 @@
+// The scalar level's medians' kernels in plain loops (median_plain_kernels.h).
+//
+// Each lane runs the scalar walk's sequence for its own output: the same
+// window samples in the same order, the weight as the same product of a
+// spatial and an intensity entry, the weight sum (and, 8-bit, each bin)
+// added in visiting order.
+
+#include "estimators/median/median_plain_kernels.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstddef>
+#include <cstdint>
+#include <type_traits>
+
+#include "estimators/output_limits.h"
+#include "estimators/plane_walk.h"
+#include "weights/common_diameters.h"
+#include "weights/float_samples.h"
+
+namespace lisselmark::scalar {
+
+namespace {
+
+// The intensity table's index, from its centre, of sample n of a window
+// with centre c; `partner` reads the mirrored partner (Mirrored only).
+template <IndexForm Form, class Partner>
+[[gnu::always_inline]] inline int intensityAt(int c, int n, Partner partner) {
+    if constexpr (Form == IndexForm::Plain)
+        return c - n;
+    else if constexpr (Form == IndexForm::Doubled)
+        return 2 * (c - n);
+    else
+        return 2 * c - n - partner();
+}
+
+template <class Sample, IndexForm Form, int FixedD>
+void groupWeights(const MedianWeightGroup<Sample>& g, double* weights, double* sums, int* lowest, int* highest) {
+    constexpr int G = kMedianGroup;
+    constexpr bool kRange = sizeof(Sample) == 1;  // 8-bit: lowest and highest too
+    const int d = FixedD ? FixedD : g.diameter;
+    double sum[G] = {};
+    int low[G], high[G];
+    for (int l = 0; l < G; ++l) low[l] = high[l] = g.centres[l];
+    const Sample* row = g.window;
+    const Sample* mirror = g.mirror;
+    const double* spatialRow = g.spatial + static_cast<std::ptrdiff_t>(g.firstRow) * d;
+    double* out = weights + static_cast<std::ptrdiff_t>(g.firstRow) * d * G;
+    for (int k = 0; k < g.rows; ++k) {
+        for (int j = 0; j < d; ++j, out += G) {
+            for (int l = 0; l < G; ++l) {
+                const int n = readSample(row[j + l], g.peak);
+                const int index =
+                    intensityAt<Form>(g.centres[l], n, [&] { return readSample(mirror[l - j], g.peak); });
+                const double w = spatialRow[j] * g.diffCentre[index];
+                out[l] = w;
+                sum[l] = sum[l] + w;
+                if constexpr (kRange) {
+                    low[l] = std::min(low[l], n);
+                    high[l] = std::max(high[l], n);
+                }
+            }
+        }
+        row += g.stride;
+        // Only the mirrored form has a partner row; moving a null pointer is undefined.
+        if constexpr (Form == IndexForm::Mirrored) mirror -= g.stride;
+        spatialRow += d;
+    }
+    for (int l = 0; l < G; ++l) {
+        sums[l] = sum[l];
+        if constexpr (kRange) {
+            lowest[l] = low[l];
+            highest[l] = high[l];
+        }
+    }
+}
+
+// Lane l's histogram is bins[l * kBins ..]: each window sample's weight goes
+// into its lane's bin as it is formed, and each lane is searched from its
+// own lowest value to its highest (centre included), which are all that
+// need clearing afterwards.
+template <IndexForm Form, int FixedD>
+unsigned byteMedians(const MedianWeightGroup<std::uint8_t, kByteMedianGroup>& g, const MedianBonus& bonus,
+                     double* bins, int* medians) {
+    constexpr int G = kByteMedianGroup;
+    constexpr int kBins = 256;
+    static_assert(G * kBins <= kByteMedianBins, "one histogram per lane fits the kernel's bins");
+    const int d = FixedD ? FixedD : g.diameter;
+    double sum[G] = {};
+    int low[G], high[G];
+    for (int l = 0; l < G; ++l) low[l] = high[l] = g.centres[l];
+    const std::uint8_t* row = g.window;
+    const std::uint8_t* mirror = g.mirror;
+    const double* spatialRow = g.spatial + static_cast<std::ptrdiff_t>(g.firstRow) * d;
+    for (int k = 0; k < g.rows; ++k) {
+        for (int j = 0; j < d; ++j) {
+            for (int l = 0; l < G; ++l) {
+                const int n = row[j + l];
+                const int index = intensityAt<Form>(g.centres[l], n, [&] { return static_cast<int>(mirror[l - j]); });
+                const double w = spatialRow[j] * g.diffCentre[index];
+                double& bin = bins[l * kBins + n];
+                bin = bin + w;
+                sum[l] = sum[l] + w;
+                low[l] = std::min(low[l], n);
+                high[l] = std::max(high[l], n);
+            }
+        }
+        row += g.stride;
+        // Only the mirrored form has a partner row; moving a null pointer is undefined.
+        if constexpr (Form == IndexForm::Mirrored) mirror -= g.stride;
+        spatialRow += d;
+    }
+    unsigned found = 0;
+    for (int l = 0; l < G; ++l) {
+        double* lane = bins + l * kBins;
+        double total = sum[l];
+        if (bonus.centreWeighted) {
+            lane[g.centres[l]] = lane[g.centres[l]] + bonus.weight;
+            total = total + bonus.weight;
+        }
+        if (sum[l] >= kWeightSumFloor && std::isfinite(total)) {
+            const double half = total * 0.5;
+            double running = 0.0;
+            for (int value = low[l]; value <= high[l]; ++value) {
+                running = running + lane[value];
+                if (running > half) {
+                    medians[l] = value;
+                    found |= 1u << l;
+                    break;
+                }
+            }
+        }
+        std::fill(lane + low[l], lane + high[l] + 1, 0.0);
+    }
+    return found;
+}
+
+// Lane l's weight of the sample in row k, column c of the union of the
+// group's windows at keyed[(k * width + c) * G + l]; +0.0 outside its
+// window and for a sample left out.
+template <IndexForm Form, int FixedD, bool CheckFinite>
+void floatWeights(const MedianWeightGroup<float>& g, double* keyed, double* sums) {
+    constexpr int G = kMedianGroup;
+    const int d = FixedD ? FixedD : g.diameter;
+    const int width = d + G - 1;
+    const int halfRange = Form == IndexForm::Plain ? g.peak : 2 * g.peak;
+    // Columns at either end lie outside some lanes' windows.
+    std::fill(keyed, keyed + static_cast<std::ptrdiff_t>(g.rows) * width * G, 0.0);
+    double sum[G] = {};
+    bool centreFinite[G];
+    for (int l = 0; l < G; ++l) centreFinite[l] = !CheckFinite || std::isfinite(g.centres[l]);
+    const float* row = g.window;
+    const float* mirror = g.mirror;
+    const double* spatialRow = g.spatial + static_cast<std::ptrdiff_t>(g.firstRow) * d;
+    for (int k = 0; k < g.rows; ++k) {
+        double* out = keyed + static_cast<std::ptrdiff_t>(k) * width * G;
+        for (int j = 0; j < d; ++j, out += G) {
+            for (int l = 0; l < G; ++l) {
+                const float n = row[j + l];
+                const double centre = g.centres[l];
+                bool handed = centreFinite[l] && (!CheckFinite || std::isfinite(n));
+                double delta;
+                if constexpr (Form == IndexForm::Plain) {
+                    delta = centre - static_cast<double>(n);
+                } else if constexpr (Form == IndexForm::Mirrored) {
+                    const double m = mirror[l - j];
+                    handed = handed && (!CheckFinite || std::isfinite(m));
+                    delta = (2.0 * centre - static_cast<double>(n)) - m;
+                } else {
+                    delta = 2.0 * (centre - static_cast<double>(n));
+                }
+                delta = handed ? delta : 0.0;
+                const double w = handed ? spatialRow[j] * g.diffCentre[floatTableDistance(delta, halfRange)] : 0.0;
+                out[l * G + l] = w;
+                sum[l] = sum[l] + w;
+            }
+        }
+        row += g.stride;
+        // Only the mirrored form has a partner row; moving a null pointer is undefined.
+        if constexpr (Form == IndexForm::Mirrored) mirror -= g.stride;
+        spatialRow += d;
+    }
+    for (int l = 0; l < G; ++l) sums[l] = sum[l];
+}
+
+}  // namespace
+
+template <class Sample, IndexForm Form>
+void plainGroupWeights(const MedianWeightGroup<Sample>& g, double* weights, double* sums, int* lowest, int* highest) {
+    withCommonDiameter(g.diameter, [&](auto fixed) {
+        groupWeights<Sample, Form, decltype(fixed)::value>(g, weights, sums, lowest, highest);
+    });
+}
+
+template <IndexForm Form>
+unsigned plainByteMedians(const MedianWeightGroup<std::uint8_t, kByteMedianGroup>& g, const MedianBonus& bonus,
+                          double* bins, int* medians) {
+    unsigned found = 0;
+    withCommonDiameter(g.diameter,
+                       [&](auto fixed) { found = byteMedians<Form, decltype(fixed)::value>(g, bonus, bins, medians); });
+    return found;
+}
+
+template <bool AllFinite, IndexForm Form>
+void plainFloatWeights(const MedianWeightGroup<float>& g, double* keyed, double* sums) {
+    withCommonDiameter(g.diameter,
+                       [&](auto fixed) { floatWeights<Form, decltype(fixed)::value, !AllFinite>(g, keyed, sums); });
+}
+
+void plainCountSmallerKeys(const std::uint32_t* keys, int count, std::uint32_t* smaller) {
+    for (int a = 0; a < count; ++a) {
+        const std::uint32_t key = keys[a];
+        std::uint32_t less = 0;
+        for (int b = 0; b < count; ++b) less += keys[b] < key;
+        smaller[a] = less;
+    }
+}
+
+#define LM_PLAIN_KERNELS(Form)                                                                                     \
+    template void plainGroupWeights<std::uint8_t, IndexForm::Form>(const MedianWeightGroup<std::uint8_t>&, double*, \
+                                                                    double*, int*, int*);                          \
+    template void plainGroupWeights<std::uint16_t, IndexForm::Form>(const MedianWeightGroup<std::uint16_t>&,       \
+                                                                     double*, double*, int*, int*);                \
+    template unsigned plainByteMedians<IndexForm::Form>(const MedianWeightGroup<std::uint8_t, kByteMedianGroup>&,  \
+                                                        const MedianBonus&, double*, int*);                        \
+    template void plainFloatWeights<false, IndexForm::Form>(const MedianWeightGroup<float>&, double*, double*);    \
+    template void plainFloatWeights<true, IndexForm::Form>(const MedianWeightGroup<float>&, double*, double*);
+LM_PLAIN_KERNELS(Plain)
+LM_PLAIN_KERNELS(Doubled)
+LM_PLAIN_KERNELS(Mirrored)
+#undef LM_PLAIN_KERNELS
+
+}  // namespace lisselmark::scalar
