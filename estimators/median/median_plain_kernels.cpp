@@ -13,6 +13,7 @@
 #include <cstdint>
 #include <type_traits>
 
+#include "estimators/median/ordered_search.h"
 #include "estimators/output_limits.h"
 #include "estimators/plane_walk.h"
 #include "weights/common_diameters.h"
@@ -193,6 +194,36 @@ void plainGroupWeights(const MedianWeightGroup<Sample>& g, double* weights, doub
 }
 
 template <IndexForm Form>
+void plainPairWeights(const MedianWeightGroup<std::uint16_t, 2 * kMedianGroup>& g, double* const* weights,
+                      double* sums) {
+    for (int h = 0; h < 2; ++h) {
+        MedianWeightGroup<std::uint16_t> one;
+        one.window = g.window + h * kMedianGroup;
+        one.mirror = Form == IndexForm::Mirrored ? g.mirror + h * kMedianGroup : nullptr;
+        one.stride = g.stride;
+        one.firstRow = g.firstRow;
+        one.rows = g.rows;
+        one.diameter = g.diameter;
+        one.peak = g.peak;
+        one.spatial = g.spatial;
+        one.diffCentre = g.diffCentre;
+        for (int l = 0; l < kMedianGroup; ++l) one.centres[l] = g.centres[h * kMedianGroup + l];
+        plainGroupWeights<std::uint16_t, Form>(one, weights[h], sums + h * kMedianGroup, nullptr, nullptr);
+    }
+}
+
+unsigned plainSearchPair(const OrderedKeys<std::uint16_t>* keys, const double* halves, unsigned searching,
+                         std::uint16_t* results) {
+    constexpr unsigned kGroupBits = (1u << kMedianGroup) - 1;
+    unsigned found = 0;
+    for (int h = 0; h < 2; ++h) {
+        const int shift = h * kMedianGroup;
+        found |= searchInOrder(keys[h], halves + shift, searching >> shift & kGroupBits, results + shift) << shift;
+    }
+    return found;
+}
+
+template <IndexForm Form>
 unsigned plainByteMedians(const MedianWeightGroup<std::uint8_t, kByteMedianGroup>& g, const MedianBonus& bonus,
                           double* bins, int* medians) {
     unsigned found = 0;
@@ -221,6 +252,8 @@ void plainCountSmallerKeys(const std::uint32_t* keys, int count, std::uint32_t* 
                                                                     double*, int*, int*);                          \
     template void plainGroupWeights<std::uint16_t, IndexForm::Form>(const MedianWeightGroup<std::uint16_t>&,       \
                                                                      double*, double*, int*, int*);                \
+    template void plainPairWeights<IndexForm::Form>(const MedianWeightGroup<std::uint16_t, 2 * kMedianGroup>&,     \
+                                                    double* const*, double*);                                      \
     template unsigned plainByteMedians<IndexForm::Form>(const MedianWeightGroup<std::uint8_t, kByteMedianGroup>&,  \
                                                         const MedianBonus&, double*, int*);                        \
     template void plainFloatWeights<false, IndexForm::Form>(const MedianWeightGroup<float>&, double*, double*);    \

@@ -3,7 +3,9 @@
 // vectors these run faster than the portable kernels over the one-lane
 // layer, whose shapes (lanes gathered per lookup, keyed columns shifted
 // through a history, counting in generic vectors) only pay with several
-// lanes. They fill the same slots with the same results, bit for bit.
+// lanes. They fill the same slots with the same results, bit for bit. The
+// pair kernels serve a level that pairs no groups only to keep its table
+// whole.
 #ifndef LISSELMARK_ESTIMATORS_MEDIAN_MEDIAN_PLAIN_KERNELS_H
 #define LISSELMARK_ESTIMATORS_MEDIAN_MEDIAN_PLAIN_KERNELS_H
 
@@ -16,6 +18,13 @@ namespace lisselmark::scalar {
 // MedianKernels::weights8 and weights16.
 template <class Sample, IndexForm Form>
 void plainGroupWeights(const MedianWeightGroup<Sample>& g, double* weights, double* sums, int* lowest, int* highest);
+// MedianKernels::pairWeights16: one group after the other.
+template <IndexForm Form>
+void plainPairWeights(const MedianWeightGroup<std::uint16_t, 2 * kMedianGroup>& g, double* const* weights,
+                      double* sums);
+// MedianKernels::searchOrderedPair: searchInOrder on one group after the other.
+unsigned plainSearchPair(const OrderedKeys<std::uint16_t>* keys, const double* halves, unsigned searching,
+                         std::uint16_t* results);
 // MedianKernels::byteMedians: each lane its own histogram.
 template <IndexForm Form>
 unsigned plainByteMedians(const MedianWeightGroup<std::uint8_t, kByteMedianGroup>& g, const MedianBonus& bonus,

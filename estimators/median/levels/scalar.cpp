@@ -1,9 +1,8 @@
-// The scalar level's medians' kernels: plain loops for the weights, the
-// whole 8-bit medians and the float keys' counting, the plain stable ranking
-// and search, and the portable kernels over the one-lane layer for the
-// slots a level that pairs no groups and slides no ranks never calls.
-// Whole: every slot is set. It counts few keys: the sorting and the fresh
-// ranking are faster without vectors.
+// The scalar level's medians' kernels: plain loops (median_plain_kernels.h),
+// the plain stable ranking and search, and the portable sliding over the
+// one-lane layer, which a level that slides no ranks never calls. Whole:
+// every slot is set. It pairs no groups and slides no ranks, and counts few
+// keys: the sorting and the fresh ranking are faster without vectors.
 
 #include <limits>
 
@@ -17,21 +16,29 @@ namespace lisselmark::scalar {
 namespace {
 
 constexpr MedianKernels ownTable() {
-    MedianKernels t = vectorMedianKernels<true>(IsaLevel::Scalar);
+    MedianKernels t;
+    t.level = IsaLevel::Scalar;
     t.pairsGroups = false;
     t.slideRanksFrom = std::numeric_limits<int>::max();
     t.slideWidest = 0;
     t.rankedAtMost = 16;
     t.floatCountedAtMost = 128;
     t.countPadding = kCountPadding > StableRanks::kStep ? kCountPadding : StableRanks::kStep;
+    t.weightPadding = 0;
     byForm(t.weights8, [](auto form) { return &plainGroupWeights<std::uint8_t, decltype(form)::value>; });
     byForm(t.weights16, [](auto form) { return &plainGroupWeights<std::uint16_t, decltype(form)::value>; });
     byForm(t.byteMedians, [](auto form) { return &plainByteMedians<decltype(form)::value>; });
+    byForm(t.pairWeights16, [](auto form) { return &plainPairWeights<decltype(form)::value>; });
     byForm(t.weightsFloat[0], [](auto form) { return &plainFloatWeights<false, decltype(form)::value>; });
     byForm(t.weightsFloat[1], [](auto form) { return &plainFloatWeights<true, decltype(form)::value>; });
-    t.countSmallerKeys = &plainCountSmallerKeys;
     t.rankValues = &StableRanks::rank;
+    t.countSmallerKeys = &plainCountSmallerKeys;
+    t.slideRanks = &slideRanks;
+    t.addCentreRanks = &addCentreRanks;
+    t.slideKeyRanks = &slideKeyRanks;
+    t.addKeyCentreRanks = &addKeyCentreRanks;
     t.searchOrdered = &searchInOrder<std::uint16_t>;
+    t.searchOrderedPair = &plainSearchPair;
     t.searchOrderedFloat = &searchInOrder<std::uint32_t>;
     return t;
 }
