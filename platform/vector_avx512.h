@@ -51,7 +51,8 @@ LM_VECTOR_OP Doubles operator-(Doubles a, Doubles b) { return {_mm512_sub_pd(a.v
 LM_VECTOR_OP Doubles operator*(Doubles a, Doubles b) { return {_mm512_mul_pd(a.v, b.v)}; }
 LM_VECTOR_OP Doubles operator/(Doubles a, Doubles b) { return {_mm512_div_pd(a.v, b.v)}; }
 LM_VECTOR_OP Doubles squareRoot(Doubles a) { return {_mm512_maskz_sqrt_pd(0xFF, a.v)}; }
-// The smaller of a and b (neither NaN).
+// The smaller of a and b (neither NaN, and not two zeros of opposite signs,
+// of which the levels' instructions pick differently).
 LM_VECTOR_OP Doubles minimum(Doubles a, Doubles b) { return {_mm512_maskz_min_pd(0xFF, a.v, b.v)}; }
 // a * b + c with a single rounding (a real fused multiply-add).
 LM_VECTOR_OP Doubles mulAdd(Doubles a, Doubles b, Doubles c) { return {_mm512_fmadd_pd(a.v, b.v, c.v)}; }

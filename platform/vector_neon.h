@@ -43,7 +43,8 @@ LM_VECTOR_OP Doubles operator-(Doubles a, Doubles b) { return {vsubq_f64(a.v, b.
 LM_VECTOR_OP Doubles operator*(Doubles a, Doubles b) { return {vmulq_f64(a.v, b.v)}; }
 LM_VECTOR_OP Doubles operator/(Doubles a, Doubles b) { return {vdivq_f64(a.v, b.v)}; }
 LM_VECTOR_OP Doubles squareRoot(Doubles a) { return {vsqrtq_f64(a.v)}; }
-// The smaller of a and b (neither NaN).
+// The smaller of a and b (neither NaN, and not two zeros of opposite signs,
+// of which the levels' instructions pick differently).
 LM_VECTOR_OP Doubles minimum(Doubles a, Doubles b) { return {vminq_f64(a.v, b.v)}; }
 // a * b + c with a single rounding (a real fused multiply-add).
 LM_VECTOR_OP Doubles mulAdd(Doubles a, Doubles b, Doubles c) { return {vfmaq_f64(c.v, a.v, b.v)}; }

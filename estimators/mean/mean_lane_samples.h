@@ -27,6 +27,7 @@ template <bool Clamp, class Sample>
 // kLanes consecutive samples as the walk reads them, one per lane, taken
 // from whole words with shifts: table lookups already keep the load units
 // busy, so the samples are not loaded one by one.
+static_assert(__BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__, "sample l of a word is the l-th from its low end");
 template <bool Clamp, class Sample>
 [[gnu::always_inline]] inline void readLaneSamples(const Sample* p, unsigned peak, unsigned (&out)[kLanes]) {
     constexpr int kBytes = kLanes * static_cast<int>(sizeof(Sample));

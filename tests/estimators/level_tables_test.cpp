@@ -47,8 +47,9 @@ void checkFamily(const char* family, const Table& (*resolved)(IsaLevel), const T
                 EXPECT_EQ(table[n].second, below[n].second)
                     << slot << " falls through to " << isaLevelName(fallThroughLevel(level));
         }
-        if (level == IsaLevel::Scalar)
+        if (level == IsaLevel::Scalar) {
             for (const auto& entry : ownEntries) EXPECT_NE(entry.second, nullptr) << entry.first << ": scalar is whole";
+        }
     }
 }
 
