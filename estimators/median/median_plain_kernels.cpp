@@ -3,7 +3,8 @@
 // Each lane runs the scalar walk's sequence for its own output: the same
 // window samples in the same order, the weight as the same product of a
 // spatial and an intensity entry, the weight sum (and, 8-bit, each bin)
-// added in visiting order.
+// added in visiting order. The window's size is left to run time: fixed
+// sizes unrolled here measured slower (the sums then went through memory).
 
 #include "estimators/median/median_plain_kernels.h"
 
@@ -16,7 +17,6 @@
 #include "estimators/median/ordered_search.h"
 #include "estimators/output_limits.h"
 #include "estimators/plane_walk.h"
-#include "weights/common_diameters.h"
 #include "weights/float_samples.h"
 
 namespace lisselmark::scalar {
@@ -35,11 +35,11 @@ template <IndexForm Form, class Partner>
         return 2 * c - n - partner();
 }
 
-template <class Sample, IndexForm Form, int FixedD>
+template <class Sample, IndexForm Form>
 void groupWeights(const MedianWeightGroup<Sample>& g, double* weights, double* sums, int* lowest, int* highest) {
     constexpr int G = kMedianGroup;
     constexpr bool kRange = sizeof(Sample) == 1;  // 8-bit: lowest and highest too
-    const int d = FixedD ? FixedD : g.diameter;
+    const int d = g.diameter;
     double sum[G] = {};
     int low[G], high[G];
     for (int l = 0; l < G; ++l) low[l] = high[l] = g.centres[l];
@@ -80,13 +80,13 @@ void groupWeights(const MedianWeightGroup<Sample>& g, double* weights, double* s
 // into its lane's bin as it is formed, and each lane is searched from its
 // own lowest value to its highest (centre included), which are all that
 // need clearing afterwards.
-template <IndexForm Form, int FixedD>
+template <IndexForm Form>
 unsigned byteMedians(const MedianWeightGroup<std::uint8_t, kByteMedianGroup>& g, const MedianBonus& bonus,
                      double* bins, int* medians) {
     constexpr int G = kByteMedianGroup;
     constexpr int kBins = 256;
     static_assert(G * kBins <= kByteMedianBins, "one histogram per lane fits the kernel's bins");
-    const int d = FixedD ? FixedD : g.diameter;
+    const int d = g.diameter;
     double sum[G] = {};
     int low[G], high[G];
     for (int l = 0; l < G; ++l) low[l] = high[l] = g.centres[l];
@@ -139,10 +139,10 @@ unsigned byteMedians(const MedianWeightGroup<std::uint8_t, kByteMedianGroup>& g,
 // Lane l's weight of the sample in row k, column c of the union of the
 // group's windows at keyed[(k * width + c) * G + l]; +0.0 outside its
 // window and for a sample left out.
-template <IndexForm Form, int FixedD, bool CheckFinite>
+template <IndexForm Form, bool CheckFinite>
 void floatWeights(const MedianWeightGroup<float>& g, double* keyed, double* sums) {
     constexpr int G = kMedianGroup;
-    const int d = FixedD ? FixedD : g.diameter;
+    const int d = g.diameter;
     const int width = d + G - 1;
     const int halfRange = Form == IndexForm::Plain ? g.peak : 2 * g.peak;
     // Columns at either end lie outside some lanes' windows.
@@ -188,9 +188,7 @@ void floatWeights(const MedianWeightGroup<float>& g, double* keyed, double* sums
 
 template <class Sample, IndexForm Form>
 void plainGroupWeights(const MedianWeightGroup<Sample>& g, double* weights, double* sums, int* lowest, int* highest) {
-    withCommonDiameter(g.diameter, [&](auto fixed) {
-        groupWeights<Sample, Form, decltype(fixed)::value>(g, weights, sums, lowest, highest);
-    });
+    groupWeights<Sample, Form>(g, weights, sums, lowest, highest);
 }
 
 template <IndexForm Form>
@@ -226,16 +224,12 @@ unsigned plainSearchPair(const OrderedKeys<std::uint16_t>* keys, const double* h
 template <IndexForm Form>
 unsigned plainByteMedians(const MedianWeightGroup<std::uint8_t, kByteMedianGroup>& g, const MedianBonus& bonus,
                           double* bins, int* medians) {
-    unsigned found = 0;
-    withCommonDiameter(g.diameter,
-                       [&](auto fixed) { found = byteMedians<Form, decltype(fixed)::value>(g, bonus, bins, medians); });
-    return found;
+    return byteMedians<Form>(g, bonus, bins, medians);
 }
 
 template <bool AllFinite, IndexForm Form>
 void plainFloatWeights(const MedianWeightGroup<float>& g, double* keyed, double* sums) {
-    withCommonDiameter(g.diameter,
-                       [&](auto fixed) { floatWeights<Form, decltype(fixed)::value, !AllFinite>(g, keyed, sums); });
+    floatWeights<Form, !AllFinite>(g, keyed, sums);
 }
 
 void plainCountSmallerKeys(const std::uint32_t* keys, int count, std::uint32_t* smaller) {
