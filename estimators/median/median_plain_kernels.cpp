@@ -35,16 +35,18 @@ template <IndexForm Form, class Partner>
         return 2 * c - n - partner();
 }
 
-template <class Sample, IndexForm Form>
-void groupWeights(const MedianWeightGroup<Sample>& g, double* weights, double* sums, int* lowest, int* highest) {
+// The weights of outputs first to first + kMedianGroup - 1 of g's.
+template <class Sample, IndexForm Form, int Group>
+void groupWeights(const MedianWeightGroup<Sample, Group>& g, int first, double* weights, double* sums, int* lowest,
+                  int* highest) {
     constexpr int G = kMedianGroup;
     constexpr bool kRange = sizeof(Sample) == 1;  // 8-bit: lowest and highest too
     const int d = g.diameter;
     double sum[G] = {};
     int low[G], high[G];
-    for (int l = 0; l < G; ++l) low[l] = high[l] = g.centres[l];
-    const Sample* row = g.window;
-    const Sample* mirror = g.mirror;
+    for (int l = 0; l < G; ++l) low[l] = high[l] = g.centres[first + l];
+    const Sample* row = g.window + first;
+    const Sample* mirror = Form == IndexForm::Mirrored ? g.mirror + first : nullptr;
     const double* spatialRow = g.spatial + static_cast<std::ptrdiff_t>(g.firstRow) * d;
     double* out = weights + static_cast<std::ptrdiff_t>(g.firstRow) * d * G;
     for (int k = 0; k < g.rows; ++k) {
@@ -52,7 +54,7 @@ void groupWeights(const MedianWeightGroup<Sample>& g, double* weights, double* s
             for (int l = 0; l < G; ++l) {
                 const int n = readSample(row[j + l], g.peak);
                 const int index =
-                    intensityAt<Form>(g.centres[l], n, [&] { return readSample(mirror[l - j], g.peak); });
+                    intensityAt<Form>(g.centres[first + l], n, [&] { return readSample(mirror[l - j], g.peak); });
                 const double w = spatialRow[j] * g.diffCentre[index];
                 out[l] = w;
                 sum[l] = sum[l] + w;
@@ -188,26 +190,14 @@ void floatWeights(const MedianWeightGroup<float>& g, double* keyed, double* sums
 
 template <class Sample, IndexForm Form>
 void plainGroupWeights(const MedianWeightGroup<Sample>& g, double* weights, double* sums, int* lowest, int* highest) {
-    groupWeights<Sample, Form>(g, weights, sums, lowest, highest);
+    groupWeights<Sample, Form>(g, 0, weights, sums, lowest, highest);
 }
 
 template <IndexForm Form>
 void plainPairWeights(const MedianWeightGroup<std::uint16_t, 2 * kMedianGroup>& g, double* const* weights,
                       double* sums) {
-    for (int h = 0; h < 2; ++h) {
-        MedianWeightGroup<std::uint16_t> one;
-        one.window = g.window + h * kMedianGroup;
-        one.mirror = Form == IndexForm::Mirrored ? g.mirror + h * kMedianGroup : nullptr;
-        one.stride = g.stride;
-        one.firstRow = g.firstRow;
-        one.rows = g.rows;
-        one.diameter = g.diameter;
-        one.peak = g.peak;
-        one.spatial = g.spatial;
-        one.diffCentre = g.diffCentre;
-        for (int l = 0; l < kMedianGroup; ++l) one.centres[l] = g.centres[h * kMedianGroup + l];
-        plainGroupWeights<std::uint16_t, Form>(one, weights[h], sums + h * kMedianGroup, nullptr, nullptr);
-    }
+    for (int h = 0; h < 2; ++h)
+        groupWeights<std::uint16_t, Form>(g, h * kMedianGroup, weights[h], sums + h * kMedianGroup, nullptr, nullptr);
 }
 
 unsigned plainSearchPair(const OrderedKeys<std::uint16_t>* keys, const double* halves, unsigned searching,
