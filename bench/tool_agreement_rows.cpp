@@ -20,7 +20,7 @@
 #include <vector>
 
 #include "bench_rows.h"
-#include "estimators/mean_plane.h"
+#include "estimators/mean/mean_plane.h"
 #include "frame_timing.h"
 #include "temp_dir.h"
 #include "tool_run.h"
