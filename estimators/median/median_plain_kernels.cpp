@@ -35,10 +35,11 @@ template <IndexForm Form, class Partner>
         return 2 * c - n - partner();
 }
 
-// The weights of outputs first to first + kMedianGroup - 1 of g's.
-template <class Sample, IndexForm Form, int Group>
-void groupWeights(const MedianWeightGroup<Sample, Group>& g, int first, double* weights, double* sums, int* lowest,
+// The weights of outputs First to First + kMedianGroup - 1 of g's.
+template <class Sample, IndexForm Form, int First, int Group>
+void groupWeights(const MedianWeightGroup<Sample, Group>& g, double* weights, double* sums, int* lowest,
                   int* highest) {
+    constexpr int first = First;
     constexpr int G = kMedianGroup;
     constexpr bool kRange = sizeof(Sample) == 1;  // 8-bit: lowest and highest too
     const int d = g.diameter;
@@ -190,14 +191,14 @@ void floatWeights(const MedianWeightGroup<float>& g, double* keyed, double* sums
 
 template <class Sample, IndexForm Form>
 void plainGroupWeights(const MedianWeightGroup<Sample>& g, double* weights, double* sums, int* lowest, int* highest) {
-    groupWeights<Sample, Form>(g, 0, weights, sums, lowest, highest);
+    groupWeights<Sample, Form, 0>(g, weights, sums, lowest, highest);
 }
 
 template <IndexForm Form>
 void plainPairWeights(const MedianWeightGroup<std::uint16_t, 2 * kMedianGroup>& g, double* const* weights,
                       double* sums) {
-    for (int h = 0; h < 2; ++h)
-        groupWeights<std::uint16_t, Form>(g, h * kMedianGroup, weights[h], sums + h * kMedianGroup, nullptr, nullptr);
+    groupWeights<std::uint16_t, Form, 0>(g, weights[0], sums, nullptr, nullptr);
+    groupWeights<std::uint16_t, Form, kMedianGroup>(g, weights[1], sums + kMedianGroup, nullptr, nullptr);
 }
 
 unsigned plainSearchPair(const OrderedKeys<std::uint16_t>* keys, const double* halves, unsigned searching,

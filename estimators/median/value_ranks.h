@@ -87,8 +87,9 @@ public:
     static constexpr int kRankedAtMost = 512;
 
 private:
-    // A stable sort by the low byte, then by the high byte.
-    void sortValues(int count) {
+    // A stable sort by the low byte, then by the high byte; inlined into the
+    // routine that ranks, as a call of its own measured slower.
+    [[gnu::always_inline]] void sortValues(int count) {
         sorted_.resize(static_cast<std::size_t>(count));
         std::uint32_t* from = sorted_.data();
         std::uint32_t* to = order_.data();
