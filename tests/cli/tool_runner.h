@@ -46,10 +46,16 @@ inline ToolResult run(const TempDir& dir, const std::vector<std::string>& args, 
     streams.output = dir.file("stdout");
     streams.error = dir.file("stderr");
     ToolResult result;
-    result.status = runChildProcess(command, streams);
-    result.out = readFile(dir.file("stdout"));
-    // Messages are text, with the system's line ends (CR LF on Windows).
-    result.err = readFile(dir.file("stderr"), std::ios::in);
+    // Now and then an emulator fails to start a program at all: no status,
+    // not a byte written. Such a run goes once more; a tool that fails so
+    // itself fails again.
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        result.status = runChildProcess(command, streams);
+        result.out = readFile(dir.file("stdout"));
+        // Messages are text, with the system's line ends (CR LF on Windows).
+        result.err = readFile(dir.file("stderr"), std::ios::in);
+        if (result.status != -1 || !result.out.empty() || !result.err.empty()) break;
+    }
     return result;
 }
 
