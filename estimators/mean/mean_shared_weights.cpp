@@ -230,18 +230,18 @@ bool sharedWeightRows(const Plane<Sample>& p) {
 
 }  // namespace
 
-// Where the pairs paid off when measured: d 3, d 5 with eight lanes or
-// more, and d 9 with eight lanes and 8-bit samples (whose entries mostly come
-// from registers). With fewer lanes the few sums side by side cannot hide
-// the latency of their chains, and at d 9 the kept weights outgrow the
-// fastest cache; d 7 was not measured. Those windows keep their per-output
-// lookups.
+// Where the pairs paid off when measured on noisy natural content: d 3 and
+// d 5 with four lanes or more, and d 9 with 8-bit samples (whose table
+// lookups cost more there than the kept weights). With fewer lanes the few
+// sums side by side cannot hide the latency of their chains, and at d 9 the
+// kept weights of deeper samples outgrow the fastest cache; d 7 was not
+// measured. Those windows keep their per-output lookups.
 template <class Sample, bool Clamp>
 bool meanSharedWeightRows(const Plane<Sample>& plane) {
     switch (plane.diameter) {
     case 3: return kLanes >= 4 && sharedWeightRows<Sample, 3, Clamp>(plane);
-    case 5: return kLanes >= 8 && sharedWeightRows<Sample, 5, Clamp>(plane);
-    case 9: return kLanes >= 8 && sizeof(Sample) == 1 && sharedWeightRows<Sample, 9, Clamp>(plane);
+    case 5: return kLanes >= 4 && sharedWeightRows<Sample, 5, Clamp>(plane);
+    case 9: return kLanes >= 4 && sizeof(Sample) == 1 && sharedWeightRows<Sample, 9, Clamp>(plane);
     default: return false;
     }
 }
