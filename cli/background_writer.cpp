@@ -1,8 +1,11 @@
 #include "background_writer.h"
 
+#include "host_frames.h"
 #include "tool_errors.h"
 #include "y4m/y4m_error.h"
 
+#include <exception>
+#include <new>
 #include <utility>
 
 namespace lisselmark::cli {
@@ -20,49 +23,45 @@ BackgroundWriter::~BackgroundWriter() {
 }
 
 void BackgroundWriter::work() {
+    // One buffer for every frame: the frames of a stream are all one size.
+    std::vector<std::uint8_t> bytes;
     std::unique_lock<std::mutex> lock(mutex_);
     for (;;) {
         queued_.wait(lock, [&] { return !queue_.empty() || stopping_; });
         // What is queued is written even when stopping: the frames before a
         // fault are to reach the output whole.
         if (queue_.empty() || failure_) return;
-        std::vector<std::uint8_t> bytes = std::move(queue_.front());
+        Outgoing frame = std::move(queue_.front());
         queue_.pop_front();
         writing_ = true;
         lock.unlock();
-        std::optional<std::string> failure;
+        std::exception_ptr failure;
         try {
+            writer_.formatFrame(frame.params, planeRows(frame.frame).data(), bytes);
             writer_.writeFormatted(bytes);
         } catch (const y4m::Y4mError& e) {
-            failure = e.what();
+            failure = std::make_exception_ptr(OutputError(e.what()));
+        } catch (const std::bad_alloc&) {
+            failure = std::current_exception();
         }
+        frame = Outgoing{};  // the host frame goes back before the next is taken
         lock.lock();
         writing_ = false;
-        if (failure) failure_ = std::move(failure);
-        spare_.push_back(std::move(bytes));
+        if (failure) failure_ = failure;
         written_.notify_all();
     }
 }
 
 void BackgroundWriter::throwIfFailed() const {
-    if (failure_) throw OutputError(*failure_);
+    if (failure_) std::rethrow_exception(failure_);
 }
 
-std::vector<std::uint8_t> BackgroundWriter::buffer() {
-    std::unique_lock<std::mutex> lock(mutex_);
-    written_.wait(lock, [&] { return queue_.size() < depth_ || failure_; });
-    throwIfFailed();
-    if (spare_.empty()) return {};
-    std::vector<std::uint8_t> bytes = std::move(spare_.back());
-    spare_.pop_back();
-    return bytes;
-}
-
-void BackgroundWriter::push(std::vector<std::uint8_t> bytes) {
+void BackgroundWriter::push(std::string params, host::Frame frame) {
     {
-        std::lock_guard<std::mutex> lock(mutex_);
+        std::unique_lock<std::mutex> lock(mutex_);
+        written_.wait(lock, [&] { return queue_.size() < depth_ || failure_; });
         throwIfFailed();
-        queue_.push_back(std::move(bytes));
+        queue_.push_back(Outgoing{std::move(params), std::move(frame)});
     }
     queued_.notify_one();
 }

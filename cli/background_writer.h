@@ -1,15 +1,16 @@
-// Writes formatted frames on a thread of its own, in the order given, so
-// that the system's copy of each frame into the output overlaps the work on
-// the frames after it.
+// Formats and writes frames on a thread of its own, in the order given, so
+// that copying each frame into the stream's layout and the system's copy of
+// it into the output both overlap the filtering of the frames after it.
 #pragma once
 
+#include "lisselmark/host/host.h"
 #include "y4m/writer.h"
 
 #include <condition_variable>
 #include <cstdint>
 #include <deque>
 #include <mutex>
-#include <optional>
+#include <exception>
 #include <string>
 #include <thread>
 #include <vector>
@@ -25,16 +26,20 @@ public:
     BackgroundWriter(const BackgroundWriter&) = delete;
     BackgroundWriter& operator=(const BackgroundWriter&) = delete;
 
-    // A buffer to format the next frame into, once fewer than `depth` frames
-    // wait. Throws OutputError when a write failed.
-    std::vector<std::uint8_t> buffer();
-    // Queues a formatted frame.
-    void push(std::vector<std::uint8_t> bytes);
-    // Returns once every frame queued is written. Throws OutputError when a
-    // write failed.
+    // Queues a frame, with the text after "FRAME" on its line, once fewer
+    // than `depth` frames wait; the frame is held until it is written.
+    // Throws OutputError when a write failed (std::bad_alloc when memory
+    // for it ran out).
+    void push(std::string params, host::Frame frame);
+    // Returns once every frame queued is written. Throws as push().
     void finish();
 
 private:
+    struct Outgoing {
+        std::string params;
+        host::Frame frame;
+    };
+
     void work();
     void throwIfFailed() const;  // with the lock taken
 
@@ -43,11 +48,10 @@ private:
     std::mutex mutex_;
     std::condition_variable queued_;   // the thread: a frame to write, or stop
     std::condition_variable written_;  // the caller: a frame written, or failed
-    std::deque<std::vector<std::uint8_t>> queue_;
-    std::vector<std::vector<std::uint8_t>> spare_;
+    std::deque<Outgoing> queue_;
     bool writing_ = false;  // the thread holds a frame out of the queue
     bool stopping_ = false;
-    std::optional<std::string> failure_;
+    std::exception_ptr failure_;  // the first failure: OutputError, or std::bad_alloc
     std::thread thread_;
 };
 

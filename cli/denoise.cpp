@@ -188,12 +188,8 @@ private:
     }
 
     void writeFrame(long long number, const host::Frame& frame) {
-        const std::string params = inFeed_.params(number);
-        const auto planes = planeRows(frame);
         writer();
-        std::vector<std::uint8_t> bytes = background_->buffer();
-        writer_->formatFrame(params, planes.data(), bytes);
-        background_->push(std::move(bytes));
+        background_->push(inFeed_.params(number), frame);
         ++written_;
         inFeed_.dropBefore(number + 1);
         if (ppFeed_) ppFeed_->dropBefore(number + 1);

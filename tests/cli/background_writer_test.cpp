@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <sstream>
 #include <streambuf>
 
@@ -36,36 +37,35 @@ private:
 
 const y4m::StreamHeader kHeader = y4m::parseStreamHeader("YUV4MPEG2 W4 H2 Cmono");
 
-// A frame of eight samples `fill`, formatted into `bytes`.
-std::vector<std::uint8_t> frameBytes(const y4m::Writer& writer, char fill, std::vector<std::uint8_t> bytes = {}) {
-    const std::vector<std::uint8_t> samples(8, static_cast<std::uint8_t>(fill));
-    const y4m::PlaneRows planes[1] = {{samples.data(), 4}};
-    writer.formatFrame("", planes, bytes);
-    return bytes;
+// A 4 x 2 host frame of samples `fill`.
+host::Frame frameOf(host::Core& core, char fill) {
+    host::Frame frame = core.newFrame(core.format(host::ColorFamily::Gray, host::SampleType::Integer, 8), 4, 2);
+    for (int y = 0; y < 2; ++y) std::memset(frame.writePtr(0) + y * frame.stride(0), fill, 4);
+    return frame;
 }
 
 TEST(BackgroundWriter, WritesInOrderAndEverythingQueuedBeforeItEnds) {
+    host::Core core;
     std::ostringstream out;
     y4m::Writer writer(out, kHeader);
     const std::string header = out.str();
     {
         BackgroundWriter background(writer, 2);
-        for (char fill : {'a', 'b', 'c', 'd', 'e'}) {
-            background.push(frameBytes(writer, fill, background.buffer()));
-        }
+        for (char fill : {'a', 'b', 'c', 'd', 'e'}) background.push(fill == 'c' ? " Ixyz" : "", frameOf(core, fill));
         // Left without finish(): the frames queued are still written.
     }
-    EXPECT_EQ(out.str(), header + "FRAME\naaaaaaaaFRAME\nbbbbbbbbFRAME\nccccccccFRAME\nddddddddFRAME\neeeeeeee");
+    EXPECT_EQ(out.str(), header + "FRAME\naaaaaaaaFRAME\nbbbbbbbbFRAME Ixyz\nccccccccFRAME\nddddddddFRAME\neeeeeeee");
 }
 
 TEST(BackgroundWriter, AFailedWriteIsAnOutputErrorAndStopsTheWriting) {
     const std::string header = "YUV4MPEG2 W4 H2 Cmono\n";
     FillingBuffer full(header.size() + 14 + 3);  // the header, one frame and a little
     std::ostream out(&full);
+    host::Core core;
     y4m::Writer writer(out, kHeader);
     BackgroundWriter background(writer, 1);
-    background.push(frameBytes(writer, 'a'));
-    background.push(frameBytes(writer, 'b'));
+    background.push("", frameOf(core, 'a'));
+    background.push("", frameOf(core, 'b'));
     EXPECT_THROW(
         {
             try {
@@ -76,8 +76,7 @@ TEST(BackgroundWriter, AFailedWriteIsAnOutputErrorAndStopsTheWriting) {
             }
         },
         OutputError);
-    EXPECT_THROW(background.buffer(), OutputError);
-    EXPECT_THROW(background.push(frameBytes(writer, 'c')), OutputError);
+    EXPECT_THROW(background.push("", frameOf(core, 'c')), OutputError);
     EXPECT_EQ(full.taken().substr(0, header.size() + 14), header + "FRAME\naaaaaaaa");
 }
 
