@@ -23,8 +23,6 @@ BackgroundWriter::~BackgroundWriter() {
 }
 
 void BackgroundWriter::work() {
-    // One buffer for every frame: the frames of a stream are all one size.
-    std::vector<std::uint8_t> bytes;
     std::unique_lock<std::mutex> lock(mutex_);
     for (;;) {
         queued_.wait(lock, [&] { return !queue_.empty() || stopping_; });
@@ -37,8 +35,7 @@ void BackgroundWriter::work() {
         lock.unlock();
         std::exception_ptr failure;
         try {
-            writer_.formatFrame(frame.params, planeRows(frame.frame).data(), bytes);
-            writer_.writeFormatted(bytes);
+            writer_.writeFrame(frame.params, planeRows(frame.frame).data());
         } catch (const y4m::Y4mError& e) {
             failure = std::make_exception_ptr(OutputError(e.what()));
         } catch (const std::bad_alloc&) {

@@ -1,19 +1,17 @@
-// Formats and writes frames on a thread of its own, in the order given, so
-// that copying each frame into the stream's layout and the system's copy of
-// it into the output both overlap the filtering of the frames after it.
+// Writes frames on a thread of its own, in the order given, so that the
+// system's copy of each frame into the output overlaps the filtering of the
+// frames after it.
 #pragma once
 
 #include "lisselmark/host/host.h"
 #include "y4m/writer.h"
 
 #include <condition_variable>
-#include <cstdint>
 #include <deque>
 #include <mutex>
 #include <exception>
 #include <string>
 #include <thread>
-#include <vector>
 
 namespace lisselmark::cli {
 

@@ -16,17 +16,39 @@ Writer::Writer(std::ostream& out, StreamHeader header) : out_(out), header_(std:
 }
 
 void Writer::writeFrame(const std::string& params, const PlaneRows* planes) {
-    formatFrame(params, planes, frameBuffer_);
-    writeFormatted(frameBuffer_);
+    const std::string line = "FRAME" + params + "\n";
+    if (writesInPlace(planes)) {
+        // Large pieces bypass the stream's buffer: the system copies each
+        // plane straight from the frame, in three calls or so per frame.
+        out_.write(line.data(), static_cast<std::streamsize>(line.size()));
+        for (int p = 0; p < header_.numPlanes(); ++p) {
+            out_.write(reinterpret_cast<const char*>(planes[p].data),
+                       static_cast<std::streamsize>(header_.planeBytes(p)));
+        }
+    } else {
+        // One buffer written with one call: rows written one by one would
+        // cost a system call per row.
+        formatFrame(line, planes);
+        out_.write(reinterpret_cast<const char*>(frameBuffer_.data()), static_cast<std::streamsize>(frameBuffer_.size()));
+    }
+    out_.flush();
+    check("frame " + std::to_string(framesWritten_));
+    ++framesWritten_;
 }
 
-void Writer::formatFrame(const std::string& params, const PlaneRows* planes, std::vector<std::uint8_t>& bytes) const {
-    // One buffer written with one call: a write per row costs a system call
-    // per row.
-    const std::string line = "FRAME" + params + "\n";
-    bytes.resize(line.size() + header_.frameBytes());
-    std::memcpy(bytes.data(), line.data(), line.size());
-    std::uint8_t* out = bytes.data() + line.size();
+bool Writer::writesInPlace(const PlaneRows* planes) const {
+    if (header_.bytesPerSample() == 2 && !kNativeIsLittleEndian) return false;
+    for (int p = 0; p < header_.numPlanes(); ++p) {
+        const auto rowBytes = static_cast<std::ptrdiff_t>(header_.planeWidth(p)) * header_.bytesPerSample();
+        if (planes[p].stride != rowBytes && header_.planeHeight(p) > 1) return false;
+    }
+    return true;
+}
+
+void Writer::formatFrame(const std::string& line, const PlaneRows* planes) {
+    frameBuffer_.resize(line.size() + header_.frameBytes());
+    std::memcpy(frameBuffer_.data(), line.data(), line.size());
+    std::uint8_t* out = frameBuffer_.data() + line.size();
     for (int p = 0; p < header_.numPlanes(); ++p) {
         const std::size_t rowBytes =
             static_cast<std::size_t>(header_.planeWidth(p)) * static_cast<std::size_t>(header_.bytesPerSample());
@@ -35,15 +57,8 @@ void Writer::formatFrame(const std::string& params, const PlaneRows* planes, std
         for (int y = 0; y < height; ++y, row += planes[p].stride, out += rowBytes) std::memcpy(out, row, rowBytes);
     }
     if (header_.bytesPerSample() == 2 && !kNativeIsLittleEndian) {
-        swapSampleBytes(bytes.data() + line.size(), header_.frameBytes() / 2);
+        swapSampleBytes(frameBuffer_.data() + line.size(), header_.frameBytes() / 2);
     }
-}
-
-void Writer::writeFormatted(const std::vector<std::uint8_t>& bytes) {
-    out_.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-    out_.flush();
-    check("frame " + std::to_string(framesWritten_));
-    ++framesWritten_;
 }
 
 void Writer::writeFrame(const Frame& frame) {

@@ -32,16 +32,14 @@ public:
     void writeFrame(const std::string& params, const PlaneRows* planes);
     void writeFrame(const Frame& frame);
 
-    // The two halves of writeFrame, for a caller that writes on another
-    // thread than it formats: the bytes of one frame as the stream holds
-    // them, put together in `bytes` (whose memory is reused); and writing
-    // such bytes, then flushing. formatFrame changes nothing of the writer.
-    void formatFrame(const std::string& params, const PlaneRows* planes, std::vector<std::uint8_t>& bytes) const;
-    void writeFormatted(const std::vector<std::uint8_t>& bytes);
-
     long long framesWritten() const { return framesWritten_; }
 
 private:
+    // Whether the planes' rows follow one another as the stream holds them,
+    // so that each plane goes out from where it is, in one piece.
+    bool writesInPlace(const PlaneRows* planes) const;
+    // The frame's bytes as the stream holds them, put together in frameBuffer_.
+    void formatFrame(const std::string& line, const PlaneRows* planes);
     void check(const std::string& what);
 
     std::ostream& out_;
