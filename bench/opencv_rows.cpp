@@ -1,6 +1,6 @@
 // The weighted mean against OpenCV's bilateralFilter on the same 8-bit luma
-// plane of each real frame at d = 5 and 9, both on one thread and timed back
-// to back in one run. Built only
+// plane of each real frame at d = 5 and 9, the mean at each vector level the
+// machine runs, both on one thread and timed back to back in one run. Built only
 // where OpenCV's core and imgproc libraries are found; nothing else depends
 // on them.
 #include <opencv2/core.hpp>
@@ -21,11 +21,11 @@ namespace {
 constexpr double kSpatialDeviation = 1.4;
 constexpr double kIntensityDeviation = 7.0;
 
-void againstOpenCv(benchmark::State& state, const BenchFrame<std::uint8_t>& frame, int diameter) {
+void againstOpenCv(benchmark::State& state, const BenchFrame<std::uint8_t>& frame, int diameter, IsaLevel level) {
     const BenchTables tables(diameter, frame.bits, false);
     BenchFrame<std::uint8_t> out = makeOutputFrame(frame);
     const PlaneJob<std::uint8_t> job = planeJob(frame, out, 0, tables);
-    const MeanKernels& kernels = meanKernelsFor(filterLevel());
+    const MeanKernels& kernels = meanKernelsFor(level);
 
     const BenchPlane<std::uint8_t>& luma = frame.planes[0];
     const cv::Mat source(luma.height, luma.width, CV_8UC1, const_cast<std::uint8_t*>(luma.samples.data()),
@@ -54,12 +54,15 @@ void againstOpenCv(benchmark::State& state, const BenchFrame<std::uint8_t>& fram
 void registerOpenCvRows(const BenchFrames& frames) {
     for (const ContentFrames& content : frames.real) {
         for (int d : {5, 9}) {
-            const BenchFrame<std::uint8_t>& frame = content.bits8;
-            const std::string name = rowName("opencv", 8, false, d, filterLevel(), frame.content, "luma");
-            benchmark::RegisterBenchmark(name.c_str(),
-                                         [&frame, d](benchmark::State& state) { againstOpenCv(state, frame, d); })
-                ->Unit(benchmark::kMillisecond)
-                ->Iterations(1);
+            // OpenCV picks its own level whatever the mean's is.
+            for (IsaLevel level : benchLevels()) {
+                const BenchFrame<std::uint8_t>& frame = content.bits8;
+                const std::string name = rowName("opencv", 8, false, d, level, frame.content, "luma");
+                benchmark::RegisterBenchmark(
+                    name.c_str(), [&frame, d, level](benchmark::State& state) { againstOpenCv(state, frame, d, level); })
+                    ->Unit(benchmark::kMillisecond)
+                    ->Iterations(1);
+            }
         }
     }
 }

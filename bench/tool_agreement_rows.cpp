@@ -109,7 +109,10 @@ void registerAgreementRows(const std::string& tool, const BenchFrame<Sample>& fr
                                              agreementRow(state, tool, frame, d, level);
                                          })
                 ->Unit(benchmark::kMillisecond)
-                ->Iterations(1);
+                ->Iterations(1)
+                // Each run is already the best of kRounds; runs asked to
+                // repeat every row leave these as they are.
+                ->Repetitions(1);
         }
     }
 }

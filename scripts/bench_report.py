@@ -24,8 +24,11 @@ ESTIMATOR_ROW = re.compile(
     r"^(mean|median|cwmedian|regression)/(8bit|10bit|16bit|float)/d2=([01])/d=(\d+)/([a-z0-9]+)/" + CONTENT + "$")
 # The mean against OpenCV's bilateral filter: "opencv/8bit/d2=0/d=5/<level>/luma/<content>/...".
 OPENCV_ROW = re.compile(r"^opencv/(8bit)/d2=([01])/d=(\d+)/([a-z0-9]+)/luma/" + CONTENT + "/")
+# The tool file to file against the mean's plane routine on the same frame:
+# "tool/agreement/mean/<width>/d2=0/d=<d>/<level>/<content>/...".
+AGREEMENT_ROW = re.compile(r"^tool/agreement/mean/(8bit|10bit|16bit)/d2=0/d=(\d+)/([a-z0-9]+)/" + CONTENT + "/")
 BENCH_FILTER = (r"^(mean|median|cwmedian|regression)/[^/]+/d2=[01]/d=[0-9]+/[a-z0-9]+/" + CONTENT + "$|^opencv/.*/" +
-                CONTENT + "/")
+                CONTENT + "/|^tool/agreement/.*/" + CONTENT + "/")
 
 ESTIMATORS = {"mean": "mean (0)", "median": "median (1)", "cwmedian": "centre-weighted median (2)",
               "regression": "plane fit (3)"}
@@ -102,12 +105,13 @@ def write_json(data, json_path):
 
 
 def best_rows(data):
-    """{run name: counters} of each row's best repetition ("min"; "median" where a row has no min)."""
+    """{run name: counters} of each row's best repetition ("min"; "median" where a row has no min; the
+    row itself where it ran once)."""
     rows = {}
     for row in data["benchmarks"]:
         name = row.get("run_name", row["name"])
         kind = row.get("aggregate_name", "")
-        if kind == "min" or (kind == "median" and name not in rows):
+        if kind == "min" or (kind in ("median", "") and name not in rows):
             rows[name] = row
     return rows
 
@@ -124,7 +128,8 @@ def render(json_path, page_path, plot_path):
 
     times = {}  # (estimator, width, d2, d) -> {level: ns per sample}
     levels = []
-    opencv = {}  # (estimator, width, d2, d) -> (level, mean ns, OpenCV ns, ratio)
+    opencv = {}  # (estimator, width, d2, d) -> {level: (mean ns, OpenCV ns, ratio)}
+    agreement = {}  # (width, d, level) -> (tool ns, plane routine ns, ratio)
     for name, row in rows.items():
         if m := ESTIMATOR_ROW.match(name):
             estimator, width, d2, d, level = m.groups()
@@ -133,8 +138,12 @@ def render(json_path, page_path, plot_path):
                 levels.append(level)
         elif m := OPENCV_ROW.match(name):
             width, d2, d, level = m.groups()
-            opencv[("mean", width, d2, int(d))] = (level, row["mean_ns_per_sample"], row["opencv_ns_per_sample"],
-                                                   row["mean_x_opencv"])
+            opencv.setdefault(("mean", width, d2, int(d)), {})[level] = (
+                row["mean_ns_per_sample"], row["opencv_ns_per_sample"], row["mean_x_opencv"])
+        elif m := AGREEMENT_ROW.match(name):
+            width, d, level = m.groups()
+            agreement[(width, int(d), level)] = (row["tool_ns_per_sample"], row["mean_ns_per_sample"],
+                                                 row["tool_x_mean"])
     levels.sort(key=list(LEVELS).index)
     order = lambda key: (list(ESTIMATORS).index(key[0]), list(WIDTHS).index(key[1]), key[2], key[3])
 
@@ -159,7 +168,7 @@ def render(json_path, page_path, plot_path):
     if opencv:
         lines.append("- Against OpenCV: the mean and OpenCV's `bilateralFilter` on the same 8-bit luma plane, "
                      "one thread, timed back to back (best of five calls each): the mean's time divided by "
-                     "OpenCV's, at the level named. OpenCV weighs the taps of a disc in single precision; the "
+                     "OpenCV's, at the vector level of the mean named (OpenCV picks its own). OpenCV weighs the taps of a disc in single precision; the "
                      "mean weighs the whole square window in double precision with its rounding fixed.")
     lines += ["", f"![ns per sample at d = 5]({os.path.basename(plot_path)})", ""]
 
@@ -173,15 +182,58 @@ def render(json_path, page_path, plot_path):
         cells = [ESTIMATORS[estimator], WIDTHS[width], "on" if d2 == "1" else "off", str(d)]
         cells += [figure(times[key][level]) if level in times[key] else "" for level in levels]
         if opencv:
-            if key in opencv:
-                level, ours, theirs, ratio = opencv[key]
-                cells.append(f"{ratio:.2f}× ({LEVELS[level]}: {figure(ours)} against {figure(theirs)} on luma)")
-            else:
-                cells.append("")
+            cells.append(", ".join(f"{LEVELS[level]} {ratio:.2f}× ({figure(ours)} against {figure(theirs)})"
+                                   for level, (ours, theirs, ratio) in sorted(opencv.get(key, {}).items(),
+                                                                              key=lambda item: levels.index(item[0]))
+                                   if level in levels))
         lines.append("| " + " | ".join(cells) + " |")
+    lines += depth_ratios(times, levels)
+    lines += agreement_table(agreement, levels)
     with open(page_path, "w") as f:
         f.write("\n".join(lines) + "\n")
     plot(times, levels, opencv, facts, plot_path)
+
+
+def depth_ratios(times, levels):
+    """The medians' time at each width against a narrower one's, from the table's rows."""
+    pairs = [("10bit", "8bit"), ("16bit", "8bit"), ("float", "16bit")]
+    keys = sorted({(e, d2, d) for (e, w, d2, d) in times if e in ("median", "cwmedian")},
+                  key=lambda k: (list(ESTIMATORS).index(k[0]), k[1], k[2]))
+    if not keys:
+        return []
+    header = ["estimator", "`d2`", "d", "level"] + [f"{WIDTHS[a]} bits against {WIDTHS[b]}".replace(
+        "float bits", "float") for a, b in pairs]
+    lines = ["", "## The medians at each bit depth", "",
+             "Each figure is a median's time per sample at one width divided by its time at the other, "
+             "from the rows above.", "",
+             "| " + " | ".join(header) + " |", "|" + "---|" * len(header)]
+    for estimator, d2, d in keys:
+        for level in levels:
+            cells = [ESTIMATORS[estimator], "on" if d2 == "1" else "off", str(d), LEVELS[level]]
+            for wide, narrow in pairs:
+                a = times.get((estimator, wide, d2, d), {}).get(level)
+                b = times.get((estimator, narrow, d2, d), {}).get(level)
+                cells.append(f"{a / b:.2f}×" if a and b else "")
+            lines.append("| " + " | ".join(cells) + " |")
+    return lines
+
+
+def agreement_table(agreement, levels):
+    """The tool's cost per frame against the plane routine's on the same frame."""
+    if not agreement:
+        return []
+    lines = ["", "## The tool against the rows", "",
+             "The lisselmark program filters a clip of the same frame file to file with the default mean "
+             "(`--threads 1`, the level forced); its cost per frame is the difference between a long and a short "
+             "run (best of five each), so its start does not count, divided by the samples of a frame. Beside "
+             "it, the mean's plane routine on that frame in the benchmark program.", "",
+             "| bits | d | level | tool | plane routine | tool against routine |", "|---|---|---|---|---|---|"]
+    for (width, d, level) in sorted(agreement, key=lambda k: (list(WIDTHS).index(k[0]), k[1],
+                                                             levels.index(k[2]) if k[2] in levels else 99)):
+        tool, routine, ratio = agreement[(width, d, level)]
+        lines.append(f"| {WIDTHS[width]} | {d} | {LEVELS[level]} | {figure(tool)} | {figure(routine)} | "
+                     f"{ratio:.2f}× |")
+    return lines
 
 
 def plot(times, levels, opencv, facts, plot_path):
@@ -204,7 +256,10 @@ def plot(times, levels, opencv, facts, plot_path):
             for e, estimator in enumerate(ESTIMATORS):
                 key = (estimator, width, "0", 5)
                 if bar == "OpenCV":
-                    value = opencv.get(key, (None, None, None))[2]
+                    # OpenCV's time on the best level's run, as it picks its own level.
+                    runs = opencv.get(key, {})
+                    known = [level for level in runs if level in levels]
+                    value = runs[max(known, key=levels.index)][1] if known else None
                 else:
                     value = times.get(key, {}).get(bar)
                 if value is not None:
@@ -234,7 +289,7 @@ def main(argv):
         parser.add_argument("bench")
         parser.add_argument("json")
         parser.add_argument("--cpu", type=int, required=True)
-        parser.add_argument("--repetitions", type=int, default=3)
+        parser.add_argument("--repetitions", type=int, default=5)
         args = parser.parse_args(argv[2:])
         run(args.bench, args.json, args.cpu, args.repetitions)
     elif len(argv) == 5 and argv[1] == "render":
