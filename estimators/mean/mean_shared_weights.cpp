@@ -17,9 +17,10 @@
 // them), any other from the table: the same entries either way.
 //
 // Columns are taken in strips so that the kept weights of the last r + 1
-// rows stay in the fastest cache; the columns r to 2r - 1 and their
-// mirror image at the right, whose pairs would reach beyond the plane, are
-// left to the caller.
+// rows stay in a fast cache; each strip's source rows are converted to
+// doubles once, so that the sums take them as memory operands. The columns
+// r to 2r - 1 and their mirror image at the right, whose pairs would reach
+// beyond the plane, are left to the caller.
 
 #include "estimators/mean/mean_shared_weights.h"
 
@@ -39,32 +40,25 @@ namespace {
 template <class Sample>
 using Plane = mean_lanes::LanePlane<Sample>;
 
-// Outputs summed at once: each output's sum is one chain of dependent fused
-// multiply-adds, so several chains run side by side.
-constexpr int kGroupVectors = 4;
-constexpr int kGroupLanes = kGroupVectors * kLanes;
-
-// Calls group(vectors, x) over the outputs xBegin .. xEnd - 1 in groups of
-// kGroupVectors vectors, the last overlapping the one before it (no output
-// depends on another); a stretch narrower than a group in smaller ones.
-template <class Group>
-[[gnu::always_inline]] inline void coverStrip(int xBegin, int xEnd, Group&& group) {
-    if (xEnd - xBegin < kGroupLanes) return coverMiddleStretch(xBegin, xEnd, group);
-    for (int x = xBegin;; x = std::min(x + kGroupLanes, xEnd - kGroupLanes)) {
-        group(std::integral_constant<int, kGroupVectors>{}, x);
-        if (x == xEnd - kGroupLanes) break;
-    }
-}
-
 // The window of diameter D as pairs: the later half's offsets (di > 0, or
-// di = 0 and dj > 0) in visiting order, and the strip's width.
+// di = 0 and dj > 0) in visiting order, the outputs summed at once and the
+// strip's width.
 template <int D>
 struct PairLayout {
     static constexpr int r = D / 2;
     static constexpr int offsets = r * (2 * r + 2);
-    // About 32 KiB of kept weights, in whole groups of outputs.
+    // Each output's sum is one chain of dependent fused multiply-adds, so
+    // several chains run side by side: as many vectors as measured fastest
+    // with the samples read from memory (more at d 9, fewer with the four
+    // lanes' sixteen registers).
+    static constexpr int groupVectors = kLanes == 4 ? (D <= 5 ? 4 : 6) : (D <= 5 ? 6 : 8);
+    static constexpr int groupLanes = groupVectors * kLanes;
+    // Kept weights in the fastest cache, at d 9 in the next one: there a
+    // strip that fits the first would be little wider than the 2r columns
+    // its pairs reach beyond it, whose weights are formed twice.
+    static constexpr int keptBytes = D <= 5 ? 32768 : 131072;
     static constexpr int stripWidth =
-        std::max(kGroupLanes, (32768 / (8 * (r + 1) * offsets) - 2 * r) / kGroupLanes * kGroupLanes);
+        std::max(groupLanes, (keptBytes / (8 * (r + 1) * offsets) - 2 * r) / groupLanes * groupLanes);
     // Kept weights per row and offset: the strip and r columns either side.
     static constexpr int extent = (stripWidth + 2 * r + kLanes - 1) / kLanes * kLanes;
 
@@ -72,6 +66,19 @@ struct PairLayout {
     static constexpr int rowOf(int k) { return k < r ? 0 : (k - r) / (2 * r + 1) + 1; }
     static constexpr int columnOf(int k) { return k < r ? k + 1 : (k - r) % (2 * r + 1) - r; }
 };
+
+// Calls group(vectors, x) over the outputs xBegin .. xEnd - 1 in groups of
+// the layout's vectors, the last overlapping the one before it (no output
+// depends on another); a stretch narrower than a group in smaller ones.
+template <int D, class Group>
+[[gnu::always_inline]] inline void coverStrip(int xBegin, int xEnd, Group&& group) {
+    using Layout = PairLayout<D>;
+    if (xEnd - xBegin < Layout::groupLanes) return coverMiddleStretch(xBegin, xEnd, group);
+    for (int x = xBegin;; x = std::min(x + Layout::groupLanes, xEnd - Layout::groupLanes)) {
+        group(std::integral_constant<int, Layout::groupVectors>{}, x);
+        if (x == xEnd - Layout::groupLanes) break;
+    }
+}
 
 // The kept weights of the last r + 1 rows, a ring indexed by row modulo
 // r + 1: per row and offset, the pairs of the samples (first + c, y) and
@@ -91,6 +98,37 @@ public:
 private:
     ScratchMemory storage_;
     double* weights_;
+};
+
+// The source samples of the last D rows as doubles, a ring indexed by row
+// modulo D, for the columns first to first + width + 2r - 1 of a strip:
+// each sample is converted once, and the sums read it straight from memory.
+template <class Sample, int D, bool Clamp>
+class SampleRing {
+    using Layout = PairLayout<D>;
+    static constexpr std::size_t kRowSize = Layout::extent;
+
+public:
+    SampleRing()
+        : storage_(kRowSize * D * sizeof(double)), samples_(static_cast<double*>(storage_.data())) {}
+    const double* row(int y) const { return samples_ + kRowSize * static_cast<std::size_t>(y % D); }
+
+    // Converts row y's columns first to first + width + 2r - 1, as the walk
+    // reads them, the last vector overlapping the one before it.
+    void convert(const Plane<Sample>& p, int y, int first, int width) {
+        double* out = samples_ + kRowSize * static_cast<std::size_t>(y % D);
+        const Sample* in = p.src + y * p.srcStride + first;
+        const Ints peak = splatInt(p.peak);
+        const int count = width + 2 * Layout::r;
+        for (int c = 0;; c = std::min(c + kLanes, count - kLanes)) {
+            store(out + c, toDoubles(readSamples<Clamp>(in + c, peak)));
+            if (c == count - kLanes) break;
+        }
+    }
+
+private:
+    ScratchMemory storage_;
+    double* samples_;
 };
 
 // Keeps the pairs of row y at every later-half offset for the columns
@@ -166,18 +204,19 @@ private:
 };
 
 // Outputs x to x + kLanes * Vectors - 1 of row y from the kept weights;
-// kept[k] holds the ring's row y - k, whose first column is `first`.
-template <class Sample, int Vectors, int D, bool Clamp>
+// kept[k] holds the ring's row y - k and samples[i] the source row
+// y - r + i as doubles, both of whose first column is `first`.
+template <class Sample, int Vectors, int D>
 [[gnu::always_inline]] inline void sumKeptWeights(const Plane<Sample>& p, int x, int y, int first,
-                                                  const double* const* kept, Doubles centreWeight) {
+                                                  const double* const* kept, const double* const* samples,
+                                                  Doubles centreWeight) {
     using Layout = PairLayout<D>;
     constexpr int r = Layout::r;
-    const Ints peak = splatInt(p.peak);
     Doubles acc[Vectors], weightSum[Vectors];
     for (int v = 0; v < Vectors; ++v) acc[v] = weightSum[v] = zeros();
-    const Sample* windowRow = p.src + (y - r) * p.srcStride + x - r;
 #pragma GCC unroll 16
-    for (int i = 0; i < D; ++i, windowRow += p.srcStride) {
+    for (int i = 0; i < D; ++i) {
+        const double* windowRow = samples[i] + (x - r - first);
 #pragma GCC unroll 16
         for (int j = 0; j < D; ++j) {
             const int di = i - r, dj = j - r;
@@ -188,7 +227,7 @@ template <class Sample, int Vectors, int D, bool Clamp>
                                         : kept[0] + Layout::index(di, dj) * Layout::extent + (x - first);
             for (int v = 0; v < Vectors; ++v) {
                 const Doubles w = di == 0 && dj == 0 ? centreWeight : load(pair + kLanes * v);
-                acc[v] = mulAdd(w, toDoubles(readSamples<Clamp>(windowRow + j + kLanes * v, peak)), acc[v]);
+                acc[v] = mulAdd(w, load(windowRow + j + kLanes * v), acc[v]);
                 weightSum[v] = weightSum[v] + w;
             }
         }
@@ -207,19 +246,24 @@ bool sharedWeightRows(const Plane<Sample>& p) {
     if (xEnd - xBegin < 2 * kLanes || yEnd <= yBegin) return false;
     const int width = std::min(Layout::stripWidth, xEnd - xBegin);
     PairWeightRing<D> ring;
+    SampleRing<Sample, D, Clamp> rows;
     const Doubles centreWeight = splat(p.spatial[r * D + r] * p.diffCentre[0]);
     for (int x0 = xBegin;; x0 = std::min(x0 + width, xEnd - width)) {
         const int first = x0 - r;
         for (int y = yBegin - r; y < yBegin; ++y)
             PairKeeper<Sample, D, Clamp>(p, y, first, width, ring.row(y)).keepAll();
+        for (int y = yBegin - r; y < yBegin + r; ++y) rows.convert(p, y, first, width);
         for (int y = yBegin; y < yEnd; ++y) {
             PairKeeper<Sample, D, Clamp> keeper(p, y, first, width, ring.row(y));
+            rows.convert(p, y + r, first, width);
             const double* kept[r + 1];
             for (int k = 0; k <= r; ++k) kept[k] = ring.row(y - k);
-            coverStrip(x0, x0 + width, [&](auto vectors, int x) {
+            const double* samples[D];
+            for (int i = 0; i < D; ++i) samples[i] = rows.row(y - r + i);
+            coverStrip<D>(x0, x0 + width, [&](auto vectors, int x) {
                 constexpr int kVectors = decltype(vectors)::value;
                 keeper.keepThrough(x + kVectors * kLanes - 1);
-                sumKeptWeights<Sample, kVectors, D, Clamp>(p, x, y, first, kept, centreWeight);
+                sumKeptWeights<Sample, kVectors, D>(p, x, y, first, kept, samples, centreWeight);
             });
             keeper.keepAll();
         }
