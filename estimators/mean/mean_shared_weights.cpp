@@ -167,21 +167,38 @@ private:
             base[l] = p_.diffCentre - static_cast<int>(readSample<true>(centreRow_ + x + l, peak));
         Ints centres{};
         if constexpr (kNear) centres = readSamples<true>(centreRow_ + x, splatInt(p_.peak));
+        // In locals, which the stores of weights cannot change.
+        const Sample* const sourceRow = sourceRow_ + x;
+        const std::ptrdiff_t stride = p_.srcStride;
+        double* const kept = kept_ + (x - first_);
 #pragma GCC unroll 64
         for (int k = 0; k < Layout::offsets; ++k) {
-            const Sample* neighbours = sourceRow_ + Layout::rowOf(k) * p_.srcStride + x + Layout::columnOf(k);
+            const Sample* neighbours = sourceRow + Layout::rowOf(k) * stride + Layout::columnOf(k);
             Doubles entries;
-            // Most differences are small: their entries come from registers,
-            // a vector with any larger one from the table in memory.
-            Mask outside = maskOfLanes((1u << kLanes) - 1);
-            if constexpr (kNear)
-                entries = lookupNear(near_, centres, readSamples<Clamp>(neighbours, splatInt(p_.peak)), outside);
-            if (laneBits(outside) != 0) {
+            if constexpr (kNear) {
+                // Most differences are small: their entries come from
+                // registers, a vector with any larger one from the table in
+                // memory, indexed by the samples already in the vector.
+                Mask outside;
+                const Ints samples = readSamples<Clamp>(neighbours, splatInt(p_.peak));
+                entries = lookupNear(near_, centres, samples, outside);
+                if (laneBits(outside) != 0) {
+                    // The samples read again as words: taking them out of
+                    // the vector costs more, and a pointer the compiler
+                    // cannot follow keeps it from sharing one load between
+                    // the two, which it would pass through the stack.
+                    const Sample* again = neighbours;
+                    __asm__("" : "+r"(again));
+                    unsigned index[kLanes];
+                    readLaneSamples<Clamp>(again, peak, index);
+                    entries = lookupEach(base, index);
+                }
+            } else {
                 unsigned index[kLanes];
                 readLaneSamples<Clamp>(neighbours, peak, index);
                 entries = lookupEach(base, index);
             }
-            store(kept_ + k * Layout::extent + (x - first_), splat(spatial_[k]) * entries);
+            store(kept + k * Layout::extent, splat(spatial_[k]) * entries);
         }
         keptEnd_ = x + kLanes;
         done_ = x == last_;
