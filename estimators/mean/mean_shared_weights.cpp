@@ -59,6 +59,10 @@ struct PairLayout {
     static constexpr int keptBytes = D <= 5 ? 32768 : 131072;
     static constexpr int stripWidth =
         std::max(groupLanes, (keptBytes / (8 * (r + 1) * offsets) - 2 * r) / groupLanes * groupLanes);
+    // The sums' window rows in a loop rather than unrolled: at d 9 with
+    // four lanes the unrolled sums outgrow the instruction caches (measured
+    // about 10 % slower); with eight lanes they measured as fast unrolled.
+    static constexpr bool rowByRow = kLanes == 4 && D >= 9;
     // Kept weights per row and offset: the strip and r columns either side.
     static constexpr int extent = (stripWidth + 2 * r + kLanes - 1) / kLanes * kLanes;
 
@@ -109,8 +113,7 @@ class SampleRing {
     static constexpr std::size_t kRowSize = Layout::extent;
 
 public:
-    SampleRing()
-        : storage_(kRowSize * D * sizeof(double)), samples_(static_cast<double*>(storage_.data())) {}
+    SampleRing() : storage_(kRowSize * D * sizeof(double)), samples_(static_cast<double*>(storage_.data())) {}
     const double* row(int y) const { return samples_ + kRowSize * static_cast<std::size_t>(y % D); }
 
     // Converts row y's columns first to first + width + 2r - 1, as the walk
@@ -220,6 +223,22 @@ private:
     NearTable near_ = kNear ? loadNearTable(p_.diffCentre) : NearTable{};
 };
 
+// One window row's taps of Vectors vectors of outputs: the sample at
+// window column j is row[j], its pair's weight pairs[(j - r) * Step].
+template <int Vectors, int D, int Step>
+[[gnu::always_inline]] inline void addPairRow(const double* row, const double* pairs, Doubles* acc,
+                                              Doubles* weightSum) {
+#pragma GCC unroll 16
+    for (int j = 0; j < D; ++j) {
+        const double* pair = pairs + (j - D / 2) * Step;
+        for (int v = 0; v < Vectors; ++v) {
+            const Doubles w = load(pair + kLanes * v);
+            acc[v] = mulAdd(w, load(row + j + kLanes * v), acc[v]);
+            weightSum[v] = weightSum[v] + w;
+        }
+    }
+}
+
 // Outputs x to x + kLanes * Vectors - 1 of row y from the kept weights;
 // kept[k] holds the ring's row y - k and samples[i] the source row
 // y - r + i as doubles, both of whose first column is `first`.
@@ -231,23 +250,59 @@ template <class Sample, int Vectors, int D>
     constexpr int r = Layout::r;
     Doubles acc[Vectors], weightSum[Vectors];
     for (int v = 0; v < Vectors; ++v) acc[v] = weightSum[v] = zeros();
+    if constexpr (!Layout::rowByRow) {
 #pragma GCC unroll 16
-    for (int i = 0; i < D; ++i) {
-        const double* windowRow = samples[i] + (x - r - first);
+        for (int i = 0; i < D; ++i) {
+            const double* windowRow = samples[i] + (x - r - first);
 #pragma GCC unroll 16
-        for (int j = 0; j < D; ++j) {
-            const int di = i - r, dj = j - r;
-            // Before the centre: the pair kept at the neighbour for the
-            // mirrored offset; after it: the pair kept here.
-            const bool before = di < 0 || (di == 0 && dj < 0);
-            const double* pair = before ? kept[-di] + Layout::index(-di, -dj) * Layout::extent + (x - first + dj)
-                                        : kept[0] + Layout::index(di, dj) * Layout::extent + (x - first);
-            for (int v = 0; v < Vectors; ++v) {
-                const Doubles w = di == 0 && dj == 0 ? centreWeight : load(pair + kLanes * v);
-                acc[v] = mulAdd(w, load(windowRow + j + kLanes * v), acc[v]);
-                weightSum[v] = weightSum[v] + w;
+            for (int j = 0; j < D; ++j) {
+                const int di = i - r, dj = j - r;
+                // Before the centre: the pair kept at the neighbour for the
+                // mirrored offset; after it: the pair kept here.
+                const bool before = di < 0 || (di == 0 && dj < 0);
+                const double* pair = before ? kept[-di] + Layout::index(-di, -dj) * Layout::extent + (x - first + dj)
+                                            : kept[0] + Layout::index(di, dj) * Layout::extent + (x - first);
+                for (int v = 0; v < Vectors; ++v) {
+                    const Doubles w = di == 0 && dj == 0 ? centreWeight : load(pair + kLanes * v);
+                    acc[v] = mulAdd(w, load(windowRow + j + kLanes * v), acc[v]);
+                    weightSum[v] = weightSum[v] + w;
+                }
             }
         }
+    } else {
+        const int column = x - first;
+        // Rows above the centre: each tap's pair was kept at the neighbour, for
+        // the mirrored offset, at (column + dj) + index(-di, -dj) * extent, which
+        // steps by 1 - extent along the row.
+        const auto rowAbove = [&](int i) [[gnu::always_inline]] {
+            const double* pairs = kept[r - i] + Layout::index(r - i, 0) * Layout::extent + column;
+            addPairRow<Vectors, D, 1 - Layout::extent>(samples[i] + column - r, pairs, acc, weightSum);
+        };
+        // Rows below: the pairs kept here, at column + index(di, dj) * extent.
+        const auto rowBelow = [&](int i) [[gnu::always_inline]] {
+            const double* pairs = kept[0] + Layout::index(i - r, 0) * Layout::extent + column;
+            addPairRow<Vectors, D, Layout::extent>(samples[i] + column - r, pairs, acc, weightSum);
+        };
+#pragma GCC unroll 1
+        for (int i = 0; i < r; ++i) rowAbove(i);
+        // The centre row: before the centre as above, after it the pairs kept
+        // here.
+        {
+            const double* windowRow = samples[r] + column - r;
+#pragma GCC unroll 16
+            for (int j = 0; j < D; ++j) {
+                const int dj = j - r;
+                const double* pair = dj < 0 ? kept[0] + Layout::index(0, -dj) * Layout::extent + (column + dj)
+                                            : kept[0] + Layout::index(0, dj) * Layout::extent + column;
+                for (int v = 0; v < Vectors; ++v) {
+                    const Doubles w = dj == 0 ? centreWeight : load(pair + kLanes * v);
+                    acc[v] = mulAdd(w, load(windowRow + j + kLanes * v), acc[v]);
+                    weightSum[v] = weightSum[v] + w;
+                }
+            }
+        }
+#pragma GCC unroll 1
+        for (int i = r + 1; i < D; ++i) rowBelow(i);
     }
     for (int v = 0; v < Vectors; ++v) storeMeans(p, x + kLanes * v, y, acc[v], weightSum[v]);
 }
