@@ -155,24 +155,47 @@ LM_VECTOR_OP Doubles lookupEach(const double* const* tables, const unsigned* ind
 
 // --- lookups near a symmetric table's centre -------------------------------
 // Entries centre[0] to centre[kNearEntries - 1] of a table symmetric about
-// `centre`, held in registers: lookupNear reads them with permutes.
+// `centre`, held in registers: lookupNear reads them with permutes. The wide
+// table holds twice as many entries and costs twice the permutes, which pays
+// where differences are doubled or summed (d2's index forms).
 inline constexpr int kNearEntries = 32;
+inline constexpr int kWideNearEntries = 64;
 struct NearTable {
     __m512d part[4];
+};
+struct WideNearTable {
+    __m512d part[8];
 };
 LM_VECTOR_OP NearTable loadNearTable(const double* centre) {
     return {{_mm512_loadu_pd(centre), _mm512_loadu_pd(centre + 8), _mm512_loadu_pd(centre + 16),
              _mm512_loadu_pd(centre + 24)}};
 }
-// centre[|a - b|] in the lanes where |a - b| < kNearEntries; `outside` gets
-// the other lanes, whose values are unspecified.
-LM_VECTOR_OP Doubles lookupNear(const NearTable& t, Ints a, Ints b, Mask& outside) {
+LM_VECTOR_OP WideNearTable loadWideNearTable(const double* centre) {
+    WideNearTable t;
+    for (int k = 0; k < 8; ++k) t.part[k] = _mm512_loadu_pd(centre + 8 * k);
+    return t;
+}
+// |a - b| per lane as 64-bit indices, and the lanes from `entries` on.
+LM_VECTOR_OP __m512i nearIndex(Ints a, Ints b, int entries, Mask& outside) {
     const __m256i distance = _mm256_abs_epi32(_mm256_sub_epi32(a.v, b.v));
-    outside = {_mm256_cmpgt_epu32_mask(distance, _mm256_set1_epi32(kNearEntries - 1))};
-    const __m512i index = _mm512_maskz_cvtepu32_epi64(0xFF, distance);
-    const __m512d low = _mm512_permutex2var_pd(t.part[0], index, t.part[1]);  // entries 0 to 15
-    const __m512d high = _mm512_permutex2var_pd(t.part[2], index, t.part[3]);  // 16 to 31
-    return {_mm512_mask_blend_pd(_mm512_test_epi64_mask(index, _mm512_set1_epi64(16)), low, high)};
+    outside = {_mm256_cmpgt_epu32_mask(distance, _mm256_set1_epi32(entries - 1))};
+    return _mm512_maskz_cvtepu32_epi64(0xFF, distance);
+}
+// Entries 0 to 31 of four registers at indices whose bits 0 to 4 choose.
+LM_VECTOR_OP __m512d lookupThirtyTwo(const __m512d* part, __m512i index) {
+    const __m512d low = _mm512_permutex2var_pd(part[0], index, part[1]);   // entries 0 to 15
+    const __m512d high = _mm512_permutex2var_pd(part[2], index, part[3]);  // 16 to 31
+    return _mm512_mask_blend_pd(_mm512_test_epi64_mask(index, _mm512_set1_epi64(16)), low, high);
+}
+// centre[|a - b|] in the lanes where |a - b| is below the table's entries;
+// `outside` gets the other lanes, whose values are unspecified.
+LM_VECTOR_OP Doubles lookupNear(const NearTable& t, Ints a, Ints b, Mask& outside) {
+    return {lookupThirtyTwo(t.part, nearIndex(a, b, kNearEntries, outside))};
+}
+LM_VECTOR_OP Doubles lookupNear(const WideNearTable& t, Ints a, Ints b, Mask& outside) {
+    const __m512i index = nearIndex(a, b, kWideNearEntries, outside);
+    return {_mm512_mask_blend_pd(_mm512_test_epi64_mask(index, _mm512_set1_epi64(32)), lookupThirtyTwo(t.part, index),
+                                 lookupThirtyTwo(t.part + 4, index))};
 }
 
 #undef LM_VECTOR_OP

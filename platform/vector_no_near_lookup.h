@@ -4,9 +4,16 @@
 // inside its namespace, after Doubles, Ints, Mask, zeros and maskOfLanes.
 
 inline constexpr int kNearEntries = 0;
+inline constexpr int kWideNearEntries = 0;
 struct NearTable {};
+struct WideNearTable {};
 LM_VECTOR_OP NearTable loadNearTable(const double*) { return {}; }
+LM_VECTOR_OP WideNearTable loadWideNearTable(const double*) { return {}; }
 LM_VECTOR_OP Doubles lookupNear(const NearTable&, Ints, Ints, Mask& outside) {
+    outside = maskOfLanes((1u << kLanes) - 1);
+    return zeros();
+}
+LM_VECTOR_OP Doubles lookupNear(const WideNearTable&, Ints, Ints, Mask& outside) {
     outside = maskOfLanes((1u << kLanes) - 1);
     return zeros();
 }

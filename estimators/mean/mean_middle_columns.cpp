@@ -17,6 +17,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <type_traits>
 
 #include "estimators/mean/mean_estimator.h"
 #include "estimators/mean/mean_kernels.h"
@@ -60,9 +61,17 @@ void meanGroup(const Plane<Sample>& p, int x, int y, int iBegin, int iEnd) {
         }
     // With 8-bit samples, where the level can, a vector whose differences
     // are all small takes its entries from copies held in registers: entry
-    // |c - n|, |2c - 2n| or |2c - n - m|, the same entries as above.
-    constexpr bool kNear = kNearEntries > 0 && sizeof(Sample) == 1;
-    const NearTable near = kNear ? loadNearTable(p.diffCentre) : NearTable{};
+    // |c - n|, |2c - 2n| or |2c - n - m|, the same entries as above. d2's
+    // differences, doubled or summed, take the wide table from d = 5 on
+    // (at d = 3 it measured slower).
+    constexpr bool kWide = Form != IndexForm::Plain && FixedD != 3;
+    constexpr bool kNear = (kWide ? kWideNearEntries : kNearEntries) > 0 && sizeof(Sample) == 1;
+    using Near = std::conditional_t<kWide, WideNearTable, NearTable>;
+    const Near near = [&]() -> Near {
+        if constexpr (!kNear) return Near{};
+        else if constexpr (kWide) return loadWideNearTable(p.diffCentre);
+        else return loadNearTable(p.diffCentre);
+    }();
     Ints centreKey[Vectors];
     for (int v = 0; v < Vectors; ++v) {
         const Ints c = readSamples<true>(centreRow + kLanes * v, peak);

@@ -413,33 +413,36 @@ void checkLookups(Checks& checks) {
         }
         checks.doubles("lookupEach", lookupEach(tables, each), expected, input);
     }
-    // Near the centre of a symmetric table: |a - b| below kNearEntries is
-    // read from registers, from kNearEntries on the lane is outside.
+    // Near the centre of a symmetric table: |a - b| below the table's
+    // entries is read from registers, from there on the lane is outside.
     for (int n = 1; n <= kHalf; ++n) centre[-n] = centre[n];
-    const NearTable near = loadNearTable(centre);
-    constexpr std::int32_t kBases[] = {0, 40, 65535, 131070};
-    for (std::int32_t base : kBases)
-        for (int first = -40; first <= 40; ++first) {
-            alignas(64) std::int32_t a[kLanes], b[kLanes];
-            bool outsideExpected[kLanes];
-            double distance[kLanes];
-            for (int l = 0; l < kLanes; ++l) {
-                const int difference = first + l * (first < 0 ? -1 : 1);
-                b[l] = base;
-                a[l] = base + difference;
-                const int d = difference < 0 ? -difference : difference;
-                distance[l] = d;
-                outsideExpected[l] = d >= kNearEntries;
-                expected[l] = centre[d];
+    const auto checkNear = [&](const auto& near, int entries, const char* name) {
+        constexpr std::int32_t kBases[] = {0, 40, 65535, 131070};
+        for (std::int32_t base : kBases)
+            for (int first = -entries - 8; first <= entries + 8; ++first) {
+                alignas(64) std::int32_t a[kLanes], b[kLanes];
+                bool outsideExpected[kLanes];
+                double distance[kLanes];
+                for (int l = 0; l < kLanes; ++l) {
+                    const int difference = first + l * (first < 0 ? -1 : 1);
+                    b[l] = base;
+                    a[l] = base + difference;
+                    const int d = difference < 0 ? -difference : difference;
+                    distance[l] = d;
+                    outsideExpected[l] = d >= entries;
+                    expected[l] = centre[d];
+                }
+                Mask outside;
+                const Doubles got = lookupNear(near, intsOf(a), intsOf(b), outside);
+                checks.bits(name, outside, outsideExpected, distance);
+                for (int l = 0; l < kLanes; ++l)
+                    if (!outsideExpected[l])
+                        checks.lane(name, l, sameDouble(laneOf(got, l), expected[l]), laneOf(got, l), expected[l],
+                                    distance[l]);
             }
-            Mask outside;
-            const Doubles got = lookupNear(near, intsOf(a), intsOf(b), outside);
-            checks.bits("lookupNear (outside)", outside, outsideExpected, distance);
-            for (int l = 0; l < kLanes; ++l)
-                if (!outsideExpected[l])
-                    checks.lane("lookupNear", l, sameDouble(laneOf(got, l), expected[l]), laneOf(got, l), expected[l],
-                                distance[l]);
-        }
+    };
+    checkNear(loadNearTable(centre), kNearEntries, "lookupNear");
+    checkNear(loadWideNearTable(centre), kWideNearEntries, "lookupNear (wide)");
     delete[] table;
 }
 
