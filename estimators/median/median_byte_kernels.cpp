@@ -1,15 +1,17 @@
-// The medians of kByteMedianGroup neighbouring 8-bit outputs in one kernel,
+// The medians of kByteMedianGroup neighbouring outputs in one kernel,
 // compiled once per vector level: their weights, histograms, searches and
-// clearing.
+// clearing. 8-bit samples are their own bins; deeper ones are binned by the
+// dense ranks of their values (GroupRanks), which order the bins as the
+// values order and leave out only values no sample holds.
 //
 // The weights and sums are those of the scalar routine (each lane the same
 // samples in the same order, the same products, its sum in visiting order).
 // The group's histograms are interleaved, bin v of lane l at v * kGroup + l, so
 // that one vector holds bin v of every lane: each window sample's weight
 // goes straight into its lane's bin, and the searches advance all lanes with
-// one load and one addition per value. They run from the group's lowest
-// value to its highest (centres included); the bins of a lane outside its
-// own window's values are empty and add +0.0, which leaves a running sum of
+// one load and one addition per bin. They run from the group's lowest bin
+// to its highest (centres included); the bins of a lane outside its own
+// window's values are empty and add +0.0, which leaves a running sum of
 // non-negative weights as it is, so every lane stops where its own search
 // from value 0 stops.
 //
@@ -35,7 +37,16 @@ constexpr int kGroup = kByteMedianGroup;
 constexpr int kVectors = kGroup / kLanes;  // per window position
 static_assert(kGroup % kLanes == 0, "a group fills whole vectors");
 
-using Group = MedianWeightGroup<std::uint8_t, kGroup>;
+template <class Sample>
+using Group = MedianWeightGroup<Sample, kGroup>;
+
+// Each sample's bin: row k, column u of the group's windows at
+// window[k * stride + u], and each lane's centre's.
+struct BinPlaces {
+    const std::uint8_t* window = nullptr;
+    std::ptrdiff_t stride = 0;
+    std::uint8_t centres[kGroup + 4] = {};
+};
 
 // The lowest and the highest of the group's window samples and centres.
 struct ValueRange {
@@ -45,18 +56,17 @@ struct ValueRange {
 
 // Forms the weights of the group's windows and adds each to its lane's bin
 // in visiting order; gives each lane's weight sum and the group's range.
-template <IndexForm Form, int FixedD>
-ValueRange fillBins(const Group& g, double* bins, double* sums) {
+template <IndexForm Form, int FixedD, class Sample>
+ValueRange fillBins(const Group<Sample>& g, const BinPlaces& places, double* bins, double* sums) {
     const int d = FixedD ? FixedD : g.diameter;
-    // Lowest sample and peak minus the highest, per lane (the layer has a
-    // minimum only), from the centres on.
+    constexpr int kHighestBin = 255;
+    // Lowest bin and the highest bin's distance from the top, per lane (the
+    // layer has a minimum only), from the centres' on.
     Ints low[kVectors], flippedHigh[kVectors];
-    alignas(16) std::uint8_t centres[kGroup + 4] = {};
-    for (int l = 0; l < kGroup; ++l) centres[l] = static_cast<std::uint8_t>(g.centres[l]);
-    const Ints peakInts = splatInt(g.peak);
+    const Ints topInts = splatInt(kHighestBin);
     for (int v = 0; v < kVectors; ++v) {
-        low[v] = loadSamples(centres + v * kLanes);
-        flippedHigh[v] = peakInts - low[v];
+        low[v] = loadSamples(places.centres + v * kLanes);
+        flippedHigh[v] = topInts - low[v];
     }
 
     // The intensity table is symmetric, so entry c - n is entry n - c, that
@@ -71,45 +81,53 @@ ValueRange fillBins(const Group& g, double* bins, double* sums) {
     Doubles sum[kVectors];
     for (int v = 0; v < kVectors; ++v) sum[v] = zeros();
 
-    const std::uint8_t* row = g.window;
-    const std::uint8_t* mirror = g.mirror;
+    constexpr bool kOwnBins = sizeof(Sample) == 1;  // 8-bit samples are their own bins
+    const unsigned peak = static_cast<unsigned>(g.peak);
+    const Sample* row = g.window;
+    const Sample* mirror = g.mirror;
+    const std::uint8_t* binRow = places.window;
     const double* spatialRow = g.spatial + static_cast<std::ptrdiff_t>(g.firstRow) * d;
     for (int k = 0; k < g.rows; ++k) {
         for (int j = 0; j < d; ++j) {
-            unsigned own[kGroup], index[kGroup];
-            readGroupSamples(row + j, 0, own);
+            unsigned own[kGroup], index[kGroup], binOf[kGroup];
+            readGroupSamples(row + j, peak, own);
+            if constexpr (kOwnBins)
+                for (int l = 0; l < kGroup; ++l) binOf[l] = own[l];
+            else
+                readGroupSamples(binRow + j, 0, binOf);
             for (int l = 0; l < kGroup; ++l) index[l] = own[l];
             if constexpr (Form == IndexForm::Doubled) {
                 for (int l = 0; l < kGroup; ++l) index[l] += own[l];
             } else if constexpr (Form == IndexForm::Mirrored) {
                 unsigned partners[kGroup];
-                readGroupSamples(mirror - j, 0, partners);
+                readGroupSamples(mirror - j, peak, partners);
                 for (int l = 0; l < kGroup; ++l) index[l] += partners[l];
             }
             const Doubles s = splat(spatialRow[j]);
             for (int v = 0; v < kVectors; ++v) {
-                const Ints n = loadSamples(row + j + v * kLanes);
+                const Ints n = loadSamples(binRow + j + v * kLanes);
                 low[v] = minUnsigned(low[v], n);
-                flippedHigh[v] = minUnsigned(flippedHigh[v], peakInts - n);
+                flippedHigh[v] = minUnsigned(flippedHigh[v], topInts - n);
                 const Doubles w = s * lookupEach(base[v], index + v * kLanes);
                 sum[v] = sum[v] + w;
                 for (int l = 0; l < kLanes; ++l) {
                     const int lane = v * kLanes + l;
-                    double& bin = bins[static_cast<std::ptrdiff_t>(own[lane]) * kGroup + lane];
+                    double& bin = bins[static_cast<std::ptrdiff_t>(binOf[lane]) * kGroup + lane];
                     bin = bin + laneOf(w, l);
                 }
             }
         }
         row += g.stride;
+        binRow += places.stride;
         // Only the mirrored form has a partner row; moving a null pointer is undefined.
         if constexpr (Form == IndexForm::Mirrored) mirror -= g.stride;
         spatialRow += d;
     }
-    ValueRange range{g.peak, 0};
+    ValueRange range{kHighestBin, 0};
     for (int v = 0; v < kVectors; ++v) {
         std::uint8_t lows[kLanes + 4], highs[kLanes + 4];
         storeSamples(lows, low[v]);
-        storeSamples(highs, peakInts - flippedHigh[v]);
+        storeSamples(highs, topInts - flippedHigh[v]);
         for (int l = 0; l < kLanes; ++l) {
             sums[v * kLanes + l] = laneOf(sum[v], l);
             range.lowest = lows[l] < range.lowest ? lows[l] : range.lowest;
@@ -154,16 +172,17 @@ unsigned searchBins(const double* bins, ValueRange range, const double* halves, 
     return done & searching;
 }
 
-template <IndexForm Form, int FixedD>
-unsigned groupMedians(const Group& g, const MedianBonus& bonus, double* bins, int* medians) {
+template <IndexForm Form, int FixedD, class Sample>
+unsigned groupMedians(const Group<Sample>& g, const BinPlaces& places, const MedianBonus& bonus, double* bins,
+                      int* medians) {
     double sums[kGroup];
-    const ValueRange range = fillBins<Form, FixedD>(g, bins, sums);
+    const ValueRange range = fillBins<Form, FixedD>(g, places, bins, sums);
     alignas(64) double halves[kGroup];
     unsigned searching = 0;
     for (int l = 0; l < kGroup; ++l) {
         double total = sums[l];
         if (bonus.centreWeighted) {
-            double& bin = bins[static_cast<std::ptrdiff_t>(g.centres[l]) * kGroup + l];
+            double& bin = bins[static_cast<std::ptrdiff_t>(places.centres[l]) * kGroup + l];
             bin = bin + bonus.weight;
             total = total + bonus.weight;
         }
@@ -178,26 +197,47 @@ unsigned groupMedians(const Group& g, const MedianBonus& bonus, double* bins, in
 }
 
 // The common diameters get a window whose size the compiler knows.
-template <IndexForm Form>
-unsigned mediansOf(const Group& g, const MedianBonus& bonus, double* bins, int* medians) {
+template <IndexForm Form, class Sample>
+unsigned mediansOf(const Group<Sample>& g, const BinPlaces& places, const MedianBonus& bonus, double* bins,
+                   int* medians) {
     switch (g.diameter) {
-    case 3: return groupMedians<Form, 3>(g, bonus, bins, medians);
-    case 5: return groupMedians<Form, 5>(g, bonus, bins, medians);
-    case 7: return groupMedians<Form, 7>(g, bonus, bins, medians);
-    case 9: return groupMedians<Form, 9>(g, bonus, bins, medians);
-    default: return groupMedians<Form, 0>(g, bonus, bins, medians);
+    case 3: return groupMedians<Form, 3>(g, places, bonus, bins, medians);
+    case 5: return groupMedians<Form, 5>(g, places, bonus, bins, medians);
+    case 7: return groupMedians<Form, 7>(g, places, bonus, bins, medians);
+    case 9: return groupMedians<Form, 9>(g, places, bonus, bins, medians);
+    default: return groupMedians<Form, 0>(g, places, bonus, bins, medians);
     }
 }
 
 }  // namespace
 
 template <IndexForm Form>
-unsigned byteGroupMedians(const Group& g, const MedianBonus& bonus, double* bins, int* medians) {
-    return mediansOf<Form>(g, bonus, bins, medians);
+unsigned byteGroupMedians(const Group<std::uint8_t>& g, const MedianBonus& bonus, double* bins, int* medians) {
+    BinPlaces places;
+    places.window = g.window;
+    places.stride = g.stride;
+    for (int l = 0; l < kGroup; ++l) places.centres[l] = static_cast<std::uint8_t>(g.centres[l]);
+    return mediansOf<Form>(g, places, bonus, bins, medians);
 }
 
-template unsigned byteGroupMedians<IndexForm::Plain>(const Group&, const MedianBonus&, double*, int*);
-template unsigned byteGroupMedians<IndexForm::Doubled>(const Group&, const MedianBonus&, double*, int*);
-template unsigned byteGroupMedians<IndexForm::Mirrored>(const Group&, const MedianBonus&, double*, int*);
+template <IndexForm Form>
+unsigned rankedGroupMedians(const Group<std::uint16_t>& g, const GroupRanks& ranks, const MedianBonus& bonus,
+                            double* bins, int* medians) {
+    BinPlaces places;
+    places.window = ranks.window;
+    places.stride = ranks.width;
+    for (int l = 0; l < kGroup; ++l) places.centres[l] = ranks.centres[l];
+    return mediansOf<Form>(g, places, bonus, bins, medians);
+}
+
+#define LM_GROUP_MEDIANS(Form)                                                                                    \
+    template unsigned byteGroupMedians<IndexForm::Form>(const Group<std::uint8_t>&, const MedianBonus&, double*,  \
+                                                        int*);                                                    \
+    template unsigned rankedGroupMedians<IndexForm::Form>(const Group<std::uint16_t>&, const GroupRanks&,         \
+                                                          const MedianBonus&, double*, int*);
+LM_GROUP_MEDIANS(Plain)
+LM_GROUP_MEDIANS(Doubled)
+LM_GROUP_MEDIANS(Mirrored)
+#undef LM_GROUP_MEDIANS
 
 }  // namespace lisselmark::LISSELMARK_LEVEL

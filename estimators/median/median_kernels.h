@@ -47,6 +47,19 @@ struct MedianBonus {
 inline constexpr int kByteMedianGroup = 2 * kMedianGroup;
 inline constexpr int kByteMedianBins = 256 * kByteMedianGroup;
 
+// The dense ranks of the values of a group of kByteMedianGroup deeper
+// outputs (and of their centres), equal values one rank, ranks in the
+// values' order: that of the sample in row k, column u of the union of the
+// group's windows (d + kByteMedianGroup - 1 columns) at window[k * width + u],
+// with room to read 64 ranks past the window's last; those of the centres
+// at centres[l].
+inline constexpr int kRankedBins = 256;
+struct GroupRanks {
+    const std::uint8_t* window = nullptr;
+    int width = 0;
+    std::uint8_t centres[kByteMedianGroup] = {};
+};
+
 // The medians' kernels of one level (platform/level_tables.h): its
 // properties, then its slots. Those for weights form the weights of a
 // group as the scalar walk does (lane l of window position p at
@@ -90,6 +103,14 @@ struct MedianKernels {
                                     const MedianBonus& bonus, double* bins, int* medians);
     ByteKernel byteMedians[3] = {};  // [IndexForm]
 
+    // The same for kByteMedianGroup deeper outputs, binned by the dense
+    // ranks of their samples' values (at most kRankedBins of them) in place
+    // of the values: medians[l] is the rank chosen. The intensity weights
+    // still come from the values.
+    using RankedKernel = unsigned (*)(const MedianWeightGroup<std::uint16_t, kByteMedianGroup>& group,
+                                      const GroupRanks& ranks, const MedianBonus& bonus, double* bins, int* medians);
+    RankedKernel rankedMedians[3] = {};  // [IndexForm]
+
     // ranks[a] = how many of values[0 .. count - 1] are less than values[a],
     // plus how many before a equal it (its place in the stable order); both
     // arrays have room for countPadding values past count.
@@ -102,7 +123,7 @@ struct MedianKernels {
     void (*slideRanks)(const std::uint16_t* values, int width, int rows, const std::uint16_t* dropped,
                        std::uint16_t* windowRanks) = nullptr;
     // The stable ranks of a window's samples and then of `centres` values
-    // after them (at most kMedianGroup), from the window's own ranks; ranks
+    // after them (at most kByteMedianGroup), from the window's own ranks; ranks
     // has room for countPadding past the window's samples.
     void (*addCentreRanks)(const std::uint16_t* values, int windowKeys, int centres, const std::uint16_t* windowRanks,
                            std::uint16_t* ranks) = nullptr;
@@ -152,6 +173,7 @@ struct MedianKernels {
         visit(&MedianKernels::weights8, "weights8");
         visit(&MedianKernels::weights16, "weights16");
         visit(&MedianKernels::byteMedians, "byteMedians");
+        visit(&MedianKernels::rankedMedians, "rankedMedians");
         visit(&MedianKernels::rankValues, "rankValues");
         visit(&MedianKernels::slideRanks, "slideRanks");
         visit(&MedianKernels::addCentreRanks, "addCentreRanks");

@@ -23,10 +23,13 @@ void medianGroupWeights(const MedianWeightGroup<Sample>& g, double* weights, dou
 template <IndexForm Form>
 void medianPairWeights(const MedianWeightGroup<std::uint16_t, 2 * kMedianGroup>& g, double* const* weights,
                        double* sums);
-// median_byte_kernels.cpp: whole 8-bit medians.
+// median_byte_kernels.cpp: whole 8-bit medians, and deeper ones by rank.
 template <IndexForm Form>
 unsigned byteGroupMedians(const MedianWeightGroup<std::uint8_t, kByteMedianGroup>& g, const MedianBonus& bonus,
                           double* bins, int* medians);
+template <IndexForm Form>
+unsigned rankedGroupMedians(const MedianWeightGroup<std::uint16_t, kByteMedianGroup>& g, const GroupRanks& ranks,
+                            const MedianBonus& bonus, double* bins, int* medians);
 // median_count_kernels.cpp (or a level's own counting): ranking by counting.
 void rankValues(const std::uint16_t* values, int count, std::uint16_t* ranks);
 void countSmallerKeys(const std::uint32_t* keys, int count, std::uint32_t* smaller);
@@ -63,7 +66,7 @@ constexpr void byForm(Slot (&table)[3], Make make) {
 // The properties of a vector level; `table` with the portable kernels of
 // the level that compiles it in the slots `Whole` (every slot) or only
 // those that a level with vectors of two groups' lanes has of its own (whole
-// 8-bit medians, two groups' weights, the ranking and sliding).
+// 8-bit and ranked medians, two groups' weights, the ranking and sliding).
 template <bool Whole>
 constexpr MedianKernels vectorMedianKernels(IsaLevel level) {
     MedianKernels t;
@@ -76,6 +79,7 @@ constexpr MedianKernels vectorMedianKernels(IsaLevel level) {
     t.countPadding = kCountPadding;
     t.weightPadding = 8;
     byForm(t.byteMedians, [](auto form) { return &byteGroupMedians<decltype(form)::value>; });
+    byForm(t.rankedMedians, [](auto form) { return &rankedGroupMedians<decltype(form)::value>; });
     byForm(t.pairWeights16, [](auto form) { return &medianPairWeights<decltype(form)::value>; });
     t.rankValues = &rankValues;
     t.slideRanks = &slideRanks;

@@ -80,33 +80,36 @@ void groupWeights(const MedianWeightGroup<Sample, Group>& g, double* weights, do
 }
 
 // Lane l's histogram is bins[l * kBins ..]: each window sample's weight goes
-// into its lane's bin as it is formed, and each lane is searched from its
-// own lowest value to its highest (centre included), which are all that
-// need clearing afterwards.
-template <IndexForm Form>
-unsigned byteMedians(const MedianWeightGroup<std::uint8_t, kByteMedianGroup>& g, const MedianBonus& bonus,
-                     double* bins, int* medians) {
+// into its lane's bin as it is formed (binOf(row k, column u of the group's
+// windows, value n): the value itself for 8-bit samples, its rank for deeper
+// ones), and each lane is searched from its own lowest bin to its highest
+// (centre included), which are all that need clearing afterwards.
+template <IndexForm Form, class Sample, class BinOf>
+unsigned byteMedians(const MedianWeightGroup<Sample, kByteMedianGroup>& g, const int* centreBins, BinOf binOf,
+                     const MedianBonus& bonus, double* bins, int* medians) {
     constexpr int G = kByteMedianGroup;
     constexpr int kBins = 256;
     static_assert(G * kBins <= kByteMedianBins, "one histogram per lane fits the kernel's bins");
     const int d = g.diameter;
     double sum[G] = {};
     int low[G], high[G];
-    for (int l = 0; l < G; ++l) low[l] = high[l] = g.centres[l];
-    const std::uint8_t* row = g.window;
-    const std::uint8_t* mirror = g.mirror;
+    for (int l = 0; l < G; ++l) low[l] = high[l] = centreBins[l];
+    const Sample* row = g.window;
+    const Sample* mirror = g.mirror;
     const double* spatialRow = g.spatial + static_cast<std::ptrdiff_t>(g.firstRow) * d;
     for (int k = 0; k < g.rows; ++k) {
         for (int j = 0; j < d; ++j) {
             for (int l = 0; l < G; ++l) {
-                const int n = row[j + l];
-                const int index = intensityAt<Form>(g.centres[l], n, [&] { return static_cast<int>(mirror[l - j]); });
+                const int n = readSample(row[j + l], g.peak);
+                const int index =
+                    intensityAt<Form>(g.centres[l], n, [&] { return readSample(mirror[l - j], g.peak); });
                 const double w = spatialRow[j] * g.diffCentre[index];
-                double& bin = bins[l * kBins + n];
+                const int b = binOf(k, j + l, n);
+                double& bin = bins[l * kBins + b];
                 bin = bin + w;
                 sum[l] = sum[l] + w;
-                low[l] = std::min(low[l], n);
-                high[l] = std::max(high[l], n);
+                low[l] = std::min(low[l], b);
+                high[l] = std::max(high[l], b);
             }
         }
         row += g.stride;
@@ -119,7 +122,7 @@ unsigned byteMedians(const MedianWeightGroup<std::uint8_t, kByteMedianGroup>& g,
         double* lane = bins + l * kBins;
         double total = sum[l];
         if (bonus.centreWeighted) {
-            lane[g.centres[l]] = lane[g.centres[l]] + bonus.weight;
+            lane[centreBins[l]] = lane[centreBins[l]] + bonus.weight;
             total = total + bonus.weight;
         }
         if (sum[l] >= kWeightSumFloor && std::isfinite(total)) {
@@ -215,7 +218,18 @@ unsigned plainSearchPair(const OrderedKeys<std::uint16_t>* keys, const double* h
 template <IndexForm Form>
 unsigned plainByteMedians(const MedianWeightGroup<std::uint8_t, kByteMedianGroup>& g, const MedianBonus& bonus,
                           double* bins, int* medians) {
-    return byteMedians<Form>(g, bonus, bins, medians);
+    int centreBins[kByteMedianGroup];
+    for (int l = 0; l < kByteMedianGroup; ++l) centreBins[l] = g.centres[l];
+    return byteMedians<Form>(g, centreBins, [](int, int, int n) { return n; }, bonus, bins, medians);
+}
+
+template <IndexForm Form>
+unsigned plainRankedMedians(const MedianWeightGroup<std::uint16_t, kByteMedianGroup>& g, const GroupRanks& ranks,
+                            const MedianBonus& bonus, double* bins, int* medians) {
+    int centreBins[kByteMedianGroup];
+    for (int l = 0; l < kByteMedianGroup; ++l) centreBins[l] = ranks.centres[l];
+    const auto binOf = [&ranks](int k, int u, int) { return static_cast<int>(ranks.window[k * ranks.width + u]); };
+    return byteMedians<Form>(g, centreBins, binOf, bonus, bins, medians);
 }
 
 template <bool AllFinite, IndexForm Form>
@@ -241,6 +255,9 @@ void plainCountSmallerKeys(const std::uint32_t* keys, int count, std::uint32_t* 
                                                     double* const*, double*);                                      \
     template unsigned plainByteMedians<IndexForm::Form>(const MedianWeightGroup<std::uint8_t, kByteMedianGroup>&,  \
                                                         const MedianBonus&, double*, int*);                        \
+    template unsigned plainRankedMedians<IndexForm::Form>(                                                         \
+        const MedianWeightGroup<std::uint16_t, kByteMedianGroup>&, const GroupRanks&, const MedianBonus&, double*, \
+        int*);                                                                                                     \
     template void plainFloatWeights<false, IndexForm::Form>(const MedianWeightGroup<float>&, double*, double*);    \
     template void plainFloatWeights<true, IndexForm::Form>(const MedianWeightGroup<float>&, double*, double*);
 LM_PLAIN_KERNELS(Plain)

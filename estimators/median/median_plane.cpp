@@ -220,18 +220,30 @@ public:
     RankedMedianRows(const PlaneJob<Sample>& job, bool centreWeighted, const MedianKernels& kernels)
         : Base(job, centreWeighted, kernels), zeroSlot_(static_cast<int>(weights_.size()) - 2),
           bonusSlot_(zeroSlot_ + 1), keyPadding_(kernels.countPadding),
-          keys_{KeyOrder(keyCapacity(), keyPadding_), KeyOrder(keyCapacity(), keyPadding_)} {
+          keys_{KeyOrder(keyCapacity(), keyPadding_), KeyOrder(keyCapacity(), keyPadding_)},
+          binsRanks_(keyCountOf(kByteMedianGroup) <= kRankedBins), byteBonus_{centreWeighted, bonus_} {
         weights_[static_cast<std::size_t>(bonusSlot_)] = bonus_;
-        if (kernels.pairsGroups) {
+        if (binsRanks_) {
+            rankBins_.assign(kByteMedianBins, 0.0);
+            groupRanks_.assign(static_cast<std::size_t>(keyCapacity() + kRankReadPast), 0);
+        }
+        if (kernels.pairsGroups || binsRanks_) {
             pairWeights_ = weights_;
             slotSize_ = static_cast<std::size_t>(keyCapacity() + keyPadding_);
             slidRow_.assign(static_cast<std::size_t>(job.source.width / kMedianGroup + 1), -1);
             slidRanks_.assign(slidRow_.size() * slotSize_, 0);
-            dropped_.assign(static_cast<std::size_t>(d_ + kMedianGroup - 1), 0);
+            dropped_.assign(static_cast<std::size_t>(d_ + kByteMedianGroup - 1), 0);
         }
     }
 
-    void run() { walkLaneGroups<kMedianGroup>(job_.source.width, job_.source.height, r_, *this); }
+    // Where the ranks of a group of kByteMedianGroup windows fit the bins,
+    // such groups go through histograms of their ranks.
+    void run() {
+        if (binsRanks_)
+            walkLaneGroups<kByteMedianGroup>(job_.source.width, job_.source.height, r_, *this);
+        else
+            walkLaneGroups<kMedianGroup>(job_.source.width, job_.source.height, r_, *this);
+    }
 
     // The lane walk's calls.
     void beginRow(const RowSpan& span) {
@@ -242,7 +254,9 @@ public:
 
     template <bool Interior, int Lanes>
     void outputs(int x, const RowSpan& span) {
-        if constexpr (Lanes == kMedianGroup) {
+        if constexpr (Lanes == kByteMedianGroup) {
+            return binnedByRank<Interior>(x, span);
+        } else if constexpr (Lanes == kMedianGroup) {
             if (x == pairedGroup_) return;  // searched with the group before it
             // Two neighbouring groups searched together overlap their chains of additions.
             if (kernels_.pairsGroups && x + 2 * kMedianGroup <= job_.source.width - r_) {
@@ -303,6 +317,61 @@ private:
         }
     }
 
+    // The medians of the kByteMedianGroup outputs from x (inside the plane's
+    // columns) through the level's histogram kernel, binned by the dense
+    // ranks of the values of their windows' samples (and centres): the
+    // stable order of the keys, read in order, gives each value its rank.
+    template <bool Interior>
+    void binnedByRank(int x, const RowSpan& span) {
+        constexpr int G = kByteMedianGroup;
+        int centres[G];
+        for (int l = 0; l < G; ++l) centres[l] = centreAt(x + l, span.y);
+        const int width = d_ + G - 1;
+        const int windowKeys = span.rows * width;
+        const int count = windowKeys + (centreWeighted_ ? G : 0);
+        KeyOrder& keys = keys_[0];
+        std::uint16_t* values = keys.values();
+        for (int k = 0; k < span.rows; ++k) {
+            const Sample* row = job_.source.row(span.firstY + k) + (x - r_);
+            std::uint16_t* to = values + static_cast<std::ptrdiff_t>(k) * width;
+            for (int u = 0; u < width; ++u) to[u] = static_cast<std::uint16_t>(readSample(row[u], job_.peak));
+        }
+        if (centreWeighted_)
+            for (int l = 0; l < G; ++l) values[windowKeys + l] = static_cast<std::uint16_t>(centres[l]);
+        rankGroup(x, span, width, count, keys);
+        keys.place();
+
+        // Ranks by value, equal values one rank.
+        const std::uint32_t* order = keys.order();
+        std::uint8_t* ranks = groupRanks_.data();
+        int rank = -1;
+        unsigned previous = ~0u;
+        for (int s = 0; s < count; ++s) {
+            const std::uint32_t a = order[s];
+            const unsigned value = values[a];
+            rank += value != previous;
+            previous = value;
+            ranks[a] = static_cast<std::uint8_t>(rank);
+            valueOfRank_[rank] = static_cast<std::uint16_t>(value);
+        }
+        GroupRanks groupRanks;
+        groupRanks.window = ranks;
+        groupRanks.width = width;
+        if (centreWeighted_)
+            for (int l = 0; l < G; ++l) groupRanks.centres[l] = ranks[windowKeys + l];
+
+        int found[G];
+        const unsigned hits = kernels_.rankedMedians[this->form(Interior)](
+            medianWeightGroup<G>(job_, x, span, centres, Interior), groupRanks, byteBonus_, rankBins_.data(), found);
+        int results[G];
+        bool foundEach[G];
+        for (int l = 0; l < G; ++l) {
+            foundEach[l] = (hits >> l & 1u) != 0;
+            results[l] = foundEach[l] ? valueOfRank_[found[l]] : 0;
+        }
+        this->template store<G>(x, span.y, results, foundEach);
+    }
+
     // The groups x and x + kMedianGroup, both inside the plane's columns,
     // searched side by side.
     template <bool Interior>
@@ -327,7 +396,7 @@ private:
         kernels_.pairWeights16[this->form(Interior)](medianWeightGroup<2 * G>(job_, x, span, pairCentres, Interior), to,
                                                      sums);
         this->searchLimits(2 * G, sums, halves, active);
-        for (int g = 0; g < 2; ++g) rankGroup(x + g * G, span, ordered[g].count, keys_[g]);
+        for (int g = 0; g < 2; ++g) rankGroup(x + g * G, span, d_ + G - 1, ordered[g].count, keys_[g]);
         for (int g = 0; g < 2; ++g) keys_[g].place();
         for (int l = 0; l < 2 * G; ++l)
             if (active[l]) searching |= 1u << l;
@@ -342,12 +411,12 @@ private:
         this->template store<2 * G>(x, span.y, results, found);
     }
 
-    // Ranks the keys of the group x (inside the plane's columns) that
-    // gatherKeys wrote. Where the group's window has all its rows, its ranks
-    // among its own samples are kept for the next row, which slides them
-    // down by one row where it can: the kept samples keep their order.
-    void rankGroup(int x, const RowSpan& span, int count, KeyOrder& keys) {
-        const int width = d_ + kMedianGroup - 1;
+    // Ranks the keys of the group x (inside the plane's columns, its
+    // windows `width` columns together) written row by row, then any
+    // centres. Where the group's window has all its rows, its ranks among
+    // its own samples are kept for the next row, which slides them down by
+    // one row where it can: the kept samples keep their order.
+    void rankGroup(int x, const RowSpan& span, int width, int count, KeyOrder& keys) {
         const int windowKeys = span.rows * width;
         const std::size_t slot = static_cast<std::size_t>((x - r_) / kMedianGroup);
         const bool kept = span.rows == d_ && d_ >= kernels_.slideRanksFrom && windowKeys <= kernels_.rankedAtMost &&
@@ -401,7 +470,10 @@ private:
         return ordered;
     }
 
-    int keyCapacity() const { return d_ * (d_ + kMedianGroup - 1) + kMedianGroup; }
+    // The most keys of a group of `lanes` outputs, and room for any group's.
+    int keyCountOf(int lanes) const { return d_ * (d_ + lanes - 1) + lanes; }
+    int keyCapacity() const { return keyCountOf(kByteMedianGroup); }
+    static constexpr int kRankReadPast = 64;  // GroupRanks' room
 
     // Where in weights_ each lane finds the weight of each key of
     // rankedMedians: key k * width + u (row k, column u of all lanes'
@@ -447,6 +519,13 @@ private:
     std::vector<std::int32_t> groupPlaces_, singlePlaces_;  // weightPlaces' tables
     int groupPlacesRow_ = -1, groupPlacesRows_ = -1;        // the span groupPlaces_ is for
     RowSpan span_;                                          // the current output row's
+    // Groups of kByteMedianGroup binned by rank: whether, the kernel's
+    // histograms, the ranks of a group's keys, and the value of each rank.
+    const bool binsRanks_;
+    const MedianBonus byteBonus_;
+    std::vector<double> rankBins_;
+    std::vector<std::uint8_t> groupRanks_;
+    std::uint16_t valueOfRank_[kRankedBins] = {};
 };
 
 }  // namespace

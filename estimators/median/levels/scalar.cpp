@@ -28,6 +28,7 @@ constexpr MedianKernels ownTable() {
     byForm(t.weights8, [](auto form) { return &plainGroupWeights<std::uint8_t, decltype(form)::value>; });
     byForm(t.weights16, [](auto form) { return &plainGroupWeights<std::uint16_t, decltype(form)::value>; });
     byForm(t.byteMedians, [](auto form) { return &plainByteMedians<decltype(form)::value>; });
+    byForm(t.rankedMedians, [](auto form) { return &plainRankedMedians<decltype(form)::value>; });
     byForm(t.pairWeights16, [](auto form) { return &plainPairWeights<decltype(form)::value>; });
     byForm(t.weightsFloat[0], [](auto form) { return &plainFloatWeights<false, decltype(form)::value>; });
     byForm(t.weightsFloat[1], [](auto form) { return &plainFloatWeights<true, decltype(form)::value>; });
