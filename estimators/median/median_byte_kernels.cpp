@@ -45,6 +45,7 @@ using Group = MedianWeightGroup<Sample, kGroup>;
 struct BinPlaces {
     const std::uint8_t* window = nullptr;
     std::ptrdiff_t stride = 0;
+    int bins = 0;  // ranked: the bins used are 0 to bins - 1
     std::uint8_t centres[kGroup + 4] = {};
 };
 
@@ -90,7 +91,8 @@ ValueRange fillBins(const Group<Sample>& g, const BinPlaces& places, double* bin
     for (int k = 0; k < g.rows; ++k) {
         for (int j = 0; j < d; ++j) {
             unsigned own[kGroup], index[kGroup], binOf[kGroup];
-            readGroupSamples(row + j, peak, own);
+            // Ranked groups read their values as the walk read them.
+            readGroupSamples<Sample, kGroup, kOwnBins>(row + j, peak, own);
             if constexpr (kOwnBins)
                 for (int l = 0; l < kGroup; ++l) binOf[l] = own[l];
             else
@@ -100,14 +102,16 @@ ValueRange fillBins(const Group<Sample>& g, const BinPlaces& places, double* bin
                 for (int l = 0; l < kGroup; ++l) index[l] += own[l];
             } else if constexpr (Form == IndexForm::Mirrored) {
                 unsigned partners[kGroup];
-                readGroupSamples(mirror - j, peak, partners);
+                readGroupSamples<Sample, kGroup, kOwnBins>(mirror - j, peak, partners);
                 for (int l = 0; l < kGroup; ++l) index[l] += partners[l];
             }
             const Doubles s = splat(spatialRow[j]);
             for (int v = 0; v < kVectors; ++v) {
-                const Ints n = loadSamples(binRow + j + v * kLanes);
-                low[v] = minUnsigned(low[v], n);
-                flippedHigh[v] = minUnsigned(flippedHigh[v], topInts - n);
+                if constexpr (kOwnBins) {
+                    const Ints n = loadSamples(binRow + j + v * kLanes);
+                    low[v] = minUnsigned(low[v], n);
+                    flippedHigh[v] = minUnsigned(flippedHigh[v], topInts - n);
+                }
                 const Doubles w = s * lookupEach(base[v], index + v * kLanes);
                 sum[v] = sum[v] + w;
                 for (int l = 0; l < kLanes; ++l) {
@@ -122,6 +126,12 @@ ValueRange fillBins(const Group<Sample>& g, const BinPlaces& places, double* bin
         // Only the mirrored form has a partner row; moving a null pointer is undefined.
         if constexpr (Form == IndexForm::Mirrored) mirror -= g.stride;
         spatialRow += d;
+    }
+    if constexpr (!kOwnBins) {
+        // Ranks: the group's lowest value has rank 0.
+        for (int v = 0; v < kVectors; ++v)
+            for (int l = 0; l < kLanes; ++l) sums[v * kLanes + l] = laneOf(sum[v], l);
+        return ValueRange{0, places.bins - 1};
     }
     ValueRange range{kHighestBin, 0};
     for (int v = 0; v < kVectors; ++v) {
@@ -226,6 +236,7 @@ unsigned rankedGroupMedians(const Group<std::uint16_t>& g, const GroupRanks& ran
     BinPlaces places;
     places.window = ranks.window;
     places.stride = ranks.width;
+    places.bins = ranks.bins;
     for (int l = 0; l < kGroup; ++l) places.centres[l] = ranks.centres[l];
     return mediansOf<Form>(g, places, bonus, bins, medians);
 }

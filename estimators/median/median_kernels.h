@@ -47,9 +47,9 @@ struct MedianBonus {
 inline constexpr int kByteMedianGroup = 2 * kMedianGroup;
 inline constexpr int kByteMedianBins = 256 * kByteMedianGroup;
 
-// The dense ranks of the values of a group of kByteMedianGroup deeper
-// outputs (and of their centres), equal values one rank, ranks in the
-// values' order: that of the sample in row k, column u of the union of the
+// The ranks of the values of a group of kByteMedianGroup deeper outputs
+// (and of their centres), equal values one rank, ranks in the values'
+// order, below kRankedBins: that of the sample in row k, column u of the union of the
 // group's windows (d + kByteMedianGroup - 1 columns) at window[k * width + u],
 // with room to read 64 ranks past the window's last; those of the centres
 // at centres[l].
@@ -57,6 +57,7 @@ inline constexpr int kRankedBins = 256;
 struct GroupRanks {
     const std::uint8_t* window = nullptr;
     int width = 0;
+    int bins = 0;  // every rank is below it
     std::uint8_t centres[kByteMedianGroup] = {};
 };
 
@@ -103,10 +104,10 @@ struct MedianKernels {
                                     const MedianBonus& bonus, double* bins, int* medians);
     ByteKernel byteMedians[3] = {};  // [IndexForm]
 
-    // The same for kByteMedianGroup deeper outputs, binned by the dense
-    // ranks of their samples' values (at most kRankedBins of them) in place
-    // of the values: medians[l] is the rank chosen. The intensity weights
-    // still come from the values.
+    // The same for kByteMedianGroup deeper outputs, binned by the ranks of
+    // their samples' values in place of the values: medians[l] is the rank
+    // chosen. The intensity weights still come from the values, which the
+    // group's window holds as read (at most peak).
     using RankedKernel = unsigned (*)(const MedianWeightGroup<std::uint16_t, kByteMedianGroup>& group,
                                       const GroupRanks& ranks, const MedianBonus& bonus, double* bins, int* medians);
     RankedKernel rankedMedians[3] = {};  // [IndexForm]
@@ -123,10 +124,24 @@ struct MedianKernels {
     void (*slideRanks)(const std::uint16_t* values, int width, int rows, const std::uint16_t* dropped,
                        std::uint16_t* windowRanks) = nullptr;
     // The stable ranks of a window's samples and then of `centres` values
-    // after them (at most kByteMedianGroup), from the window's own ranks; ranks
+    // after them (at most kMedianGroup), from the window's own ranks; ranks
     // has room for countPadding past the window's samples.
     void (*addCentreRanks)(const std::uint16_t* values, int windowKeys, int centres, const std::uint16_t* windowRanks,
                            std::uint16_t* ranks) = nullptr;
+
+    // The ranks of GroupRanks as counts of the values below each value:
+    // below[a] = how many of values[0 .. count - 1] are less than values[a];
+    // the same for a window of `rows` rows of `width` values (row by row)
+    // from those the window one row up had (windowBelow, in and out) and
+    // the values of that window's first row (dropped); and the bins (at
+    // most kRankedBins) of a window's values and then of `centres` values
+    // after them, from the window's own counts. Every array has room for
+    // countPadding values past its last, bins for 64.
+    void (*countValuesBelow)(const std::uint16_t* values, int count, std::uint16_t* below) = nullptr;
+    void (*slideValuesBelow)(const std::uint16_t* values, int width, int rows, const std::uint16_t* dropped,
+                             std::uint16_t* windowBelow) = nullptr;
+    void (*binsFromCounts)(const std::uint16_t* values, int windowKeys, int centres, const std::uint16_t* windowBelow,
+                           std::uint8_t* bins) = nullptr;
 
     // smaller[a] = how many of keys[0 .. count - 1] are less than keys[a];
     // both arrays have room for countPadding keys past count.
@@ -177,6 +192,9 @@ struct MedianKernels {
         visit(&MedianKernels::rankValues, "rankValues");
         visit(&MedianKernels::slideRanks, "slideRanks");
         visit(&MedianKernels::addCentreRanks, "addCentreRanks");
+        visit(&MedianKernels::countValuesBelow, "countValuesBelow");
+        visit(&MedianKernels::slideValuesBelow, "slideValuesBelow");
+        visit(&MedianKernels::binsFromCounts, "binsFromCounts");
         visit(&MedianKernels::countSmallerKeys, "countSmallerKeys");
         visit(&MedianKernels::searchOrdered, "searchOrdered");
         visit(&MedianKernels::searchOrderedPair, "searchOrderedPair");

@@ -33,6 +33,12 @@ unsigned rankedGroupMedians(const MedianWeightGroup<std::uint16_t, kByteMedianGr
 // median_count_kernels.cpp (or a level's own counting): ranking by counting.
 void rankValues(const std::uint16_t* values, int count, std::uint16_t* ranks);
 void countSmallerKeys(const std::uint32_t* keys, int count, std::uint32_t* smaller);
+// median_rank_bins_kernels.cpp: the ranked medians' bins.
+void countValuesBelow(const std::uint16_t* values, int count, std::uint16_t* below);
+void slideValuesBelow(const std::uint16_t* values, int width, int rows, const std::uint16_t* dropped,
+                      std::uint16_t* windowBelow);
+void binsFromCounts(const std::uint16_t* values, int windowKeys, int centres, const std::uint16_t* windowBelow,
+                    std::uint8_t* bins);
 // median_slide_kernels.cpp: ranks slid down a row, and the centres' added.
 void slideRanks(const std::uint16_t* values, int width, int rows, const std::uint16_t* dropped,
                 std::uint16_t* windowRanks);
@@ -82,6 +88,9 @@ constexpr MedianKernels vectorMedianKernels(IsaLevel level) {
     byForm(t.rankedMedians, [](auto form) { return &rankedGroupMedians<decltype(form)::value>; });
     byForm(t.pairWeights16, [](auto form) { return &medianPairWeights<decltype(form)::value>; });
     t.rankValues = &rankValues;
+    t.countValuesBelow = &countValuesBelow;
+    t.slideValuesBelow = &slideValuesBelow;
+    t.binsFromCounts = &binsFromCounts;
     t.slideRanks = &slideRanks;
     t.addCentreRanks = &addCentreRanks;
     t.countSmallerKeys = &countSmallerKeys;

@@ -226,13 +226,20 @@ public:
         if (binsRanks_) {
             rankBins_.assign(kByteMedianBins, 0.0);
             groupRanks_.assign(static_cast<std::size_t>(keyCapacity() + kRankReadPast), 0);
+            below_.assign(static_cast<std::size_t>(keyCapacity() + keyPadding_), 0);
+            if (d_ >= kernels.slideRanksFrom) {
+                belowSlotSize_ = below_.size();
+                belowRow_.assign(static_cast<std::size_t>(job.source.width / kByteMedianGroup + 1), -1);
+                slidBelow_.assign(belowRow_.size() * belowSlotSize_, 0);
+                droppedValues_.assign(static_cast<std::size_t>(d_ + kByteMedianGroup - 1), 0);
+            }
         }
-        if (kernels.pairsGroups || binsRanks_) {
+        if (kernels.pairsGroups) {
             pairWeights_ = weights_;
             slotSize_ = static_cast<std::size_t>(keyCapacity() + keyPadding_);
             slidRow_.assign(static_cast<std::size_t>(job.source.width / kMedianGroup + 1), -1);
             slidRanks_.assign(slidRow_.size() * slotSize_, 0);
-            dropped_.assign(static_cast<std::size_t>(d_ + kByteMedianGroup - 1), 0);
+            dropped_.assign(static_cast<std::size_t>(d_ + kMedianGroup - 1), 0);
         }
     }
 
@@ -318,9 +325,8 @@ private:
     }
 
     // The medians of the kByteMedianGroup outputs from x (inside the plane's
-    // columns) through the level's histogram kernel, binned by the dense
-    // ranks of the values of their windows' samples (and centres): the
-    // stable order of the keys, read in order, gives each value its rank.
+    // columns) through the level's histogram kernel, binned by the ranks of
+    // the values of their windows' samples (and centres).
     template <bool Interior>
     void binnedByRank(int x, const RowSpan& span) {
         constexpr int G = kByteMedianGroup;
@@ -338,31 +344,26 @@ private:
         }
         if (centreWeighted_)
             for (int l = 0; l < G; ++l) values[windowKeys + l] = static_cast<std::uint16_t>(centres[l]);
-        rankGroup(x, span, width, count, keys);
-        keys.place();
-
-        // Ranks by value, equal values one rank.
-        const std::uint32_t* order = keys.order();
         std::uint8_t* ranks = groupRanks_.data();
-        int rank = -1;
-        unsigned previous = ~0u;
-        for (int s = 0; s < count; ++s) {
-            const std::uint32_t a = order[s];
-            const unsigned value = values[a];
-            rank += value != previous;
-            previous = value;
-            ranks[a] = static_cast<std::uint8_t>(rank);
-            valueOfRank_[rank] = static_cast<std::uint16_t>(value);
-        }
+        binGroup(x, span, width, count, values, ranks);
+        for (int a = 0; a < count; ++a) valueOfRank_[ranks[a]] = values[a];
         GroupRanks groupRanks;
         groupRanks.window = ranks;
         groupRanks.width = width;
+        groupRanks.bins = count;
         if (centreWeighted_)
             for (int l = 0; l < G; ++l) groupRanks.centres[l] = ranks[windowKeys + l];
 
+        // The kernel reads the values as read here: row k of the windows at
+        // values[k * width], its mirrored partner row at values[(rows - 1 -
+        // k) * width] (interior windows have all their rows).
+        MedianWeightGroup<Sample, G> group = medianWeightGroup<G>(job_, x, span, centres, Interior);
+        group.window = values;
+        group.stride = width;
+        if (Interior) group.mirror = values + static_cast<std::ptrdiff_t>(span.rows - 1) * width + 2 * r_;
         int found[G];
-        const unsigned hits = kernels_.rankedMedians[this->form(Interior)](
-            medianWeightGroup<G>(job_, x, span, centres, Interior), groupRanks, byteBonus_, rankBins_.data(), found);
+        const unsigned hits =
+            kernels_.rankedMedians[this->form(Interior)](group, groupRanks, byteBonus_, rankBins_.data(), found);
         int results[G];
         bool foundEach[G];
         for (int l = 0; l < G; ++l) {
@@ -370,6 +371,32 @@ private:
             results[l] = foundEach[l] ? valueOfRank_[found[l]] : 0;
         }
         this->template store<G>(x, span.y, results, foundEach);
+    }
+
+    // The bins of the keys of binnedByRank's group x, from the counts of
+    // the values below each. Where the group's window has all its rows, its
+    // counts among its own values are kept for the next row, which slides
+    // them down by one row where it can.
+    void binGroup(int x, const RowSpan& span, int width, int count, const std::uint16_t* values, std::uint8_t* bins) {
+        const int windowKeys = span.rows * width;
+        const std::size_t slot = static_cast<std::size_t>((x - r_) / kByteMedianGroup);
+        const bool kept = span.rows == d_ && slot < belowRow_.size();
+        if (!kept) {
+            if (slot < belowRow_.size()) belowRow_[slot] = -1;
+            kernels_.countValuesBelow(values, count, below_.data());
+            return kernels_.binsFromCounts(values, count, 0, below_.data(), bins);
+        }
+        std::uint16_t* windowBelow = slidBelow_.data() + slot * belowSlotSize_;
+        if (belowRow_[slot] == span.y - 1) {
+            const Sample* row = job_.source.row(span.firstY - 1) + (x - r_);
+            for (int u = 0; u < width; ++u)
+                droppedValues_[u] = static_cast<std::uint16_t>(readSample(row[u], job_.peak));
+            kernels_.slideValuesBelow(values, width, d_, droppedValues_.data(), windowBelow);
+        } else {
+            kernels_.countValuesBelow(values, windowKeys, windowBelow);
+        }
+        belowRow_[slot] = span.y;
+        kernels_.binsFromCounts(values, windowKeys, count - windowKeys, windowBelow, bins);
     }
 
     // The groups x and x + kMedianGroup, both inside the plane's columns,
@@ -526,6 +553,15 @@ private:
     std::vector<double> rankBins_;
     std::vector<std::uint8_t> groupRanks_;
     std::uint16_t valueOfRank_[kRankedBins] = {};
+    // The counts of the values below each key of a group; where windows
+    // slide, per group of the row, (x - r) / kByteMedianGroup, its window's
+    // counts among its own values, belowSlotSize_ each, and the row they
+    // are for (-1: none kept); the first row of the window before.
+    std::vector<std::uint16_t> below_;
+    std::size_t belowSlotSize_ = 0;
+    std::vector<std::uint16_t> slidBelow_;
+    std::vector<int> belowRow_;
+    std::vector<std::uint16_t> droppedValues_;
 };
 
 }  // namespace

@@ -74,7 +74,7 @@ void slideRanksOf(const Key* keys, int width, int rows, const Key* dropped, Key*
 
 // The ranks of a window's keys and then its `centres` centres (keys from
 // windowKeys on, after the window's in the order) from the window's own
-// ranks; at most kByteMedianGroup centres. A vector of keys at a time: each
+// ranks; at most kMedianGroup centres. A vector of keys at a time: each
 // centre below a key is before it; each key at most a centre is before that
 // centre, counted lane by lane and summed at the end.
 template <class Key>
@@ -82,7 +82,7 @@ void addCentreRanksOf(const Key* keys, int windowKeys, int centres, const Key* w
     using Lanes = SlideKeys<Key>;
     constexpr int kWidth = kSlideWidth<Key>;
     const Key* centre = keys + windowKeys;
-    Lanes before[kByteMedianGroup] = {}, lane;
+    Lanes before[kMedianGroup] = {}, lane;
     for (int l = 0; l < kWidth; ++l) lane[l] = static_cast<Key>(l);
     for (int a = 0; a < windowKeys; a += kWidth) {
         Lanes key, rank;

@@ -34,6 +34,9 @@ constexpr MedianKernels ownTable() {
     byForm(t.weightsFloat[1], [](auto form) { return &plainFloatWeights<true, decltype(form)::value>; });
     t.rankValues = &StableRanks::rank;
     t.countSmallerKeys = &plainCountSmallerKeys;
+    t.countValuesBelow = &countValuesBelow;
+    t.slideValuesBelow = &slideValuesBelow;
+    t.binsFromCounts = &binsFromCounts;
     t.slideRanks = &slideRanks;
     t.addCentreRanks = &addCentreRanks;
     t.slideKeyRanks = &slideKeyRanks;
