@@ -147,28 +147,33 @@ ValueRange fillBins(const Group<Sample>& g, const BinPlaces& places, double* bin
     return range;
 }
 
-// The searches of the lanes set in `searching`, from bin `range.lowest` on:
+// The searches of the lanes set in `searching` of Groups groups side by
+// side (lane l of group g at g * kGroup + l of halves, searching, medians
+// and the bits returned; its bins at bins[g]), from bin `range.lowest` on:
 // each adds its bins to a running sum from 0.0 and stops at the first value
 // at which the sum exceeds its half. Returns the lanes that stopped. A lane
 // that stops only marks the value it stopped at, so the loop branches once
-// per value, on whether every lane has stopped.
-unsigned searchBins(const double* bins, ValueRange range, const double* halves, unsigned searching, int* medians) {
-    Doubles half[kVectors], running[kVectors], stoppedAt[kVectors];
-    Mask stopped[kVectors];
-    for (int v = 0; v < kVectors; ++v) {
+// per value, on whether every lane has stopped. Several groups overlap
+// their chains of additions.
+template <int Groups>
+unsigned searchBins(double* const* bins, ValueRange range, const double* halves, unsigned searching, int* medians) {
+    constexpr int V = Groups * kVectors;
+    Doubles half[V], running[V], stoppedAt[V];
+    Mask stopped[V];
+    for (int v = 0; v < V; ++v) {
         running[v] = zeros();
         stoppedAt[v] = zeros();
         half[v] = load(halves + v * kLanes);
         stopped[v] = greater(zeros(), splat(1.0));  // none
     }
     unsigned done = 0;
-    const double* at = bins + static_cast<std::ptrdiff_t>(range.lowest) * kGroup;
+    std::ptrdiff_t at = static_cast<std::ptrdiff_t>(range.lowest) * kGroup;
     Doubles value = splat(static_cast<double>(range.lowest));
     const Doubles one = splat(1.0);
     for (int left = range.highest - range.lowest; left >= 0; --left, at += kGroup) {
         done = 0;
-        for (int v = 0; v < kVectors; ++v) {
-            running[v] = running[v] + load(at + v * kLanes);
+        for (int v = 0; v < V; ++v) {
+            running[v] = running[v] + load(bins[v / kVectors] + at + (v % kVectors) * kLanes);
             const Mask above = greater(running[v], half[v]);
             stoppedAt[v] = select(without(above, stopped[v]), value, stoppedAt[v]);
             stopped[v] = either(stopped[v], above);
@@ -177,45 +182,60 @@ unsigned searchBins(const double* bins, ValueRange range, const double* halves, 
         if ((done & searching) == searching) break;
         value = value + one;
     }
-    for (int v = 0; v < kVectors; ++v)
+    for (int v = 0; v < V; ++v)
         for (int l = 0; l < kLanes; ++l) medians[v * kLanes + l] = static_cast<int>(laneOf(stoppedAt[v], l));
     return done & searching;
 }
 
-template <IndexForm Form, int FixedD, class Sample>
-unsigned groupMedians(const Group<Sample>& g, const BinPlaces& places, const MedianBonus& bonus, double* bins,
+// The medians of Groups groups, each with its own bins (kByteMedianBins
+// doubles each, from `bins` on): filled one after the other, searched side
+// by side and cleared.
+template <IndexForm Form, int FixedD, int Groups, class Sample>
+unsigned groupMedians(const Group<Sample>* groups, const BinPlaces* places, const MedianBonus& bonus, double* bins,
                       int* medians) {
-    double sums[kGroup];
-    const ValueRange range = fillBins<Form, FixedD>(g, places, bins, sums);
-    alignas(64) double halves[kGroup];
-    unsigned searching = 0;
-    for (int l = 0; l < kGroup; ++l) {
-        double total = sums[l];
-        if (bonus.centreWeighted) {
-            double& bin = bins[static_cast<std::ptrdiff_t>(places.centres[l]) * kGroup + l];
-            bin = bin + bonus.weight;
-            total = total + bonus.weight;
-        }
-        if (sums[l] >= kWeightSumFloor && std::isfinite(total)) searching |= 1u << l;
-        halves[l] = total * 0.5;
+    double sums[Groups * kGroup];
+    double* groupBins[Groups];
+    ValueRange range{255, 0};
+    for (int h = 0; h < Groups; ++h) {
+        groupBins[h] = bins + static_cast<std::ptrdiff_t>(h) * kByteMedianBins;
+        const ValueRange own = fillBins<Form, FixedD>(groups[h], places[h], groupBins[h], sums + h * kGroup);
+        range.lowest = own.lowest < range.lowest ? own.lowest : range.lowest;
+        range.highest = own.highest > range.highest ? own.highest : range.highest;
     }
-    const unsigned found = searchBins(bins, range, halves, searching, medians);
-    double* clear = bins + static_cast<std::ptrdiff_t>(range.lowest) * kGroup;
-    for (int value = range.lowest; value <= range.highest; ++value, clear += kGroup)
-        for (int v = 0; v < kVectors; ++v) store(clear + v * kLanes, zeros());
+    alignas(64) double halves[Groups * kGroup];
+    unsigned searching = 0;
+    for (int h = 0; h < Groups; ++h)
+        for (int l = 0; l < kGroup; ++l) {
+            const int lane = h * kGroup + l;
+            double total = sums[lane];
+            if (bonus.centreWeighted) {
+                double& bin = groupBins[h][static_cast<std::ptrdiff_t>(places[h].centres[l]) * kGroup + l];
+                bin = bin + bonus.weight;
+                total = total + bonus.weight;
+            }
+            if (sums[lane] >= kWeightSumFloor && std::isfinite(total)) searching |= 1u << lane;
+            halves[lane] = total * 0.5;
+        }
+    // Bins outside a group's own range are empty and add +0.0.
+    const unsigned found = searchBins<Groups>(groupBins, range, halves, searching, medians);
+    for (int h = 0; h < Groups; ++h) {
+        double* clear = groupBins[h] + static_cast<std::ptrdiff_t>(range.lowest) * kGroup;
+        for (int value = range.lowest; value <= range.highest; ++value, clear += kGroup)
+            for (int v = 0; v < kVectors; ++v) store(clear + v * kLanes, zeros());
+    }
     return found;
 }
 
 // The common diameters get a window whose size the compiler knows.
-template <IndexForm Form, class Sample>
-unsigned mediansOf(const Group<Sample>& g, const BinPlaces& places, const MedianBonus& bonus, double* bins,
+template <IndexForm Form, int Groups, class Sample>
+unsigned mediansOf(const Group<Sample>* groups, const BinPlaces* places, const MedianBonus& bonus, double* bins,
                    int* medians) {
-    switch (g.diameter) {
-    case 3: return groupMedians<Form, 3>(g, places, bonus, bins, medians);
-    case 5: return groupMedians<Form, 5>(g, places, bonus, bins, medians);
-    case 7: return groupMedians<Form, 7>(g, places, bonus, bins, medians);
-    case 9: return groupMedians<Form, 9>(g, places, bonus, bins, medians);
-    default: return groupMedians<Form, 0>(g, places, bonus, bins, medians);
+    switch (groups[0].diameter) {
+    case 3: return groupMedians<Form, 3, Groups>(groups, places, bonus, bins, medians);
+    case 5: return groupMedians<Form, 5, Groups>(groups, places, bonus, bins, medians);
+    case 7: return groupMedians<Form, 7, Groups>(groups, places, bonus, bins, medians);
+    case 9: return groupMedians<Form, 9, Groups>(groups, places, bonus, bins, medians);
+    default: return groupMedians<Form, 0, Groups>(groups, places, bonus, bins, medians);
     }
 }
 
@@ -227,24 +247,27 @@ unsigned byteGroupMedians(const Group<std::uint8_t>& g, const MedianBonus& bonus
     places.window = g.window;
     places.stride = g.stride;
     for (int l = 0; l < kGroup; ++l) places.centres[l] = static_cast<std::uint8_t>(g.centres[l]);
-    return mediansOf<Form>(g, places, bonus, bins, medians);
+    return mediansOf<Form, 1>(&g, &places, bonus, bins, medians);
 }
 
 template <IndexForm Form>
-unsigned rankedGroupMedians(const Group<std::uint16_t>& g, const GroupRanks& ranks, const MedianBonus& bonus,
-                            double* bins, int* medians) {
-    BinPlaces places;
-    places.window = ranks.window;
-    places.stride = ranks.width;
-    places.bins = ranks.bins;
-    for (int l = 0; l < kGroup; ++l) places.centres[l] = ranks.centres[l];
-    return mediansOf<Form>(g, places, bonus, bins, medians);
+unsigned rankedGroupMedians(const Group<std::uint16_t>* groups, const GroupRanks* ranks, int groupCount,
+                            const MedianBonus& bonus, double* bins, int* medians) {
+    BinPlaces places[2];
+    for (int h = 0; h < groupCount; ++h) {
+        places[h].window = ranks[h].window;
+        places[h].stride = ranks[h].width;
+        places[h].bins = ranks[h].bins;
+        for (int l = 0; l < kGroup; ++l) places[h].centres[l] = ranks[h].centres[l];
+    }
+    return groupCount == 2 ? mediansOf<Form, 2>(groups, places, bonus, bins, medians)
+                           : mediansOf<Form, 1>(groups, places, bonus, bins, medians);
 }
 
 #define LM_GROUP_MEDIANS(Form)                                                                                    \
     template unsigned byteGroupMedians<IndexForm::Form>(const Group<std::uint8_t>&, const MedianBonus&, double*,  \
                                                         int*);                                                    \
-    template unsigned rankedGroupMedians<IndexForm::Form>(const Group<std::uint16_t>&, const GroupRanks&,         \
+    template unsigned rankedGroupMedians<IndexForm::Form>(const Group<std::uint16_t>*, const GroupRanks*, int,    \
                                                           const MedianBonus&, double*, int*);
 LM_GROUP_MEDIANS(Plain)
 LM_GROUP_MEDIANS(Doubled)

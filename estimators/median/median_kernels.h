@@ -104,12 +104,16 @@ struct MedianKernels {
                                     const MedianBonus& bonus, double* bins, int* medians);
     ByteKernel byteMedians[3] = {};  // [IndexForm]
 
-    // The same for kByteMedianGroup deeper outputs, binned by the ranks of
-    // their samples' values in place of the values: medians[l] is the rank
-    // chosen. The intensity weights still come from the values, which the
-    // group's window holds as read (at most peak).
-    using RankedKernel = unsigned (*)(const MedianWeightGroup<std::uint16_t, kByteMedianGroup>& group,
-                                      const GroupRanks& ranks, const MedianBonus& bonus, double* bins, int* medians);
+    // The same for groupCount (1 or 2) groups of kByteMedianGroup deeper
+    // outputs side by side, binned by the ranks of their samples' values in
+    // place of the values: medians[h * kByteMedianGroup + l] is the rank
+    // chosen for lane l of group h, and bit h * kByteMedianGroup + l of the
+    // result says so. The intensity weights still come from the values,
+    // which each group's window holds as read (at most peak). `bins` holds
+    // groupCount * kByteMedianBins doubles, all zero, and is left so.
+    using RankedKernel = unsigned (*)(const MedianWeightGroup<std::uint16_t, kByteMedianGroup>* groups,
+                                      const GroupRanks* ranks, int groupCount, const MedianBonus& bonus, double* bins,
+                                      int* medians);
     RankedKernel rankedMedians[3] = {};  // [IndexForm]
 
     // ranks[a] = how many of values[0 .. count - 1] are less than values[a],

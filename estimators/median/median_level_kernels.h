@@ -28,8 +28,8 @@ template <IndexForm Form>
 unsigned byteGroupMedians(const MedianWeightGroup<std::uint8_t, kByteMedianGroup>& g, const MedianBonus& bonus,
                           double* bins, int* medians);
 template <IndexForm Form>
-unsigned rankedGroupMedians(const MedianWeightGroup<std::uint16_t, kByteMedianGroup>& g, const GroupRanks& ranks,
-                            const MedianBonus& bonus, double* bins, int* medians);
+unsigned rankedGroupMedians(const MedianWeightGroup<std::uint16_t, kByteMedianGroup>* groups, const GroupRanks* ranks,
+                            int groupCount, const MedianBonus& bonus, double* bins, int* medians);
 // median_count_kernels.cpp (or a level's own counting): ranking by counting.
 void rankValues(const std::uint16_t* values, int count, std::uint16_t* ranks);
 void countSmallerKeys(const std::uint32_t* keys, int count, std::uint32_t* smaller);

@@ -224,12 +224,18 @@ unsigned plainByteMedians(const MedianWeightGroup<std::uint8_t, kByteMedianGroup
 }
 
 template <IndexForm Form>
-unsigned plainRankedMedians(const MedianWeightGroup<std::uint16_t, kByteMedianGroup>& g, const GroupRanks& ranks,
-                            const MedianBonus& bonus, double* bins, int* medians) {
-    int centreBins[kByteMedianGroup];
-    for (int l = 0; l < kByteMedianGroup; ++l) centreBins[l] = ranks.centres[l];
-    const auto binOf = [&ranks](int k, int u, int) { return static_cast<int>(ranks.window[k * ranks.width + u]); };
-    return byteMedians<Form>(g, centreBins, binOf, bonus, bins, medians);
+unsigned plainRankedMedians(const MedianWeightGroup<std::uint16_t, kByteMedianGroup>* groups, const GroupRanks* ranks,
+                            int groupCount, const MedianBonus& bonus, double* bins, int* medians) {
+    unsigned found = 0;
+    for (int h = 0; h < groupCount; ++h) {
+        const GroupRanks& own = ranks[h];
+        int centreBins[kByteMedianGroup];
+        for (int l = 0; l < kByteMedianGroup; ++l) centreBins[l] = own.centres[l];
+        const auto binOf = [&own](int k, int u, int) { return static_cast<int>(own.window[k * own.width + u]); };
+        found |= byteMedians<Form>(groups[h], centreBins, binOf, bonus, bins, medians + h * kByteMedianGroup)
+                 << (h * kByteMedianGroup);
+    }
+    return found;
 }
 
 template <bool AllFinite, IndexForm Form>
@@ -256,8 +262,8 @@ void plainCountSmallerKeys(const std::uint32_t* keys, int count, std::uint32_t* 
     template unsigned plainByteMedians<IndexForm::Form>(const MedianWeightGroup<std::uint8_t, kByteMedianGroup>&,  \
                                                         const MedianBonus&, double*, int*);                        \
     template unsigned plainRankedMedians<IndexForm::Form>(                                                         \
-        const MedianWeightGroup<std::uint16_t, kByteMedianGroup>&, const GroupRanks&, const MedianBonus&, double*, \
-        int*);                                                                                                     \
+        const MedianWeightGroup<std::uint16_t, kByteMedianGroup>*, const GroupRanks*, int, const MedianBonus&,     \
+        double*, int*);                                                                                                     \
     template void plainFloatWeights<false, IndexForm::Form>(const MedianWeightGroup<float>&, double*, double*);    \
     template void plainFloatWeights<true, IndexForm::Form>(const MedianWeightGroup<float>&, double*, double*);
 LM_PLAIN_KERNELS(Plain)

@@ -31,8 +31,8 @@ unsigned plainByteMedians(const MedianWeightGroup<std::uint8_t, kByteMedianGroup
                           double* bins, int* medians);
 // MedianKernels::rankedMedians: the same, binned by rank.
 template <IndexForm Form>
-unsigned plainRankedMedians(const MedianWeightGroup<std::uint16_t, kByteMedianGroup>& g, const GroupRanks& ranks,
-                            const MedianBonus& bonus, double* bins, int* medians);
+unsigned plainRankedMedians(const MedianWeightGroup<std::uint16_t, kByteMedianGroup>* groups, const GroupRanks* ranks,
+                            int groupCount, const MedianBonus& bonus, double* bins, int* medians);
 // MedianKernels::weightsFloat.
 template <bool AllFinite, IndexForm Form>
 void plainFloatWeights(const MedianWeightGroup<float>& g, double* keyed, double* sums);

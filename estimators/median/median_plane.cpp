@@ -224,8 +224,9 @@ public:
           binsRanks_(keyCountOf(kByteMedianGroup) <= kRankedBins), byteBonus_{centreWeighted, bonus_} {
         weights_[static_cast<std::size_t>(bonusSlot_)] = bonus_;
         if (binsRanks_) {
-            rankBins_.assign(kByteMedianBins, 0.0);
-            groupRanks_.assign(static_cast<std::size_t>(keyCapacity() + kRankReadPast), 0);
+            rankBins_.assign(2 * kByteMedianBins, 0.0);
+            for (std::vector<std::uint8_t>& ranks : groupRanks_)
+                ranks.assign(static_cast<std::size_t>(keyCapacity() + kRankReadPast), 0);
             below_.assign(static_cast<std::size_t>(keyCapacity() + keyPadding_), 0);
             if (d_ >= kernels.slideRanksFrom) {
                 belowSlotSize_ = below_.size();
@@ -262,24 +263,29 @@ public:
     template <bool Interior, int Lanes>
     void outputs(int x, const RowSpan& span) {
         if constexpr (Lanes == kByteMedianGroup) {
-            return binnedByRank<Interior>(x, span);
-        } else if constexpr (Lanes == kMedianGroup) {
             if (x == pairedGroup_) return;  // searched with the group before it
-            // Two neighbouring groups searched together overlap their chains of additions.
-            if (kernels_.pairsGroups && x + 2 * kMedianGroup <= job_.source.width - r_) {
-                rankedPair<Interior>(x, span);
-                pairedGroup_ = x + kMedianGroup;
-                return;
+            const bool paired = kernels_.pairsGroups && x + 2 * kByteMedianGroup <= job_.source.width - r_;
+            binnedByRank<Interior>(x, span, paired ? 2 : 1);
+            if (paired) pairedGroup_ = x + kByteMedianGroup;
+        } else {
+            if constexpr (Lanes == kMedianGroup) {
+                if (x == pairedGroup_) return;  // searched with the group before it
+                // Two neighbouring groups searched together overlap their chains of additions.
+                if (kernels_.pairsGroups && x + 2 * kMedianGroup <= job_.source.width - r_) {
+                    rankedPair<Interior>(x, span);
+                    pairedGroup_ = x + kMedianGroup;
+                    return;
+                }
             }
+            int centres[Lanes];
+            double halves[Lanes];
+            bool active[Lanes];
+            weigh<Interior, Lanes>(x, span, weights_.data(), centres, halves, active);
+            int results[Lanes];
+            bool found[Lanes];
+            rankedMedians<Lanes>(x, centres, halves, active, results, found);
+            this->template store<Lanes>(x, span.y, results, found);
         }
-        int centres[Lanes];
-        double halves[Lanes];
-        bool active[Lanes];
-        weigh<Interior, Lanes>(x, span, weights_.data(), centres, halves, active);
-        int results[Lanes];
-        bool found[Lanes];
-        rankedMedians<Lanes>(x, centres, halves, active, results, found);
-        this->template store<Lanes>(x, span.y, results, found);
     }
 
 private:
@@ -324,53 +330,59 @@ private:
         }
     }
 
-    // The medians of the kByteMedianGroup outputs from x (inside the plane's
-    // columns) through the level's histogram kernel, binned by the ranks of
-    // the values of their windows' samples (and centres).
+    // The medians of `groups` groups of kByteMedianGroup outputs from x
+    // (inside the plane's columns) through the level's histogram kernel,
+    // binned by the ranks of the values of their windows' samples (and
+    // centres); two groups are searched side by side.
     template <bool Interior>
-    void binnedByRank(int x, const RowSpan& span) {
+    void binnedByRank(int x, const RowSpan& span, int groups) {
         constexpr int G = kByteMedianGroup;
-        int centres[G];
-        for (int l = 0; l < G; ++l) centres[l] = centreAt(x + l, span.y);
         const int width = d_ + G - 1;
         const int windowKeys = span.rows * width;
         const int count = windowKeys + (centreWeighted_ ? G : 0);
-        KeyOrder& keys = keys_[0];
-        std::uint16_t* values = keys.values();
-        for (int k = 0; k < span.rows; ++k) {
-            const Sample* row = job_.source.row(span.firstY + k) + (x - r_);
-            std::uint16_t* to = values + static_cast<std::ptrdiff_t>(k) * width;
-            for (int u = 0; u < width; ++u) to[u] = static_cast<std::uint16_t>(readSample(row[u], job_.peak));
+        MedianWeightGroup<Sample, G> group[2];
+        GroupRanks groupRanks[2];
+        for (int h = 0; h < groups; ++h) {
+            const int first = x + h * G;
+            int centres[G];
+            for (int l = 0; l < G; ++l) centres[l] = centreAt(first + l, span.y);
+            std::uint16_t* values = keys_[h].values();
+            for (int k = 0; k < span.rows; ++k) {
+                const Sample* row = job_.source.row(span.firstY + k) + (first - r_);
+                std::uint16_t* to = values + static_cast<std::ptrdiff_t>(k) * width;
+                for (int u = 0; u < width; ++u) to[u] = static_cast<std::uint16_t>(readSample(row[u], job_.peak));
+            }
+            if (centreWeighted_)
+                for (int l = 0; l < G; ++l) values[windowKeys + l] = static_cast<std::uint16_t>(centres[l]);
+            std::uint8_t* ranks = groupRanks_[h].data();
+            binGroup(first, span, width, count, values, ranks);
+            std::uint16_t* valueOfRank = valueOfRank_[h];
+            for (int a = 0; a < count; ++a) valueOfRank[ranks[a]] = values[a];
+            groupRanks[h].window = ranks;
+            groupRanks[h].width = width;
+            groupRanks[h].bins = count;
+            if (centreWeighted_)
+                for (int l = 0; l < G; ++l) groupRanks[h].centres[l] = ranks[windowKeys + l];
+            // The kernel reads the values as read here: row k of the windows
+            // at values[k * width], its mirrored partner row at values[(rows
+            // - 1 - k) * width] (interior windows have all their rows).
+            group[h] = medianWeightGroup<G>(job_, first, span, centres, Interior);
+            group[h].window = values;
+            group[h].stride = width;
+            if (Interior) group[h].mirror = values + static_cast<std::ptrdiff_t>(span.rows - 1) * width + 2 * r_;
         }
-        if (centreWeighted_)
-            for (int l = 0; l < G; ++l) values[windowKeys + l] = static_cast<std::uint16_t>(centres[l]);
-        std::uint8_t* ranks = groupRanks_.data();
-        binGroup(x, span, width, count, values, ranks);
-        for (int a = 0; a < count; ++a) valueOfRank_[ranks[a]] = values[a];
-        GroupRanks groupRanks;
-        groupRanks.window = ranks;
-        groupRanks.width = width;
-        groupRanks.bins = count;
-        if (centreWeighted_)
-            for (int l = 0; l < G; ++l) groupRanks.centres[l] = ranks[windowKeys + l];
-
-        // The kernel reads the values as read here: row k of the windows at
-        // values[k * width], its mirrored partner row at values[(rows - 1 -
-        // k) * width] (interior windows have all their rows).
-        MedianWeightGroup<Sample, G> group = medianWeightGroup<G>(job_, x, span, centres, Interior);
-        group.window = values;
-        group.stride = width;
-        if (Interior) group.mirror = values + static_cast<std::ptrdiff_t>(span.rows - 1) * width + 2 * r_;
-        int found[G];
-        const unsigned hits =
-            kernels_.rankedMedians[this->form(Interior)](group, groupRanks, byteBonus_, rankBins_.data(), found);
-        int results[G];
-        bool foundEach[G];
-        for (int l = 0; l < G; ++l) {
-            foundEach[l] = (hits >> l & 1u) != 0;
-            results[l] = foundEach[l] ? valueOfRank_[found[l]] : 0;
+        int found[2 * G];
+        const unsigned hits = kernels_.rankedMedians[this->form(Interior)](group, groupRanks, groups, byteBonus_,
+                                                                          rankBins_.data(), found);
+        for (int h = 0; h < groups; ++h) {
+            int results[G];
+            bool foundEach[G];
+            for (int l = 0; l < G; ++l) {
+                foundEach[l] = (hits >> (h * G + l) & 1u) != 0;
+                results[l] = foundEach[l] ? valueOfRank_[h][found[h * G + l]] : 0;
+            }
+            this->template store<G>(x + h * G, span.y, results, foundEach);
         }
-        this->template store<G>(x, span.y, results, foundEach);
     }
 
     // The bins of the keys of binnedByRank's group x, from the counts of
@@ -546,13 +558,14 @@ private:
     std::vector<std::int32_t> groupPlaces_, singlePlaces_;  // weightPlaces' tables
     int groupPlacesRow_ = -1, groupPlacesRows_ = -1;        // the span groupPlaces_ is for
     RowSpan span_;                                          // the current output row's
-    // Groups of kByteMedianGroup binned by rank: whether, the kernel's
-    // histograms, the ranks of a group's keys, and the value of each rank.
+    // Groups of kByteMedianGroup binned by rank (two at a time where the
+    // level pairs groups): whether, the kernel's histograms, and per group
+    // the ranks of its keys and the value of each rank.
     const bool binsRanks_;
     const MedianBonus byteBonus_;
     std::vector<double> rankBins_;
-    std::vector<std::uint8_t> groupRanks_;
-    std::uint16_t valueOfRank_[kRankedBins] = {};
+    std::vector<std::uint8_t> groupRanks_[2];
+    std::uint16_t valueOfRank_[2][kRankedBins] = {};
     // The counts of the values below each key of a group; where windows
     // slide, per group of the row, (x - r) / kByteMedianGroup, its window's
     // counts among its own values, belowSlotSize_ each, and the row they
