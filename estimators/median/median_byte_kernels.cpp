@@ -151,10 +151,10 @@ ValueRange fillBins(const Group<Sample>& g, const BinPlaces& places, double* bin
 // side (lane l of group g at g * kGroup + l of halves, searching, medians
 // and the bits returned; its bins at bins[g]), from bin `range.lowest` on:
 // each adds its bins to a running sum from 0.0 and stops at the first value
-// at which the sum exceeds its half. Returns the lanes that stopped. A lane
-// that stops only marks the value it stopped at, so the loop branches once
-// per value, on whether every lane has stopped. Several groups overlap
-// their chains of additions.
+// at which the sum exceeds its half. Returns the lanes that stopped, and
+// leaves the range's bins cleared. A lane that stops only marks the value it
+// stopped at, so the loop branches once per value, on whether every lane has
+// stopped. Several groups overlap their chains of additions.
 template <int Groups>
 unsigned searchBins(double* const* bins, ValueRange range, const double* halves, unsigned searching, int* medians) {
     constexpr int V = Groups * kVectors;
@@ -170,18 +170,29 @@ unsigned searchBins(double* const* bins, ValueRange range, const double* halves,
     std::ptrdiff_t at = static_cast<std::ptrdiff_t>(range.lowest) * kGroup;
     Doubles value = splat(static_cast<double>(range.lowest));
     const Doubles one = splat(1.0);
-    for (int left = range.highest - range.lowest; left >= 0; --left, at += kGroup) {
+    const std::ptrdiff_t end = static_cast<std::ptrdiff_t>(range.highest + 1) * kGroup;
+    // Each bin searched is cleared as it is read, while the additions'
+    // chain leaves the stores idle; the rest of the range afterwards.
+    for (; at < end; at += kGroup) {
         done = 0;
         for (int v = 0; v < V; ++v) {
-            running[v] = running[v] + load(bins[v / kVectors] + at + (v % kVectors) * kLanes);
+            double* bin = bins[v / kVectors] + at + (v % kVectors) * kLanes;
+            running[v] = running[v] + load(bin);
+            store(bin, zeros());
             const Mask above = greater(running[v], half[v]);
             stoppedAt[v] = select(without(above, stopped[v]), value, stoppedAt[v]);
             stopped[v] = either(stopped[v], above);
             done |= laneBits(stopped[v]) << (v * kLanes);
         }
-        if ((done & searching) == searching) break;
+        if ((done & searching) == searching) {
+            at += kGroup;
+            break;
+        }
         value = value + one;
     }
+    for (int h = 0; h < Groups; ++h)
+        for (std::ptrdiff_t rest = at; rest < end; rest += kGroup)
+            for (int v = 0; v < kVectors; ++v) store(bins[h] + rest + v * kLanes, zeros());
     for (int v = 0; v < V; ++v)
         for (int l = 0; l < kLanes; ++l) medians[v * kLanes + l] = static_cast<int>(laneOf(stoppedAt[v], l));
     return done & searching;
@@ -189,7 +200,7 @@ unsigned searchBins(double* const* bins, ValueRange range, const double* halves,
 
 // The medians of Groups groups, each with its own bins (kByteMedianBins
 // doubles each, from `bins` on): filled one after the other, searched side
-// by side and cleared.
+// by side and cleared by the search.
 template <IndexForm Form, int FixedD, int Groups, class Sample>
 unsigned groupMedians(const Group<Sample>* groups, const BinPlaces* places, const MedianBonus& bonus, double* bins,
                       int* medians) {
@@ -217,13 +228,7 @@ unsigned groupMedians(const Group<Sample>* groups, const BinPlaces* places, cons
             halves[lane] = total * 0.5;
         }
     // Bins outside a group's own range are empty and add +0.0.
-    const unsigned found = searchBins<Groups>(groupBins, range, halves, searching, medians);
-    for (int h = 0; h < Groups; ++h) {
-        double* clear = groupBins[h] + static_cast<std::ptrdiff_t>(range.lowest) * kGroup;
-        for (int value = range.lowest; value <= range.highest; ++value, clear += kGroup)
-            for (int v = 0; v < kVectors; ++v) store(clear + v * kLanes, zeros());
-    }
-    return found;
+    return searchBins<Groups>(groupBins, range, halves, searching, medians);
 }
 
 // The common diameters get a window whose size the compiler knows.
