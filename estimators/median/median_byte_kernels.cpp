@@ -1,59 +1,28 @@
-// The medians of kByteMedianGroup neighbouring outputs in one kernel,
-// compiled once per vector level: their weights, histograms, searches and
-// clearing. 8-bit samples are their own bins; deeper ones are binned by the
-// dense ranks of their values (GroupRanks), which order the bins as the
-// values order and leave out only values no sample holds.
+// The medians of kByteMedianGroup neighbouring integer outputs in one
+// kernel, compiled once per vector level: their weights, histograms
+// (median_histograms.h), searches and clearing. 8-bit samples are their own
+// bins; deeper ones are binned by the ranks of their values (GroupRanks),
+// which order the bins as the values order and leave out only values no
+// sample holds.
 //
 // The weights and sums are those of the scalar routine (each lane the same
-// samples in the same order, the same products, its sum in visiting order).
-// The group's histograms are interleaved, bin v of lane l at v * kGroup + l, so
-// that one vector holds bin v of every lane: each window sample's weight
-// goes straight into its lane's bin, and the searches advance all lanes with
-// one load and one addition per bin. They run from the group's lowest bin
-// to its highest (centres included); the bins of a lane outside its own
-// window's values are empty and add +0.0, which leaves a running sum of
-// non-negative weights as it is, so every lane stops where its own search
-// from value 0 stops.
+// samples in the same order, the same products, its sum in visiting order),
+// each weight going straight into its lane's bin.
 //
 // Everything here lives in the level's namespace or has internal linkage,
 // so no code built with this level's instructions can stand in for baseline
 // code elsewhere.
 
-#include <cmath>
 #include <cstddef>
 #include <cstdint>
+#include <type_traits>
 
 #include "estimators/median/median_group_samples.h"
-#include "estimators/median/median_kernels.h"
-#include "estimators/median/median_level_kernels.h"
-#include "estimators/output_limits.h"
-#include "platform/vector.h"
+#include "estimators/median/median_histograms.h"
 
 namespace lisselmark::LISSELMARK_LEVEL {
 
 namespace {
-
-constexpr int kGroup = kByteMedianGroup;
-constexpr int kVectors = kGroup / kLanes;  // per window position
-static_assert(kGroup % kLanes == 0, "a group fills whole vectors");
-
-template <class Sample>
-using Group = MedianWeightGroup<Sample, kGroup>;
-
-// Each sample's bin: row k, column u of the group's windows at
-// window[k * stride + u], and each lane's centre's.
-struct BinPlaces {
-    const std::uint8_t* window = nullptr;
-    std::ptrdiff_t stride = 0;
-    int bins = 0;  // ranked: the bins used are 0 to bins - 1
-    std::uint8_t centres[kGroup + 4] = {};
-};
-
-// The lowest and the highest of the group's window samples and centres.
-struct ValueRange {
-    int lowest = 0;
-    int highest = 0;
-};
 
 // Forms the weights of the group's windows and adds each to its lane's bin
 // in visiting order; gives each lane's weight sum and the group's range.
@@ -114,11 +83,7 @@ ValueRange fillBins(const Group<Sample>& g, const BinPlaces& places, double* bin
                 }
                 const Doubles w = s * lookupEach(base[v], index + v * kLanes);
                 sum[v] = sum[v] + w;
-                for (int l = 0; l < kLanes; ++l) {
-                    const int lane = v * kLanes + l;
-                    double& bin = bins[static_cast<std::ptrdiff_t>(binOf[lane]) * kGroup + lane];
-                    bin = bin + laneOf(w, l);
-                }
+                addToBins(bins, binOf, v * kLanes, w);
             }
         }
         row += g.stride;
@@ -147,100 +112,23 @@ ValueRange fillBins(const Group<Sample>& g, const BinPlaces& places, double* bin
     return range;
 }
 
-// The searches of the lanes set in `searching` of Groups groups side by
-// side (lane l of group g at g * kGroup + l of halves, searching, medians
-// and the bits returned; its bins at bins[g]), from bin `range.lowest` on:
-// each adds its bins to a running sum from 0.0 and stops at the first value
-// at which the sum exceeds its half. Returns the lanes that stopped, and
-// leaves the range's bins cleared. A lane that stops only marks the value it
-// stopped at, so the loop branches once per value, on whether every lane has
-// stopped. Several groups overlap their chains of additions.
-template <int Groups>
-unsigned searchBins(double* const* bins, ValueRange range, const double* halves, unsigned searching, int* medians) {
-    constexpr int V = Groups * kVectors;
-    Doubles half[V], running[V], stoppedAt[V];
-    Mask stopped[V];
-    for (int v = 0; v < V; ++v) {
-        running[v] = zeros();
-        stoppedAt[v] = zeros();
-        half[v] = load(halves + v * kLanes);
-        stopped[v] = greater(zeros(), splat(1.0));  // none
-    }
-    unsigned done = 0;
-    std::ptrdiff_t at = static_cast<std::ptrdiff_t>(range.lowest) * kGroup;
-    Doubles value = splat(static_cast<double>(range.lowest));
-    const Doubles one = splat(1.0);
-    const std::ptrdiff_t end = static_cast<std::ptrdiff_t>(range.highest + 1) * kGroup;
-    // Each bin searched is cleared as it is read, while the additions'
-    // chain leaves the stores idle; the rest of the range afterwards.
-    for (; at < end; at += kGroup) {
-        done = 0;
-        for (int v = 0; v < V; ++v) {
-            double* bin = bins[v / kVectors] + at + (v % kVectors) * kLanes;
-            running[v] = running[v] + load(bin);
-            store(bin, zeros());
-            const Mask above = greater(running[v], half[v]);
-            stoppedAt[v] = select(without(above, stopped[v]), value, stoppedAt[v]);
-            stopped[v] = either(stopped[v], above);
-            done |= laneBits(stopped[v]) << (v * kLanes);
-        }
-        if ((done & searching) == searching) {
-            at += kGroup;
-            break;
-        }
-        value = value + one;
-    }
-    for (int h = 0; h < Groups; ++h)
-        for (std::ptrdiff_t rest = at; rest < end; rest += kGroup)
-            for (int v = 0; v < kVectors; ++v) store(bins[h] + rest + v * kLanes, zeros());
-    for (int v = 0; v < V; ++v)
-        for (int l = 0; l < kLanes; ++l) medians[v * kLanes + l] = static_cast<int>(laneOf(stoppedAt[v], l));
-    return done & searching;
-}
-
-// The medians of Groups groups, each with its own bins (kByteMedianBins
-// doubles each, from `bins` on): filled one after the other, searched side
-// by side and cleared by the search.
-template <IndexForm Form, int FixedD, int Groups, class Sample>
-unsigned groupMedians(const Group<Sample>* groups, const BinPlaces* places, const MedianBonus& bonus, double* bins,
-                      int* medians) {
-    double sums[Groups * kGroup];
-    double* groupBins[Groups];
-    ValueRange range{255, 0};
-    for (int h = 0; h < Groups; ++h) {
-        groupBins[h] = bins + static_cast<std::ptrdiff_t>(h) * kByteMedianBins;
-        const ValueRange own = fillBins<Form, FixedD>(groups[h], places[h], groupBins[h], sums + h * kGroup);
-        range.lowest = own.lowest < range.lowest ? own.lowest : range.lowest;
-        range.highest = own.highest > range.highest ? own.highest : range.highest;
-    }
-    alignas(64) double halves[Groups * kGroup];
-    unsigned searching = 0;
-    for (int h = 0; h < Groups; ++h)
-        for (int l = 0; l < kGroup; ++l) {
-            const int lane = h * kGroup + l;
-            double total = sums[lane];
-            if (bonus.centreWeighted) {
-                double& bin = groupBins[h][static_cast<std::ptrdiff_t>(places[h].centres[l]) * kGroup + l];
-                bin = bin + bonus.weight;
-                total = total + bonus.weight;
-            }
-            if (sums[lane] >= kWeightSumFloor && std::isfinite(total)) searching |= 1u << lane;
-            halves[lane] = total * 0.5;
-        }
-    // Bins outside a group's own range are empty and add +0.0.
-    return searchBins<Groups>(groupBins, range, halves, searching, medians);
-}
-
 // The common diameters get a window whose size the compiler knows.
 template <IndexForm Form, int Groups, class Sample>
 unsigned mediansOf(const Group<Sample>* groups, const BinPlaces* places, const MedianBonus& bonus, double* bins,
                    int* medians) {
+    const auto fixed = [&](auto d) {
+        return binnedMedians<Groups>(
+            [&](int h, double* groupBins, double* sums) {
+                return fillBins<Form, decltype(d)::value>(groups[h], places[h], groupBins, sums);
+            },
+            places, bonus, bins, medians);
+    };
     switch (groups[0].diameter) {
-    case 3: return groupMedians<Form, 3, Groups>(groups, places, bonus, bins, medians);
-    case 5: return groupMedians<Form, 5, Groups>(groups, places, bonus, bins, medians);
-    case 7: return groupMedians<Form, 7, Groups>(groups, places, bonus, bins, medians);
-    case 9: return groupMedians<Form, 9, Groups>(groups, places, bonus, bins, medians);
-    default: return groupMedians<Form, 0, Groups>(groups, places, bonus, bins, medians);
+    case 3: return fixed(std::integral_constant<int, 3>{});
+    case 5: return fixed(std::integral_constant<int, 5>{});
+    case 7: return fixed(std::integral_constant<int, 7>{});
+    case 9: return fixed(std::integral_constant<int, 9>{});
+    default: return fixed(std::integral_constant<int, 0>{});
     }
 }
 
@@ -259,12 +147,7 @@ template <IndexForm Form>
 unsigned rankedGroupMedians(const Group<std::uint16_t>* groups, const GroupRanks* ranks, int groupCount,
                             const MedianBonus& bonus, double* bins, int* medians) {
     BinPlaces places[2];
-    for (int h = 0; h < groupCount; ++h) {
-        places[h].window = ranks[h].window;
-        places[h].stride = ranks[h].width;
-        places[h].bins = ranks[h].bins;
-        for (int l = 0; l < kGroup; ++l) places[h].centres[l] = ranks[h].centres[l];
-    }
+    rankedPlaces(ranks, groupCount, places);
     return groupCount == 2 ? mediansOf<Form, 2>(groups, places, bonus, bins, medians)
                            : mediansOf<Form, 1>(groups, places, bonus, bins, medians);
 }

@@ -146,6 +146,12 @@ struct MedianKernels {
                              std::uint16_t* windowBelow) = nullptr;
     void (*binsFromCounts)(const std::uint16_t* values, int windowKeys, int centres, const std::uint16_t* windowBelow,
                            std::uint8_t* bins) = nullptr;
+    // The same on the float medians' keys (their fresh counts by
+    // countSmallerKeys).
+    void (*slideKeysBelow)(const std::uint32_t* keys, int width, int rows, const std::uint32_t* dropped,
+                           std::uint32_t* windowBelow) = nullptr;
+    void (*binsFromKeyCounts)(const std::uint32_t* keys, int windowKeys, int centres, const std::uint32_t* windowBelow,
+                              std::uint8_t* bins) = nullptr;
 
     // smaller[a] = how many of keys[0 .. count - 1] are less than keys[a];
     // both arrays have room for countPadding keys past count.
@@ -171,6 +177,12 @@ struct MedianKernels {
     // Those of [1] leave out the tests for samples that are not finite: for
     // planes that have none.
     FloatWeightKernel weightsFloat[2][3] = {};  // [every sample finite][IndexForm]
+    // rankedMedians for float groups, by the float rule (a sample left out
+    // weighs +0.0); the groups' windows are the planes'.
+    using FloatRankedKernel = unsigned (*)(const MedianWeightGroup<float, kByteMedianGroup>* groups,
+                                           const GroupRanks* ranks, int groupCount, const MedianBonus& bonus,
+                                           double* bins, int* medians);
+    FloatRankedKernel floatRankedMedians[2][3] = {};  // [every sample finite][IndexForm]
     // searchOrdered on the float medians' keys.
     unsigned (*searchOrderedFloat)(const OrderedKeys<std::uint32_t>& keys, const double* halves, unsigned searching,
                                    std::uint32_t* results) = nullptr;
@@ -199,6 +211,9 @@ struct MedianKernels {
         visit(&MedianKernels::countValuesBelow, "countValuesBelow");
         visit(&MedianKernels::slideValuesBelow, "slideValuesBelow");
         visit(&MedianKernels::binsFromCounts, "binsFromCounts");
+        visit(&MedianKernels::slideKeysBelow, "slideKeysBelow");
+        visit(&MedianKernels::binsFromKeyCounts, "binsFromKeyCounts");
+        visit(&MedianKernels::floatRankedMedians, "floatRankedMedians");
         visit(&MedianKernels::countSmallerKeys, "countSmallerKeys");
         visit(&MedianKernels::searchOrdered, "searchOrdered");
         visit(&MedianKernels::searchOrderedPair, "searchOrderedPair");

@@ -39,6 +39,10 @@ void slideValuesBelow(const std::uint16_t* values, int width, int rows, const st
                       std::uint16_t* windowBelow);
 void binsFromCounts(const std::uint16_t* values, int windowKeys, int centres, const std::uint16_t* windowBelow,
                     std::uint8_t* bins);
+void slideKeysBelow(const std::uint32_t* keys, int width, int rows, const std::uint32_t* dropped,
+                    std::uint32_t* windowBelow);
+void binsFromKeyCounts(const std::uint32_t* keys, int windowKeys, int centres, const std::uint32_t* windowBelow,
+                       std::uint8_t* bins);
 // median_slide_kernels.cpp: ranks slid down a row, and the centres' added.
 void slideRanks(const std::uint16_t* values, int width, int rows, const std::uint16_t* dropped,
                 std::uint16_t* windowRanks);
@@ -59,6 +63,10 @@ template <bool AllFinite, IndexForm Form>
 void floatMedianWeights(const MedianWeightGroup<float>& g, double* keyed, double* sums);
 unsigned searchFloatOrdered(const OrderedKeys<std::uint32_t>& keys, const double* halves, unsigned searching,
                             std::uint32_t* results);
+// float_median_rank_kernels.cpp: the float medians by rank.
+template <bool AllFinite, IndexForm Form>
+unsigned floatRankedMedians(const MedianWeightGroup<float, kByteMedianGroup>* groups, const GroupRanks* ranks,
+                            int groupCount, const MedianBonus& bonus, double* bins, int* medians);
 
 // The slots of `table` that take one kernel per IndexForm, from
 // Kernel<Form>: table[form] = &Kernel<form>.
@@ -91,6 +99,10 @@ constexpr MedianKernels vectorMedianKernels(IsaLevel level) {
     t.countValuesBelow = &countValuesBelow;
     t.slideValuesBelow = &slideValuesBelow;
     t.binsFromCounts = &binsFromCounts;
+    t.slideKeysBelow = &slideKeysBelow;
+    t.binsFromKeyCounts = &binsFromKeyCounts;
+    byForm(t.floatRankedMedians[0], [](auto form) { return &floatRankedMedians<false, decltype(form)::value>; });
+    byForm(t.floatRankedMedians[1], [](auto form) { return &floatRankedMedians<true, decltype(form)::value>; });
     t.slideRanks = &slideRanks;
     t.addCentreRanks = &addCentreRanks;
     t.countSmallerKeys = &countSmallerKeys;

@@ -33,6 +33,10 @@ unsigned plainByteMedians(const MedianWeightGroup<std::uint8_t, kByteMedianGroup
 template <IndexForm Form>
 unsigned plainRankedMedians(const MedianWeightGroup<std::uint16_t, kByteMedianGroup>* groups, const GroupRanks* ranks,
                             int groupCount, const MedianBonus& bonus, double* bins, int* medians);
+// MedianKernels::floatRankedMedians: the same by the float rule.
+template <bool AllFinite, IndexForm Form>
+unsigned plainFloatRankedMedians(const MedianWeightGroup<float, kByteMedianGroup>* groups, const GroupRanks* ranks,
+                                 int groupCount, const MedianBonus& bonus, double* bins, int* medians);
 // MedianKernels::weightsFloat.
 template <bool AllFinite, IndexForm Form>
 void plainFloatWeights(const MedianWeightGroup<float>& g, double* keyed, double* sums);

@@ -37,6 +37,10 @@ constexpr MedianKernels ownTable() {
     t.countValuesBelow = &countValuesBelow;
     t.slideValuesBelow = &slideValuesBelow;
     t.binsFromCounts = &binsFromCounts;
+    t.slideKeysBelow = &slideKeysBelow;
+    t.binsFromKeyCounts = &binsFromKeyCounts;
+    byForm(t.floatRankedMedians[0], [](auto form) { return &plainFloatRankedMedians<false, decltype(form)::value>; });
+    byForm(t.floatRankedMedians[1], [](auto form) { return &plainFloatRankedMedians<true, decltype(form)::value>; });
     t.slideRanks = &slideRanks;
     t.addCentreRanks = &addCentreRanks;
     t.slideKeyRanks = &slideKeyRanks;
