@@ -68,7 +68,7 @@ public:
                 groupRanks_[h].assign(capacity + kRankReadPast, 0);
             }
             below_.assign(capacity + padding_, 0);
-            if (d_ >= kernels.slideRanksFrom) {
+            if (d_ >= kernels.slideCountsFrom) {
                 belowSlotSize_ = below_.size();
                 belowRow_.assign(static_cast<std::size_t>(job.source.width / kByteMedianGroup + 1), -1);
                 slidBelow_.assign(belowRow_.size() * belowSlotSize_, 0);

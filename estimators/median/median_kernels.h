@@ -77,6 +77,8 @@ struct MedianKernels {
     // rank faster whole), and the widest rows that slide.
     int slideRanksFrom = 0;
     int slideWidest = 0;
+    // The least diameter whose ranked medians' counts slide down the rows.
+    int slideCountsFrom = 0;
     // At most this many 16-bit keys are ranked by counting (more are
     // sorted); at most floatCountedAtMost float keys.
     int rankedAtMost = 0;

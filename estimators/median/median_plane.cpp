@@ -228,7 +228,7 @@ public:
             for (std::vector<std::uint8_t>& ranks : groupRanks_)
                 ranks.assign(static_cast<std::size_t>(keyCapacity() + kRankReadPast), 0);
             below_.assign(static_cast<std::size_t>(keyCapacity() + keyPadding_), 0);
-            if (d_ >= kernels.slideRanksFrom) {
+            if (d_ >= kernels.slideCountsFrom) {
                 belowSlotSize_ = below_.size();
                 belowRow_.assign(static_cast<std::size_t>(job.source.width / kByteMedianGroup + 1), -1);
                 slidBelow_.assign(belowRow_.size() * belowSlotSize_, 0);

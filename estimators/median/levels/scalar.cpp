@@ -21,6 +21,7 @@ constexpr MedianKernels ownTable() {
     t.pairsGroups = false;
     t.slideRanksFrom = std::numeric_limits<int>::max();
     t.slideWidest = 0;
+    t.slideCountsFrom = std::numeric_limits<int>::max();
     t.rankedAtMost = 16;
     t.floatCountedAtMost = 128;
     t.countPadding = kCountPadding > StableRanks::kStep ? kCountPadding : StableRanks::kStep;
