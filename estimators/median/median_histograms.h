@@ -71,50 +71,52 @@ struct ValueRange {
 // and the bits returned; its bins at bins[g]), from bin `range.lowest` on:
 // each adds its bins to a running sum from 0.0 and stops at the first value
 // at which the sum exceeds its half. Returns the lanes that stopped, and
-// leaves the range's bins cleared. A lane that stops only marks the value it
-// stopped at, so the loop branches once per value, on whether every lane has
-// stopped. Several groups overlap their chains of additions.
+// leaves the range's bins cleared. Several groups overlap their chains of
+// additions.
 template <int Groups>
 unsigned searchBins(double* const* bins, ValueRange range, const double* halves, unsigned searching, int* medians) {
     constexpr int V = Groups * kVectors;
-    Doubles half[V], running[V], stoppedAt[V];
-    Mask stopped[V];
+    constexpr int kStepsPerTest = 4;
+    Doubles half[V], running[V], below[V];
     for (int v = 0; v < V; ++v) {
         running[v] = zeros();
-        stoppedAt[v] = zeros();
+        below[v] = zeros();
         half[v] = load(halves + v * kLanes);
-        stopped[v] = greater(zeros(), splat(1.0));  // none
     }
-    unsigned done = 0;
+    // The running sums of the lanes searched only grow (every bin holds a
+    // sum of non-negative weights, their totals are finite), so a lane
+    // stops at the bin after those at which its sum is at most its half:
+    // counting those bins finds it, and the loop need only test every few
+    // bins whether all lanes have stopped (the bins after that add to sums
+    // already past their halves).
+    const auto stopped = [&] {
+        unsigned done = 0;
+        for (int v = 0; v < V; ++v) done |= laneBits(greater(running[v], half[v])) << (v * kLanes);
+        return done & searching;
+    };
     std::ptrdiff_t at = static_cast<std::ptrdiff_t>(range.lowest) * kGroup;
-    Doubles value = splat(static_cast<double>(range.lowest));
     const Doubles one = splat(1.0);
     const std::ptrdiff_t end = static_cast<std::ptrdiff_t>(range.highest + 1) * kGroup;
     // Each bin searched is cleared as it is read, while the additions'
     // chain leaves the stores idle; the rest of the range afterwards.
-    for (; at < end; at += kGroup) {
-        done = 0;
+    for (int step = 1; at < end; at += kGroup, ++step) {
         for (int v = 0; v < V; ++v) {
             double* bin = bins[v / kVectors] + at + (v % kVectors) * kLanes;
             running[v] = running[v] + load(bin);
             store(bin, zeros());
-            const Mask above = greater(running[v], half[v]);
-            stoppedAt[v] = select(without(above, stopped[v]), value, stoppedAt[v]);
-            stopped[v] = either(stopped[v], above);
-            done |= laneBits(stopped[v]) << (v * kLanes);
+            below[v] = below[v] + select(greater(running[v], half[v]), zeros(), one);
         }
-        if ((done & searching) == searching) {
+        if (step % kStepsPerTest == 0 && stopped() == searching) {
             at += kGroup;
             break;
         }
-        value = value + one;
     }
     for (int h = 0; h < Groups; ++h)
         for (std::ptrdiff_t rest = at; rest < end; rest += kGroup)
             for (int v = 0; v < kVectors; ++v) store(bins[h] + rest + v * kLanes, zeros());
     for (int v = 0; v < V; ++v)
-        for (int l = 0; l < kLanes; ++l) medians[v * kLanes + l] = static_cast<int>(laneOf(stoppedAt[v], l));
-    return done & searching;
+        for (int l = 0; l < kLanes; ++l) medians[v * kLanes + l] = range.lowest + static_cast<int>(laneOf(below[v], l));
+    return stopped();
 }
 
 // The medians of Groups groups, each with its own bins (kByteMedianBins

@@ -340,9 +340,10 @@ private:
         const int width = d_ + G - 1;
         const int windowKeys = span.rows * width;
         const int count = windowKeys + (centreWeighted_ ? G : 0);
-        MedianWeightGroup<Sample, G> group[2];
         GroupRanks groupRanks[2];
-        for (int h = 0; h < groups; ++h) {
+        // Group h's window, its keys and ranks written; the groups are made
+        // whole, as an array of them would first be cleared.
+        const auto prepare = [&](int h) {
             const int first = x + h * G;
             int centres[G];
             for (int l = 0; l < G; ++l) centres[l] = centreAt(first + l, span.y);
@@ -366,11 +367,14 @@ private:
             // The kernel reads the values as read here: row k of the windows
             // at values[k * width], its mirrored partner row at values[(rows
             // - 1 - k) * width] (interior windows have all their rows).
-            group[h] = medianWeightGroup<G>(job_, first, span, centres, Interior);
-            group[h].window = values;
-            group[h].stride = width;
-            if (Interior) group[h].mirror = values + static_cast<std::ptrdiff_t>(span.rows - 1) * width + 2 * r_;
-        }
+            MedianWeightGroup<Sample, G> group = medianWeightGroup<G>(job_, first, span, centres, Interior);
+            group.window = values;
+            group.stride = width;
+            if (Interior) group.mirror = values + static_cast<std::ptrdiff_t>(span.rows - 1) * width + 2 * r_;
+            return group;
+        };
+        const MedianWeightGroup<Sample, G> first = prepare(0);
+        const MedianWeightGroup<Sample, G> group[2] = {first, groups == 2 ? prepare(1) : first};
         int found[2 * G];
         const unsigned hits = kernels_.rankedMedians[this->form(Interior)](group, groupRanks, groups, byteBonus_,
                                                                           rankBins_.data(), found);
