@@ -129,9 +129,7 @@ private:
             if (centreWeighted_)
                 for (int l = 0; l < G; ++l) keys[windowKeys + l] = orderedFloatBits(centres[l]);
             std::uint8_t* ranks = groupRanks_[h].data();
-            binGroup(first, span, width, count, keys, ranks);
-            std::uint32_t* keyOfRank = keyOfRank_[h];
-            for (int a = 0; a < count; ++a) keyOfRank[ranks[a]] = keys[a];
+            binGroup(first, span, width, count, keys, ranks, keyOfRank_[h]);
             groupRanks[h].window = ranks;
             groupRanks[h].width = width;
             groupRanks[h].bins = count;
@@ -157,18 +155,19 @@ private:
         }
     }
 
-    // The bins of the keys of binnedByRank's group x, from the counts of
-    // the keys below each. Where the group's window has all its rows, its
-    // counts among its own keys are kept for the next row, which slides
-    // them down by one row where it can.
-    void binGroup(int x, const RowSpan& span, int width, int count, const std::uint32_t* keys, std::uint8_t* bins) {
+    // The bins of the keys of binnedByRank's group x (and the key of each
+    // bin), from the counts of the keys below each. Where the group's window
+    // has all its rows, its counts among its own keys are kept for the next
+    // row, which slides them down by one row where it can.
+    void binGroup(int x, const RowSpan& span, int width, int count, const std::uint32_t* keys, std::uint8_t* bins,
+                  std::uint32_t* keyOfRank) {
         const int windowKeys = span.rows * width;
         const std::size_t slot = static_cast<std::size_t>((x - r_) / kByteMedianGroup);
         const bool kept = span.rows == d_ && slot < belowRow_.size();
         if (!kept) {
             if (slot < belowRow_.size()) belowRow_[slot] = -1;
             kernels_.countSmallerKeys(keys, count, below_.data());
-            return kernels_.binsFromKeyCounts(keys, count, 0, below_.data(), bins);
+            return kernels_.binsFromKeyCounts(keys, count, 0, below_.data(), bins, keyOfRank);
         }
         std::uint32_t* windowBelow = slidBelow_.data() + slot * belowSlotSize_;
         if (belowRow_[slot] == span.y - 1) {
@@ -179,7 +178,7 @@ private:
             kernels_.countSmallerKeys(keys, windowKeys, windowBelow);
         }
         belowRow_[slot] = span.y;
-        kernels_.binsFromKeyCounts(keys, windowKeys, count - windowKeys, windowBelow, bins);
+        kernels_.binsFromKeyCounts(keys, windowKeys, count - windowKeys, windowBelow, bins, keyOfRank);
     }
 
     // Of -0 and +0, the first one handed over in the window of output x + l

@@ -99,17 +99,15 @@ unsigned searchBins(double* const* bins, ValueRange range, const double* halves,
     const std::ptrdiff_t end = static_cast<std::ptrdiff_t>(range.highest + 1) * kGroup;
     // Each bin searched is cleared as it is read, while the additions'
     // chain leaves the stores idle; the rest of the range afterwards.
-    for (int step = 1; at < end; at += kGroup, ++step) {
-        for (int v = 0; v < V; ++v) {
-            double* bin = bins[v / kVectors] + at + (v % kVectors) * kLanes;
-            running[v] = running[v] + load(bin);
-            store(bin, zeros());
-            below[v] = below[v] + select(greater(running[v], half[v]), zeros(), one);
-        }
-        if (step % kStepsPerTest == 0 && stopped() == searching) {
-            at += kGroup;
-            break;
-        }
+    while (at < end) {
+        for (int step = 0; step < kStepsPerTest && at < end; ++step, at += kGroup)
+            for (int v = 0; v < V; ++v) {
+                double* bin = bins[v / kVectors] + at + (v % kVectors) * kLanes;
+                running[v] = running[v] + load(bin);
+                store(bin, zeros());
+                below[v] = below[v] + select(greater(running[v], half[v]), zeros(), one);
+            }
+        if (stopped() == searching) break;
     }
     for (int h = 0; h < Groups; ++h)
         for (std::ptrdiff_t rest = at; rest < end; rest += kGroup)

@@ -141,19 +141,20 @@ struct MedianKernels {
     // from those the window one row up had (windowBelow, in and out) and
     // the values of that window's first row (dropped); and the bins (at
     // most kRankedBins) of a window's values and then of `centres` values
-    // after them, from the window's own counts. Every array has room for
-    // countPadding values past its last, bins for 64.
+    // after them, from the window's own counts, with the value of each bin
+    // used at valueOfBin[bin]. Every array has room for countPadding values
+    // past its last, bins for 64.
     void (*countValuesBelow)(const std::uint16_t* values, int count, std::uint16_t* below) = nullptr;
     void (*slideValuesBelow)(const std::uint16_t* values, int width, int rows, const std::uint16_t* dropped,
                              std::uint16_t* windowBelow) = nullptr;
     void (*binsFromCounts)(const std::uint16_t* values, int windowKeys, int centres, const std::uint16_t* windowBelow,
-                           std::uint8_t* bins) = nullptr;
+                           std::uint8_t* bins, std::uint16_t* valueOfBin) = nullptr;
     // The same on the float medians' keys (their fresh counts by
     // countSmallerKeys).
     void (*slideKeysBelow)(const std::uint32_t* keys, int width, int rows, const std::uint32_t* dropped,
                            std::uint32_t* windowBelow) = nullptr;
     void (*binsFromKeyCounts)(const std::uint32_t* keys, int windowKeys, int centres, const std::uint32_t* windowBelow,
-                              std::uint8_t* bins) = nullptr;
+                              std::uint8_t* bins, std::uint32_t* keyOfBin) = nullptr;
 
     // smaller[a] = how many of keys[0 .. count - 1] are less than keys[a];
     // both arrays have room for countPadding keys past count.

@@ -38,11 +38,11 @@ void countValuesBelow(const std::uint16_t* values, int count, std::uint16_t* bel
 void slideValuesBelow(const std::uint16_t* values, int width, int rows, const std::uint16_t* dropped,
                       std::uint16_t* windowBelow);
 void binsFromCounts(const std::uint16_t* values, int windowKeys, int centres, const std::uint16_t* windowBelow,
-                    std::uint8_t* bins);
+                    std::uint8_t* bins, std::uint16_t* valueOfBin);
 void slideKeysBelow(const std::uint32_t* keys, int width, int rows, const std::uint32_t* dropped,
                     std::uint32_t* windowBelow);
 void binsFromKeyCounts(const std::uint32_t* keys, int windowKeys, int centres, const std::uint32_t* windowBelow,
-                       std::uint8_t* bins);
+                       std::uint8_t* bins, std::uint32_t* keyOfBin);
 // median_slide_kernels.cpp: ranks slid down a row, and the centres' added.
 void slideRanks(const std::uint16_t* values, int width, int rows, const std::uint16_t* dropped,
                 std::uint16_t* windowRanks);

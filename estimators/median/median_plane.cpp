@@ -356,9 +356,7 @@ private:
             if (centreWeighted_)
                 for (int l = 0; l < G; ++l) values[windowKeys + l] = static_cast<std::uint16_t>(centres[l]);
             std::uint8_t* ranks = groupRanks_[h].data();
-            binGroup(first, span, width, count, values, ranks);
-            std::uint16_t* valueOfRank = valueOfRank_[h];
-            for (int a = 0; a < count; ++a) valueOfRank[ranks[a]] = values[a];
+            binGroup(first, span, width, count, values, ranks, valueOfRank_[h]);
             groupRanks[h].window = ranks;
             groupRanks[h].width = width;
             groupRanks[h].bins = count;
@@ -389,18 +387,19 @@ private:
         }
     }
 
-    // The bins of the keys of binnedByRank's group x, from the counts of
-    // the values below each. Where the group's window has all its rows, its
-    // counts among its own values are kept for the next row, which slides
-    // them down by one row where it can.
-    void binGroup(int x, const RowSpan& span, int width, int count, const std::uint16_t* values, std::uint8_t* bins) {
+    // The bins of the keys of binnedByRank's group x (and the value of each
+    // bin), from the counts of the values below each. Where the group's
+    // window has all its rows, its counts among its own values are kept for
+    // the next row, which slides them down by one row where it can.
+    void binGroup(int x, const RowSpan& span, int width, int count, const std::uint16_t* values, std::uint8_t* bins,
+                  std::uint16_t* valueOfRank) {
         const int windowKeys = span.rows * width;
         const std::size_t slot = static_cast<std::size_t>((x - r_) / kByteMedianGroup);
         const bool kept = span.rows == d_ && slot < belowRow_.size();
         if (!kept) {
             if (slot < belowRow_.size()) belowRow_[slot] = -1;
             kernels_.countValuesBelow(values, count, below_.data());
-            return kernels_.binsFromCounts(values, count, 0, below_.data(), bins);
+            return kernels_.binsFromCounts(values, count, 0, below_.data(), bins, valueOfRank);
         }
         std::uint16_t* windowBelow = slidBelow_.data() + slot * belowSlotSize_;
         if (belowRow_[slot] == span.y - 1) {
@@ -412,7 +411,7 @@ private:
             kernels_.countValuesBelow(values, windowKeys, windowBelow);
         }
         belowRow_[slot] = span.y;
-        kernels_.binsFromCounts(values, windowKeys, count - windowKeys, windowBelow, bins);
+        kernels_.binsFromCounts(values, windowKeys, count - windowKeys, windowBelow, bins, valueOfRank);
     }
 
     // The groups x and x + kMedianGroup, both inside the plane's columns,

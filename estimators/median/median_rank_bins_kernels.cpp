@@ -92,7 +92,8 @@ void slideBelowOf(const Key* values, int width, int rows, const Key* dropped, Ke
 }
 
 template <class Key>
-void binsFromCountsOf(const Key* values, int windowKeys, int centres, const Key* windowBelow, std::uint8_t* bins) {
+void binsFromCountsOf(const Key* values, int windowKeys, int centres, const Key* windowBelow, std::uint8_t* bins,
+                      Key* valueOfBin) {
     using Lanes = Keys<Key>;
     constexpr int kStep = kWidth<Key>;
     const Key* centre = values + windowKeys;
@@ -103,6 +104,10 @@ void binsFromCountsOf(const Key* values, int windowKeys, int centres, const Key*
         load(count, windowBelow + a);
         for (int c = 0; c < centres; ++c) count -= reinterpret_cast<Lanes>((Lanes{} + centre[c]) < value);
         store(bins + a, __builtin_convertvector(count, Bytes<Key>));
+        // From the registers: the bins just stored would be read back
+        // before their store completes.
+        const int lanes = windowKeys - a < kStep ? windowKeys - a : kStep;
+        for (int l = 0; l < lanes; ++l) valueOfBin[count[l]] = value[l];
     }
     // A centre's bin: every value below it, the centres' too.
     Lanes lanes;
@@ -123,6 +128,7 @@ void binsFromCountsOf(const Key* values, int windowKeys, int centres, const Key*
         for (int l = 0; l < kStep; ++l) below += static_cast<int>(count[l]);
         for (int b = 0; b < centres; ++b) below += centre[b] < centre[c];
         bins[windowKeys + c] = static_cast<std::uint8_t>(below);
+        valueOfBin[below] = centre[c];
     }
 }
 
@@ -138,16 +144,16 @@ void slideValuesBelow(const std::uint16_t* values, int width, int rows, const st
     slideBelowOf(values, width, rows, dropped, windowBelow);
 }
 void binsFromCounts(const std::uint16_t* values, int windowKeys, int centres, const std::uint16_t* windowBelow,
-                    std::uint8_t* bins) {
-    binsFromCountsOf(values, windowKeys, centres, windowBelow, bins);
+                    std::uint8_t* bins, std::uint16_t* valueOfBin) {
+    binsFromCountsOf(values, windowKeys, centres, windowBelow, bins, valueOfBin);
 }
 void slideKeysBelow(const std::uint32_t* keys, int width, int rows, const std::uint32_t* dropped,
                     std::uint32_t* windowBelow) {
     slideBelowOf(keys, width, rows, dropped, windowBelow);
 }
 void binsFromKeyCounts(const std::uint32_t* keys, int windowKeys, int centres, const std::uint32_t* windowBelow,
-                       std::uint8_t* bins) {
-    binsFromCountsOf(keys, windowKeys, centres, windowBelow, bins);
+                       std::uint8_t* bins, std::uint32_t* keyOfBin) {
+    binsFromCountsOf(keys, windowKeys, centres, windowBelow, bins, keyOfBin);
 }
 
 }  // namespace lisselmark::LISSELMARK_LEVEL
