@@ -58,9 +58,12 @@ void countBlock(const std::uint16_t* values, int count, int first, std::uint16_t
         load(step[s], values + first + s * kStep);
         counts[s] = Lanes{};
     }
+    // All values less those at least as large: "at least" is one step at
+    // every level (AVX2 compares unsigned numbers through their maximum).
+    for (int s = 0; s < Steps; ++s) counts[s] = Lanes{} + static_cast<std::uint16_t>(count);
     for (int b = 0; b < count; ++b) {
         const Lanes value = Lanes{} + values[b];
-        for (int s = 0; s < Steps; ++s) counts[s] -= reinterpret_cast<Lanes>(value < step[s]);
+        for (int s = 0; s < Steps; ++s) counts[s] += reinterpret_cast<Lanes>(value >= step[s]);  // -1 where it holds
     }
     for (int s = 0; s < Steps; ++s) store(below + first + s * kStep, counts[s]);
 }
@@ -77,16 +80,18 @@ void slideBelowOf(const Key* values, int width, int rows, const Key* dropped, Ke
         Lanes value, count;
         load(value, values + a);
         load(count, windowBelow + a + width);
+        // Less the dropped values below, plus the added ones: as many as
+        // the row less those at least as large, each.
         for (int b = 0; b < width; ++b) {
-            count += reinterpret_cast<Lanes>((Lanes{} + dropped[b]) < value);  // -1 where it holds
-            count -= reinterpret_cast<Lanes>((Lanes{} + added[b]) < value);
+            count -= reinterpret_cast<Lanes>((Lanes{} + dropped[b]) >= value);  // -1 where it holds
+            count += reinterpret_cast<Lanes>((Lanes{} + added[b]) >= value);
         }
         store(windowBelow + a, count);
     }
     for (int first = 0; first < width; first += kStep) {
-        Lanes value, count = {};
+        Lanes value, count = Lanes{} + static_cast<Key>(kept + width);
         load(value, added + first);
-        for (int b = 0; b < kept + width; ++b) count -= reinterpret_cast<Lanes>((Lanes{} + values[b]) < value);
+        for (int b = 0; b < kept + width; ++b) count += reinterpret_cast<Lanes>((Lanes{} + values[b]) >= value);
         store(windowBelow + kept + first, count);
     }
 }
