@@ -1,4 +1,10 @@
-// The weighted medians of float planes, four neighbouring outputs at a time.
+// The weighted medians of float planes, several neighbouring outputs at a
+// time.
+//
+// Where a group of eight windows holds at most 256 samples, the group goes
+// through the deeper medians' histogram kernel, binned by the ranks of the
+// samples' order keys (the count of keys below each), weighed by the float
+// rule. Wider windows take the path below, four outputs at a time.
 //
 // The weights of up to kOutputGroup outputs of a row are formed side by side (each
 // lane its own chain of additions in visiting order), by sample of all the

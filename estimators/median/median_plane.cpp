@@ -6,13 +6,16 @@
 // visiting order, and the lanes' searches run in step so that their chains
 // of additions overlap. 8-bit samples are their own bins: a level's kernel
 // finds the medians of a group of them whole, through histograms. Deeper
-// samples first have the distinct values of the lanes' windows (and their
-// centres) ranked, and the ranks serve as bins: the same pools in the same
-// order, with the values between them, which no window sample holds, left
-// out. An empty bin adds +0.0 to a running sum of non-negative weights,
-// which leaves it unchanged, so the search gives what a histogram of every
-// value, searched from value 0, gives. Outputs whose windows leave the
-// plane's columns go one at a time.
+// samples first have the values of the lanes' windows (and their centres)
+// ranked, and the ranks serve as bins: the same pools in the same order,
+// with the values between them, which no window sample holds, left out.
+// Where a group of eight windows holds at most 256 values, their ranks (the
+// count of values below each) go through the same histogram kernel as
+// 8-bit samples; wider windows are searched along the values' stable order,
+// four outputs at a time. An empty bin adds +0.0 to a running sum of
+// non-negative weights, which leaves it unchanged, so the search gives what
+// a histogram of every value, searched from value 0, gives. Outputs whose
+// windows leave the plane's columns go one at a time.
 
 #include "estimators/median/median_plane.h"
 

@@ -114,26 +114,17 @@ void binsFromCountsOf(const Key* values, int windowKeys, int centres, const Key*
         const int lanes = windowKeys - a < kStep ? windowKeys - a : kStep;
         for (int l = 0; l < lanes; ++l) valueOfBin[count[l]] = value[l];
     }
-    // A centre's bin: every value below it, the centres' too.
-    Lanes lanes;
-    for (int l = 0; l < kStep; ++l) lanes[l] = static_cast<Key>(l);
+    // The centres' bins, side by side in one vector: every value below
+    // them, the centres' too.
+    static_assert(kByteMedianGroup <= kStep, "the centres fill at most one vector");
+    if (centres == 0) return;
+    Lanes centreValues, count = {};
+    load(centreValues, centre);
+    for (int b = 0; b < windowKeys + centres; ++b)
+        count -= reinterpret_cast<Lanes>((Lanes{} + values[b]) < centreValues);
     for (int c = 0; c < centres; ++c) {
-        const Lanes value = Lanes{} + centre[c];
-        Lanes count = {};
-        for (int a = 0; a < windowKeys; a += kStep) {
-            // A named scalar of the key's type: the sanitizers' checks make
-            // a cast's result an int, which a vector of 16-bit lanes refuses.
-            const Key left = static_cast<Key>(windowKeys - a);
-            const Lanes inside = reinterpret_cast<Lanes>(lanes < left);
-            Lanes window;
-            load(window, values + a);
-            count -= reinterpret_cast<Lanes>(window < value) & inside;
-        }
-        int below = 0;
-        for (int l = 0; l < kStep; ++l) below += static_cast<int>(count[l]);
-        for (int b = 0; b < centres; ++b) below += centre[b] < centre[c];
-        bins[windowKeys + c] = static_cast<std::uint8_t>(below);
-        valueOfBin[below] = centre[c];
+        bins[windowKeys + c] = static_cast<std::uint8_t>(count[c]);
+        valueOfBin[count[c]] = centre[c];
     }
 }
 
