@@ -77,7 +77,7 @@ ValueRange fillBins(const Group<Sample>& g, const BinPlaces& places, double* bin
             const Doubles s = splat(spatialRow[j]);
             for (int v = 0; v < kVectors; ++v) {
                 if constexpr (kOwnBins) {
-                    const Ints n = loadSamples(binRow + j + v * kLanes);
+                    const Ints n = loadSamples(row + j + v * kLanes);
                     low[v] = minUnsigned(low[v], n);
                     flippedHigh[v] = minUnsigned(flippedHigh[v], topInts - n);
                 }
@@ -87,7 +87,7 @@ ValueRange fillBins(const Group<Sample>& g, const BinPlaces& places, double* bin
             }
         }
         row += g.stride;
-        binRow += places.stride;
+        if constexpr (!kOwnBins) binRow += places.stride;
         // Only the mirrored form has a partner row; moving a null pointer is undefined.
         if constexpr (Form == IndexForm::Mirrored) mirror -= g.stride;
         spatialRow += d;
