@@ -1,4 +1,10 @@
-// The weighted medians of float planes, four neighbouring outputs at a time.
+// The weighted medians of float planes, several neighbouring outputs at a
+// time.
+//
+// Where a group of eight windows holds at most 256 samples, the group goes
+// through the deeper medians' histogram kernel, binned by the ranks of the
+// samples' order keys (the count of keys below each), weighed by the float
+// rule. Wider windows take the path below, four outputs at a time.
 //
 // The weights of up to kOutputGroup outputs of a row are formed side by side (each
 // lane its own chain of additions in visiting order), by sample of all the
@@ -49,7 +55,9 @@ public:
           places_(static_cast<std::size_t>(cells_ + kOutputGroup) * kOutputGroup), keys_(cells_ + kOutputGroup + padding_),
           ranks_(cells_ + kOutputGroup + padding_), order_(cells_ + kOutputGroup), sorted_(cells_ + kOutputGroup),
           next_(cells_ + kOutputGroup),
-          slides_(d_ >= kernels.slideRanksFrom && unionWidth_ <= kernels.slideWidest) {
+          slides_(d_ >= kernels.slideRanksFrom && unionWidth_ <= kernels.slideWidest),
+          binsRanks_(d_ * (d_ + kByteMedianGroup - 1) + kByteMedianGroup <= kRankedBins),
+          byteBonus_{centreWeighted, bonus_} {
         if (slides_) {
             slotSize_ = static_cast<std::size_t>(cells_ + kOutputGroup + padding_);
             slidRow_.assign(static_cast<std::size_t>(job.source.width / kOutputGroup + 1), -1);
@@ -58,15 +66,145 @@ public:
         }
         // Key a's weight in lane l is keyed_[a * kOutputGroup + l].
         for (std::size_t p = 0; p < places_.size(); ++p) places_[p] = static_cast<std::int32_t>(p);
+        if (binsRanks_) {
+            const std::size_t capacity = static_cast<std::size_t>(d_ * (d_ + kByteMedianGroup - 1) + kByteMedianGroup);
+            rankBins_.assign(2 * kByteMedianBins, 0.0);
+            for (int h = 0; h < 2; ++h) {
+                groupKeys_[h].assign(capacity + padding_, 0);
+                groupRanks_[h].assign(capacity + kRankReadPast, 0);
+            }
+            below_.assign(capacity + padding_, 0);
+            if (d_ >= kernels.slideCountsFrom) {
+                belowSlotSize_ = below_.size();
+                belowRow_.assign(static_cast<std::size_t>(job.source.width / kByteMedianGroup + 1), -1);
+                slidBelow_.assign(belowRow_.size() * belowSlotSize_, 0);
+                droppedKeys_.assign(static_cast<std::size_t>(d_ + kByteMedianGroup - 1), 0);
+            }
+        }
     }
 
-    void run() { walkLaneGroups(job_.source.width, job_.source.height, r_, *this); }
+    // Where the ranks of a group of kByteMedianGroup windows fit the bins,
+    // such groups go through histograms of their ranks.
+    void run() {
+        if (binsRanks_)
+            walkLaneGroups<kByteMedianGroup>(job_.source.width, job_.source.height, r_, *this);
+        else
+            walkLaneGroups(job_.source.width, job_.source.height, r_, *this);
+    }
 
-    void beginRow(const RowSpan&) {}
+    void beginRow(const RowSpan&) { pairedGroup_ = -1; }
     void endRow(const RowSpan&) {}
 
     template <bool Interior, int Lanes>
     void outputs(int x, const RowSpan& span) {
+        if constexpr (Lanes == kByteMedianGroup) {
+            if (x == pairedGroup_) return;  // searched with the group before it
+            const bool paired = kernels_.pairsGroups && x + 2 * kByteMedianGroup <= job_.source.width - r_;
+            binnedByRank<Interior>(x, span, paired ? 2 : 1);
+            if (paired) pairedGroup_ = x + kByteMedianGroup;
+        } else {
+            fewOutputs<Interior, Lanes>(x, span);
+        }
+    }
+
+private:
+    static constexpr int kRankReadPast = 64;  // GroupRanks' room
+
+    // The medians of `groups` groups of kByteMedianGroup outputs from x
+    // (inside the plane's columns) through the level's histogram kernel,
+    // binned by the ranks of the keys of their windows' samples (and,
+    // centre-weighted, centres); two groups are searched side by side.
+    template <bool Interior>
+    void binnedByRank(int x, const RowSpan& span, int groups) {
+        constexpr int G = kByteMedianGroup;
+        const int width = d_ + G - 1;
+        const int windowKeys = span.rows * width;
+        const int count = windowKeys + (centreWeighted_ ? G : 0);
+        MedianWeightGroup<float, G> group[2];
+        GroupRanks groupRanks[2];
+        for (int h = 0; h < groups; ++h) {
+            const int first = x + h * G;
+            float centres[G];
+            for (int l = 0; l < G; ++l) centres[l] = job_.reference.row(span.y)[first + l];
+            std::uint32_t* keys = groupKeys_[h].data();
+            for (int k = 0; k < span.rows; ++k) {
+                const float* row = job_.source.row(span.firstY + k) + (first - r_);
+                std::uint32_t* to = keys + static_cast<std::ptrdiff_t>(k) * width;
+                for (int u = 0; u < width; ++u) to[u] = orderedFloatBits(row[u]);
+            }
+            if (centreWeighted_)
+                for (int l = 0; l < G; ++l) keys[windowKeys + l] = orderedFloatBits(centres[l]);
+            std::uint8_t* ranks = groupRanks_[h].data();
+            binGroup(first, span, width, count, keys, ranks, keyOfRank_[h]);
+            groupRanks[h].window = ranks;
+            groupRanks[h].width = width;
+            groupRanks[h].bins = count;
+            if (centreWeighted_)
+                for (int l = 0; l < G; ++l) groupRanks[h].centres[l] = ranks[windowKeys + l];
+            group[h] = medianWeightGroup<G>(job_, first, span, centres, Interior);
+        }
+        int found[2 * G];
+        const int form = static_cast<int>(D2 ? (Interior ? IndexForm::Mirrored : IndexForm::Doubled) : IndexForm::Plain);
+        const unsigned hits = kernels_.floatRankedMedians[finite_][form](group, groupRanks, groups, byteBonus_,
+                                                                          rankBins_.data(), found);
+        for (int h = 0; h < groups; ++h) {
+            const int first = x + h * G;
+            for (int l = 0; l < G; ++l) {
+                float& out = job_.destination.row(span.y)[first + l];
+                out = job_.source.row(span.y)[first + l];
+                if (!(hits >> (h * G + l) & 1u)) continue;
+                const std::uint32_t key = keyOfRank_[h][found[h * G + l]];
+                out = key != kZeroKey ? floatOfOrderedBits(key)
+                                      : firstHandedZero<Interior>(first, span, groupKeys_[h].data(), width, l,
+                                                                  group[h].centres[l]);
+            }
+        }
+    }
+
+    // The bins of the keys of binnedByRank's group x (and the key of each
+    // bin), from the counts of the keys below each. Where the group's window
+    // has all its rows, its counts among its own keys are kept for the next
+    // row, which slides them down by one row where it can.
+    void binGroup(int x, const RowSpan& span, int width, int count, const std::uint32_t* keys, std::uint8_t* bins,
+                  std::uint32_t* keyOfRank) {
+        const int windowKeys = span.rows * width;
+        const std::size_t slot = static_cast<std::size_t>((x - r_) / kByteMedianGroup);
+        const bool kept = span.rows == d_ && slot < belowRow_.size();
+        if (!kept) {
+            if (slot < belowRow_.size()) belowRow_[slot] = -1;
+            kernels_.countSmallerKeys(keys, count, below_.data());
+            return kernels_.binsFromKeyCounts(keys, count, 0, below_.data(), bins, keyOfRank);
+        }
+        std::uint32_t* windowBelow = slidBelow_.data() + slot * belowSlotSize_;
+        if (belowRow_[slot] == span.y - 1) {
+            const float* row = job_.source.row(span.firstY - 1) + (x - r_);
+            for (int u = 0; u < width; ++u) droppedKeys_[u] = orderedFloatBits(row[u]);
+            kernels_.slideKeysBelow(keys, width, d_, droppedKeys_.data(), windowBelow);
+        } else {
+            kernels_.countSmallerKeys(keys, windowKeys, windowBelow);
+        }
+        belowRow_[slot] = span.y;
+        kernels_.binsFromKeyCounts(keys, windowKeys, count - windowKeys, windowBelow, bins, keyOfRank);
+    }
+
+    // Of -0 and +0, the first one handed over in the window of output x + l
+    // (the keys of the windows of outputs x on lie row by row, `width` a
+    // row), else the centre.
+    template <bool Interior>
+    float firstHandedZero(int x, const RowSpan& span, const std::uint32_t* keys, int width, int l,
+                          float centre) const {
+        const int x0 = std::max(0, x - r_), x1 = std::min(job_.source.width - 1, x + r_);
+        for (int k = 0; k < span.rows; ++k)
+            for (int cc = 0; cc <= x1 - x0; ++cc) {
+                const int a = k * width + cc + l;
+                if (keys[a] == kZeroKey && handedZero<Interior>(x, span, k, x0 + cc, l))
+                    return job_.source.row(span.firstY + k)[x0 + cc + l];
+            }
+        return centre;
+    }
+
+    template <bool Interior, int Lanes>
+    void fewOutputs(int x, const RowSpan& span) {
         const PlaneView<float>& src = job_.source;
         const int y = span.y;
         const int x0 = std::max(0, x - r_), x1 = std::min(src.width - 1, x + r_);
@@ -111,25 +249,11 @@ public:
             float& out = job_.destination.row(y)[x + l];
             out = src.row(y)[x + l];
             if (!(hits >> l & 1u)) continue;
-            if (chosen[l] != kZeroKey) {
-                out = floatOfOrderedBits(chosen[l]);
-                continue;
-            }
-            // Of -0 and +0, the first handed-over one, else the centre.
-            out = centres[l];
-            for (int k = 0; k < span.rows; ++k)
-                for (int cc = 0; cc <= x1 - x0; ++cc) {
-                    const int a = k * width + cc + l;
-                    if (keys_[a] == kZeroKey && handedZero<Interior>(x, span, k, x0 + cc, l)) {
-                        out = src.row(span.firstY + k)[x0 + cc + l];
-                        goto chosenFound;
-                    }
-                }
-        chosenFound:;
+            out = chosen[l] != kZeroKey ? floatOfOrderedBits(chosen[l])
+                                        : firstHandedZero<Interior>(x, span, keys_.data(), width, l, centres[l]);
         }
     }
 
-private:
     using WeightKernel = MedianKernels::FloatWeightKernel;
     static constexpr std::uint32_t kZeroKey = 0x80000000u;  // orderedFloatBits of -0 and +0
 
@@ -265,6 +389,26 @@ private:
     std::vector<std::uint32_t> slidRanks_;
     std::vector<int> slidRow_;
     std::vector<std::uint32_t> dropped_;
+    // Groups of kByteMedianGroup binned by rank (two at a time where the
+    // level pairs groups): whether, the group of the row searched with the
+    // one before it, the centre bonus, the kernel's histograms, and per
+    // group its keys, their ranks and the key of each rank; the counts of
+    // the keys below each key of a group, and where windows slide, per
+    // group of the row, (x - r) / kByteMedianGroup, its window's counts
+    // among its own keys, belowSlotSize_ each, and the row they are for
+    // (-1: none kept); the keys of the first row of the window before.
+    const bool binsRanks_;
+    int pairedGroup_ = -1;
+    const MedianBonus byteBonus_;
+    std::vector<double> rankBins_;
+    std::vector<std::uint32_t> groupKeys_[2];
+    std::vector<std::uint8_t> groupRanks_[2];
+    std::uint32_t keyOfRank_[2][kRankedBins] = {};
+    std::vector<std::uint32_t> below_;
+    std::size_t belowSlotSize_ = 0;
+    std::vector<std::uint32_t> slidBelow_;
+    std::vector<int> belowRow_;
+    std::vector<std::uint32_t> droppedKeys_;
 };
 
 }  // namespace

@@ -1,62 +1,42 @@
-// The medians of kByteMedianGroup neighbouring 8-bit outputs in one kernel,
-// compiled once per vector level: their weights, histograms, searches and
-// clearing.
+// The medians of kByteMedianGroup neighbouring integer outputs in one
+// kernel, compiled once per vector level: their weights, histograms
+// (median_histograms.h), searches and clearing. 8-bit samples are their own
+// bins; deeper ones are binned by the ranks of their values (GroupRanks),
+// which order the bins as the values order and leave out only values no
+// sample holds.
 //
 // The weights and sums are those of the scalar routine (each lane the same
-// samples in the same order, the same products, its sum in visiting order).
-// The group's histograms are interleaved, bin v of lane l at v * kGroup + l, so
-// that one vector holds bin v of every lane: each window sample's weight
-// goes straight into its lane's bin, and the searches advance all lanes with
-// one load and one addition per value. They run from the group's lowest
-// value to its highest (centres included); the bins of a lane outside its
-// own window's values are empty and add +0.0, which leaves a running sum of
-// non-negative weights as it is, so every lane stops where its own search
-// from value 0 stops.
+// samples in the same order, the same products, its sum in visiting order),
+// each weight going straight into its lane's bin.
 //
 // Everything here lives in the level's namespace or has internal linkage,
 // so no code built with this level's instructions can stand in for baseline
 // code elsewhere.
 
-#include <cmath>
 #include <cstddef>
 #include <cstdint>
+#include <type_traits>
 
 #include "estimators/median/median_group_samples.h"
-#include "estimators/median/median_kernels.h"
-#include "estimators/median/median_level_kernels.h"
-#include "estimators/output_limits.h"
-#include "platform/vector.h"
+#include "estimators/median/median_histograms.h"
 
 namespace lisselmark::LISSELMARK_LEVEL {
 
 namespace {
 
-constexpr int kGroup = kByteMedianGroup;
-constexpr int kVectors = kGroup / kLanes;  // per window position
-static_assert(kGroup % kLanes == 0, "a group fills whole vectors");
-
-using Group = MedianWeightGroup<std::uint8_t, kGroup>;
-
-// The lowest and the highest of the group's window samples and centres.
-struct ValueRange {
-    int lowest = 0;
-    int highest = 0;
-};
-
 // Forms the weights of the group's windows and adds each to its lane's bin
 // in visiting order; gives each lane's weight sum and the group's range.
-template <IndexForm Form, int FixedD>
-ValueRange fillBins(const Group& g, double* bins, double* sums) {
+template <IndexForm Form, int FixedD, class Sample>
+ValueRange fillBins(const Group<Sample>& g, const BinPlaces& places, double* bins, double* sums) {
     const int d = FixedD ? FixedD : g.diameter;
-    // Lowest sample and peak minus the highest, per lane (the layer has a
-    // minimum only), from the centres on.
+    constexpr int kHighestBin = 255;
+    // Lowest bin and the highest bin's distance from the top, per lane (the
+    // layer has a minimum only), from the centres' on.
     Ints low[kVectors], flippedHigh[kVectors];
-    alignas(16) std::uint8_t centres[kGroup + 4] = {};
-    for (int l = 0; l < kGroup; ++l) centres[l] = static_cast<std::uint8_t>(g.centres[l]);
-    const Ints peakInts = splatInt(g.peak);
+    const Ints topInts = splatInt(kHighestBin);
     for (int v = 0; v < kVectors; ++v) {
-        low[v] = loadSamples(centres + v * kLanes);
-        flippedHigh[v] = peakInts - low[v];
+        low[v] = loadSamples(places.centres + v * kLanes);
+        flippedHigh[v] = topInts - low[v];
     }
 
     // The intensity table is symmetric, so entry c - n is entry n - c, that
@@ -71,45 +51,58 @@ ValueRange fillBins(const Group& g, double* bins, double* sums) {
     Doubles sum[kVectors];
     for (int v = 0; v < kVectors; ++v) sum[v] = zeros();
 
-    const std::uint8_t* row = g.window;
-    const std::uint8_t* mirror = g.mirror;
+    constexpr bool kOwnBins = sizeof(Sample) == 1;  // 8-bit samples are their own bins
+    const unsigned peak = static_cast<unsigned>(g.peak);
+    const Sample* row = g.window;
+    const Sample* mirror = g.mirror;
+    const std::uint8_t* binRow = places.window;
     const double* spatialRow = g.spatial + static_cast<std::ptrdiff_t>(g.firstRow) * d;
     for (int k = 0; k < g.rows; ++k) {
         for (int j = 0; j < d; ++j) {
-            unsigned own[kGroup], index[kGroup];
-            readGroupSamples(row + j, 0, own);
+            unsigned own[kGroup], index[kGroup], binOf[kGroup];
+            // Ranked groups read their values as the walk read them.
+            readGroupSamples<Sample, kGroup, kOwnBins>(row + j, peak, own);
+            if constexpr (kOwnBins)
+                for (int l = 0; l < kGroup; ++l) binOf[l] = own[l];
+            else
+                readGroupSamples(binRow + j, 0, binOf);
             for (int l = 0; l < kGroup; ++l) index[l] = own[l];
             if constexpr (Form == IndexForm::Doubled) {
                 for (int l = 0; l < kGroup; ++l) index[l] += own[l];
             } else if constexpr (Form == IndexForm::Mirrored) {
                 unsigned partners[kGroup];
-                readGroupSamples(mirror - j, 0, partners);
+                readGroupSamples<Sample, kGroup, kOwnBins>(mirror - j, peak, partners);
                 for (int l = 0; l < kGroup; ++l) index[l] += partners[l];
             }
             const Doubles s = splat(spatialRow[j]);
             for (int v = 0; v < kVectors; ++v) {
-                const Ints n = loadSamples(row + j + v * kLanes);
-                low[v] = minUnsigned(low[v], n);
-                flippedHigh[v] = minUnsigned(flippedHigh[v], peakInts - n);
+                if constexpr (kOwnBins) {
+                    const Ints n = loadSamples(row + j + v * kLanes);
+                    low[v] = minUnsigned(low[v], n);
+                    flippedHigh[v] = minUnsigned(flippedHigh[v], topInts - n);
+                }
                 const Doubles w = s * lookupEach(base[v], index + v * kLanes);
                 sum[v] = sum[v] + w;
-                for (int l = 0; l < kLanes; ++l) {
-                    const int lane = v * kLanes + l;
-                    double& bin = bins[static_cast<std::ptrdiff_t>(own[lane]) * kGroup + lane];
-                    bin = bin + laneOf(w, l);
-                }
+                addToBins(bins, binOf, v * kLanes, w);
             }
         }
         row += g.stride;
+        if constexpr (!kOwnBins) binRow += places.stride;
         // Only the mirrored form has a partner row; moving a null pointer is undefined.
         if constexpr (Form == IndexForm::Mirrored) mirror -= g.stride;
         spatialRow += d;
     }
-    ValueRange range{g.peak, 0};
+    if constexpr (!kOwnBins) {
+        // Ranks: the group's lowest value has rank 0.
+        for (int v = 0; v < kVectors; ++v)
+            for (int l = 0; l < kLanes; ++l) sums[v * kLanes + l] = laneOf(sum[v], l);
+        return ValueRange{0, places.bins - 1};
+    }
+    ValueRange range{kHighestBin, 0};
     for (int v = 0; v < kVectors; ++v) {
         std::uint8_t lows[kLanes + 4], highs[kLanes + 4];
         storeSamples(lows, low[v]);
-        storeSamples(highs, peakInts - flippedHigh[v]);
+        storeSamples(highs, topInts - flippedHigh[v]);
         for (int l = 0; l < kLanes; ++l) {
             sums[v * kLanes + l] = laneOf(sum[v], l);
             range.lowest = lows[l] < range.lowest ? lows[l] : range.lowest;
@@ -119,85 +112,54 @@ ValueRange fillBins(const Group& g, double* bins, double* sums) {
     return range;
 }
 
-// The searches of the lanes set in `searching`, from bin `range.lowest` on:
-// each adds its bins to a running sum from 0.0 and stops at the first value
-// at which the sum exceeds its half. Returns the lanes that stopped. A lane
-// that stops only marks the value it stopped at, so the loop branches once
-// per value, on whether every lane has stopped.
-unsigned searchBins(const double* bins, ValueRange range, const double* halves, unsigned searching, int* medians) {
-    Doubles half[kVectors], running[kVectors], stoppedAt[kVectors];
-    Mask stopped[kVectors];
-    for (int v = 0; v < kVectors; ++v) {
-        running[v] = zeros();
-        stoppedAt[v] = zeros();
-        half[v] = load(halves + v * kLanes);
-        stopped[v] = greater(zeros(), splat(1.0));  // none
-    }
-    unsigned done = 0;
-    const double* at = bins + static_cast<std::ptrdiff_t>(range.lowest) * kGroup;
-    Doubles value = splat(static_cast<double>(range.lowest));
-    const Doubles one = splat(1.0);
-    for (int left = range.highest - range.lowest; left >= 0; --left, at += kGroup) {
-        done = 0;
-        for (int v = 0; v < kVectors; ++v) {
-            running[v] = running[v] + load(at + v * kLanes);
-            const Mask above = greater(running[v], half[v]);
-            stoppedAt[v] = select(without(above, stopped[v]), value, stoppedAt[v]);
-            stopped[v] = either(stopped[v], above);
-            done |= laneBits(stopped[v]) << (v * kLanes);
-        }
-        if ((done & searching) == searching) break;
-        value = value + one;
-    }
-    for (int v = 0; v < kVectors; ++v)
-        for (int l = 0; l < kLanes; ++l) medians[v * kLanes + l] = static_cast<int>(laneOf(stoppedAt[v], l));
-    return done & searching;
-}
-
-template <IndexForm Form, int FixedD>
-unsigned groupMedians(const Group& g, const MedianBonus& bonus, double* bins, int* medians) {
-    double sums[kGroup];
-    const ValueRange range = fillBins<Form, FixedD>(g, bins, sums);
-    alignas(64) double halves[kGroup];
-    unsigned searching = 0;
-    for (int l = 0; l < kGroup; ++l) {
-        double total = sums[l];
-        if (bonus.centreWeighted) {
-            double& bin = bins[static_cast<std::ptrdiff_t>(g.centres[l]) * kGroup + l];
-            bin = bin + bonus.weight;
-            total = total + bonus.weight;
-        }
-        if (sums[l] >= kWeightSumFloor && std::isfinite(total)) searching |= 1u << l;
-        halves[l] = total * 0.5;
-    }
-    const unsigned found = searchBins(bins, range, halves, searching, medians);
-    double* clear = bins + static_cast<std::ptrdiff_t>(range.lowest) * kGroup;
-    for (int value = range.lowest; value <= range.highest; ++value, clear += kGroup)
-        for (int v = 0; v < kVectors; ++v) store(clear + v * kLanes, zeros());
-    return found;
-}
-
 // The common diameters get a window whose size the compiler knows.
-template <IndexForm Form>
-unsigned mediansOf(const Group& g, const MedianBonus& bonus, double* bins, int* medians) {
-    switch (g.diameter) {
-    case 3: return groupMedians<Form, 3>(g, bonus, bins, medians);
-    case 5: return groupMedians<Form, 5>(g, bonus, bins, medians);
-    case 7: return groupMedians<Form, 7>(g, bonus, bins, medians);
-    case 9: return groupMedians<Form, 9>(g, bonus, bins, medians);
-    default: return groupMedians<Form, 0>(g, bonus, bins, medians);
+template <IndexForm Form, int Groups, class Sample>
+unsigned mediansOf(const Group<Sample>* groups, const BinPlaces* places, const MedianBonus& bonus, double* bins,
+                   int* medians) {
+    const auto fixed = [&](auto d) {
+        return binnedMedians<Groups>(
+            [&](int h, double* groupBins, double* sums) {
+                return fillBins<Form, decltype(d)::value>(groups[h], places[h], groupBins, sums);
+            },
+            places, bonus, bins, medians);
+    };
+    switch (groups[0].diameter) {
+    case 3: return fixed(std::integral_constant<int, 3>{});
+    case 5: return fixed(std::integral_constant<int, 5>{});
+    case 7: return fixed(std::integral_constant<int, 7>{});
+    case 9: return fixed(std::integral_constant<int, 9>{});
+    default: return fixed(std::integral_constant<int, 0>{});
     }
 }
 
 }  // namespace
 
 template <IndexForm Form>
-unsigned byteGroupMedians(const Group& g, const MedianBonus& bonus, double* bins, int* medians) {
-    return mediansOf<Form>(g, bonus, bins, medians);
+unsigned byteGroupMedians(const Group<std::uint8_t>& g, const MedianBonus& bonus, double* bins, int* medians) {
+    BinPlaces places;
+    places.window = g.window;
+    places.stride = g.stride;
+    for (int l = 0; l < kGroup; ++l) places.centres[l] = static_cast<std::uint8_t>(g.centres[l]);
+    return mediansOf<Form, 1>(&g, &places, bonus, bins, medians);
 }
 
-template unsigned byteGroupMedians<IndexForm::Plain>(const Group&, const MedianBonus&, double*, int*);
-template unsigned byteGroupMedians<IndexForm::Doubled>(const Group&, const MedianBonus&, double*, int*);
-template unsigned byteGroupMedians<IndexForm::Mirrored>(const Group&, const MedianBonus&, double*, int*);
+template <IndexForm Form>
+unsigned rankedGroupMedians(const Group<std::uint16_t>* groups, const GroupRanks* ranks, int groupCount,
+                            const MedianBonus& bonus, double* bins, int* medians) {
+    BinPlaces places[2];
+    rankedPlaces(ranks, groupCount, places);
+    return groupCount == 2 ? mediansOf<Form, 2>(groups, places, bonus, bins, medians)
+                           : mediansOf<Form, 1>(groups, places, bonus, bins, medians);
+}
+
+#define LM_GROUP_MEDIANS(Form)                                                                                    \
+    template unsigned byteGroupMedians<IndexForm::Form>(const Group<std::uint8_t>&, const MedianBonus&, double*,  \
+                                                        int*);                                                    \
+    template unsigned rankedGroupMedians<IndexForm::Form>(const Group<std::uint16_t>*, const GroupRanks*, int,    \
+                                                          const MedianBonus&, double*, int*);
+LM_GROUP_MEDIANS(Plain)
+LM_GROUP_MEDIANS(Doubled)
+LM_GROUP_MEDIANS(Mirrored)
+#undef LM_GROUP_MEDIANS
 
 }  // namespace lisselmark::LISSELMARK_LEVEL

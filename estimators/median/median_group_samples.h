@@ -15,7 +15,8 @@ namespace {
 // shifts: the table lookups already keep the load units busy.
 static_assert(__BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__, "sample l of a word is the l-th from its low end");
 
-template <class Sample, int Group>
+// Clamp false: samples known to be at most peak.
+template <class Sample, int Group, bool Clamp = true>
 [[gnu::always_inline]] inline void readGroupSamples(const Sample* p, unsigned peak, unsigned (&out)[Group]) {
     constexpr int kPerWord = Group * sizeof(Sample) > 8 ? static_cast<int>(8 / sizeof(Sample)) : Group;
     using Word = std::conditional_t<kPerWord * sizeof(Sample) == 4, std::uint32_t, std::uint64_t>;
@@ -28,7 +29,7 @@ template <class Sample, int Group>
         for (int l = 0; l < kPerWord; ++l) {
             const unsigned value = static_cast<unsigned>(word >> (8 * sizeof(Sample) * l)) & kSampleMask;
             // 8-bit samples never exceed their peak.
-            out[at + l] = sizeof(Sample) > 1 && value > peak ? peak : value;
+            out[at + l] = Clamp && sizeof(Sample) > 1 && value > peak ? peak : value;
         }
     }
 }

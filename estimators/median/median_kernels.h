@@ -47,6 +47,20 @@ struct MedianBonus {
 inline constexpr int kByteMedianGroup = 2 * kMedianGroup;
 inline constexpr int kByteMedianBins = 256 * kByteMedianGroup;
 
+// The ranks of the values of a group of kByteMedianGroup deeper outputs
+// (and of their centres), equal values one rank, ranks in the values'
+// order, below kRankedBins: that of the sample in row k, column u of the union of the
+// group's windows (d + kByteMedianGroup - 1 columns) at window[k * width + u],
+// with room to read 64 ranks past the window's last; those of the centres
+// at centres[l].
+inline constexpr int kRankedBins = 256;
+struct GroupRanks {
+    const std::uint8_t* window = nullptr;
+    int width = 0;
+    int bins = 0;  // every rank is below it
+    std::uint8_t centres[kByteMedianGroup] = {};
+};
+
 // The medians' kernels of one level (platform/level_tables.h): its
 // properties, then its slots. Those for weights form the weights of a
 // group as the scalar walk does (lane l of window position p at
@@ -63,6 +77,8 @@ struct MedianKernels {
     // rank faster whole), and the widest rows that slide.
     int slideRanksFrom = 0;
     int slideWidest = 0;
+    // The least diameter whose ranked medians' counts slide down the rows.
+    int slideCountsFrom = 0;
     // At most this many 16-bit keys are ranked by counting (more are
     // sorted); at most floatCountedAtMost float keys.
     int rankedAtMost = 0;
@@ -90,6 +106,18 @@ struct MedianKernels {
                                     const MedianBonus& bonus, double* bins, int* medians);
     ByteKernel byteMedians[3] = {};  // [IndexForm]
 
+    // The same for groupCount (1 or 2) groups of kByteMedianGroup deeper
+    // outputs side by side, binned by the ranks of their samples' values in
+    // place of the values: medians[h * kByteMedianGroup + l] is the rank
+    // chosen for lane l of group h, and bit h * kByteMedianGroup + l of the
+    // result says so. The intensity weights still come from the values,
+    // which each group's window holds as read (at most peak). `bins` holds
+    // groupCount * kByteMedianBins doubles, all zero, and is left so.
+    using RankedKernel = unsigned (*)(const MedianWeightGroup<std::uint16_t, kByteMedianGroup>* groups,
+                                      const GroupRanks* ranks, int groupCount, const MedianBonus& bonus, double* bins,
+                                      int* medians);
+    RankedKernel rankedMedians[3] = {};  // [IndexForm]
+
     // ranks[a] = how many of values[0 .. count - 1] are less than values[a],
     // plus how many before a equal it (its place in the stable order); both
     // arrays have room for countPadding values past count.
@@ -106,6 +134,27 @@ struct MedianKernels {
     // has room for countPadding past the window's samples.
     void (*addCentreRanks)(const std::uint16_t* values, int windowKeys, int centres, const std::uint16_t* windowRanks,
                            std::uint16_t* ranks) = nullptr;
+
+    // The ranks of GroupRanks as counts of the values below each value:
+    // below[a] = how many of values[0 .. count - 1] are less than values[a];
+    // the same for a window of `rows` rows of `width` values (row by row)
+    // from those the window one row up had (windowBelow, in and out) and
+    // the values of that window's first row (dropped); and the bins (at
+    // most kRankedBins) of a window's values and then of `centres` values
+    // after them, from the window's own counts, with the value of each bin
+    // used at valueOfBin[bin]. Every array has room for countPadding values
+    // past its last, bins for 64.
+    void (*countValuesBelow)(const std::uint16_t* values, int count, std::uint16_t* below) = nullptr;
+    void (*slideValuesBelow)(const std::uint16_t* values, int width, int rows, const std::uint16_t* dropped,
+                             std::uint16_t* windowBelow) = nullptr;
+    void (*binsFromCounts)(const std::uint16_t* values, int windowKeys, int centres, const std::uint16_t* windowBelow,
+                           std::uint8_t* bins, std::uint16_t* valueOfBin) = nullptr;
+    // The same on the float medians' keys (their fresh counts by
+    // countSmallerKeys).
+    void (*slideKeysBelow)(const std::uint32_t* keys, int width, int rows, const std::uint32_t* dropped,
+                           std::uint32_t* windowBelow) = nullptr;
+    void (*binsFromKeyCounts)(const std::uint32_t* keys, int windowKeys, int centres, const std::uint32_t* windowBelow,
+                              std::uint8_t* bins, std::uint32_t* keyOfBin) = nullptr;
 
     // smaller[a] = how many of keys[0 .. count - 1] are less than keys[a];
     // both arrays have room for countPadding keys past count.
@@ -131,6 +180,12 @@ struct MedianKernels {
     // Those of [1] leave out the tests for samples that are not finite: for
     // planes that have none.
     FloatWeightKernel weightsFloat[2][3] = {};  // [every sample finite][IndexForm]
+    // rankedMedians for float groups, by the float rule (a sample left out
+    // weighs +0.0); the groups' windows are the planes'.
+    using FloatRankedKernel = unsigned (*)(const MedianWeightGroup<float, kByteMedianGroup>* groups,
+                                           const GroupRanks* ranks, int groupCount, const MedianBonus& bonus,
+                                           double* bins, int* medians);
+    FloatRankedKernel floatRankedMedians[2][3] = {};  // [every sample finite][IndexForm]
     // searchOrdered on the float medians' keys.
     unsigned (*searchOrderedFloat)(const OrderedKeys<std::uint32_t>& keys, const double* halves, unsigned searching,
                                    std::uint32_t* results) = nullptr;
@@ -152,9 +207,16 @@ struct MedianKernels {
         visit(&MedianKernels::weights8, "weights8");
         visit(&MedianKernels::weights16, "weights16");
         visit(&MedianKernels::byteMedians, "byteMedians");
+        visit(&MedianKernels::rankedMedians, "rankedMedians");
         visit(&MedianKernels::rankValues, "rankValues");
         visit(&MedianKernels::slideRanks, "slideRanks");
         visit(&MedianKernels::addCentreRanks, "addCentreRanks");
+        visit(&MedianKernels::countValuesBelow, "countValuesBelow");
+        visit(&MedianKernels::slideValuesBelow, "slideValuesBelow");
+        visit(&MedianKernels::binsFromCounts, "binsFromCounts");
+        visit(&MedianKernels::slideKeysBelow, "slideKeysBelow");
+        visit(&MedianKernels::binsFromKeyCounts, "binsFromKeyCounts");
+        visit(&MedianKernels::floatRankedMedians, "floatRankedMedians");
         visit(&MedianKernels::countSmallerKeys, "countSmallerKeys");
         visit(&MedianKernels::searchOrdered, "searchOrdered");
         visit(&MedianKernels::searchOrderedPair, "searchOrderedPair");

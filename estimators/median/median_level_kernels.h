@@ -23,13 +23,26 @@ void medianGroupWeights(const MedianWeightGroup<Sample>& g, double* weights, dou
 template <IndexForm Form>
 void medianPairWeights(const MedianWeightGroup<std::uint16_t, 2 * kMedianGroup>& g, double* const* weights,
                        double* sums);
-// median_byte_kernels.cpp: whole 8-bit medians.
+// median_byte_kernels.cpp: whole 8-bit medians, and deeper ones by rank.
 template <IndexForm Form>
 unsigned byteGroupMedians(const MedianWeightGroup<std::uint8_t, kByteMedianGroup>& g, const MedianBonus& bonus,
                           double* bins, int* medians);
+template <IndexForm Form>
+unsigned rankedGroupMedians(const MedianWeightGroup<std::uint16_t, kByteMedianGroup>* groups, const GroupRanks* ranks,
+                            int groupCount, const MedianBonus& bonus, double* bins, int* medians);
 // median_count_kernels.cpp (or a level's own counting): ranking by counting.
 void rankValues(const std::uint16_t* values, int count, std::uint16_t* ranks);
 void countSmallerKeys(const std::uint32_t* keys, int count, std::uint32_t* smaller);
+// median_rank_bins_kernels.cpp: the ranked medians' bins.
+void countValuesBelow(const std::uint16_t* values, int count, std::uint16_t* below);
+void slideValuesBelow(const std::uint16_t* values, int width, int rows, const std::uint16_t* dropped,
+                      std::uint16_t* windowBelow);
+void binsFromCounts(const std::uint16_t* values, int windowKeys, int centres, const std::uint16_t* windowBelow,
+                    std::uint8_t* bins, std::uint16_t* valueOfBin);
+void slideKeysBelow(const std::uint32_t* keys, int width, int rows, const std::uint32_t* dropped,
+                    std::uint32_t* windowBelow);
+void binsFromKeyCounts(const std::uint32_t* keys, int windowKeys, int centres, const std::uint32_t* windowBelow,
+                       std::uint8_t* bins, std::uint32_t* keyOfBin);
 // median_slide_kernels.cpp: ranks slid down a row, and the centres' added.
 void slideRanks(const std::uint16_t* values, int width, int rows, const std::uint16_t* dropped,
                 std::uint16_t* windowRanks);
@@ -50,6 +63,10 @@ template <bool AllFinite, IndexForm Form>
 void floatMedianWeights(const MedianWeightGroup<float>& g, double* keyed, double* sums);
 unsigned searchFloatOrdered(const OrderedKeys<std::uint32_t>& keys, const double* halves, unsigned searching,
                             std::uint32_t* results);
+// float_median_rank_kernels.cpp: the float medians by rank.
+template <bool AllFinite, IndexForm Form>
+unsigned floatRankedMedians(const MedianWeightGroup<float, kByteMedianGroup>* groups, const GroupRanks* ranks,
+                            int groupCount, const MedianBonus& bonus, double* bins, int* medians);
 
 // The slots of `table` that take one kernel per IndexForm, from
 // Kernel<Form>: table[form] = &Kernel<form>.
@@ -63,7 +80,7 @@ constexpr void byForm(Slot (&table)[3], Make make) {
 // The properties of a vector level; `table` with the portable kernels of
 // the level that compiles it in the slots `Whole` (every slot) or only
 // those that a level with vectors of two groups' lanes has of its own (whole
-// 8-bit medians, two groups' weights, the ranking and sliding).
+// 8-bit and ranked medians, two groups' weights, the ranking and sliding).
 template <bool Whole>
 constexpr MedianKernels vectorMedianKernels(IsaLevel level) {
     MedianKernels t;
@@ -71,13 +88,22 @@ constexpr MedianKernels vectorMedianKernels(IsaLevel level) {
     t.pairsGroups = true;
     t.slideRanksFrom = 9;  // smaller windows rank faster whole (measured at d 5)
     t.slideWidest = 16;    // rows of d = 13
+    t.slideCountsFrom = 5;
     t.rankedAtMost = 512;  // counting grows with the square of the keys
     t.floatCountedAtMost = 512;
     t.countPadding = kCountPadding;
     t.weightPadding = 8;
     byForm(t.byteMedians, [](auto form) { return &byteGroupMedians<decltype(form)::value>; });
+    byForm(t.rankedMedians, [](auto form) { return &rankedGroupMedians<decltype(form)::value>; });
     byForm(t.pairWeights16, [](auto form) { return &medianPairWeights<decltype(form)::value>; });
     t.rankValues = &rankValues;
+    t.countValuesBelow = &countValuesBelow;
+    t.slideValuesBelow = &slideValuesBelow;
+    t.binsFromCounts = &binsFromCounts;
+    t.slideKeysBelow = &slideKeysBelow;
+    t.binsFromKeyCounts = &binsFromKeyCounts;
+    byForm(t.floatRankedMedians[0], [](auto form) { return &floatRankedMedians<false, decltype(form)::value>; });
+    byForm(t.floatRankedMedians[1], [](auto form) { return &floatRankedMedians<true, decltype(form)::value>; });
     t.slideRanks = &slideRanks;
     t.addCentreRanks = &addCentreRanks;
     t.countSmallerKeys = &countSmallerKeys;

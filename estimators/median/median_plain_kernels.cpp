@@ -79,39 +79,72 @@ void groupWeights(const MedianWeightGroup<Sample, Group>& g, double* weights, do
     }
 }
 
+// Lane l's weight of the sample in column j of a window row (row, its
+// mirrored partner row mirror), as the walk forms it.
+template <IndexForm Form, class Sample>
+auto integerWeight(const MedianWeightGroup<Sample, kByteMedianGroup>& g) {
+    return [&g](const Sample* row, const Sample* mirror, const double* spatialRow, int j, int l) {
+        const int n = readSample(row[j + l], g.peak);
+        const int index = intensityAt<Form>(g.centres[l], n, [&] { return readSample(mirror[l - j], g.peak); });
+        return spatialRow[j] * g.diffCentre[index];
+    };
+}
+// The same by the float rule: +0.0 for a sample left out.
+template <IndexForm Form, bool CheckFinite>
+auto floatWeight(const MedianWeightGroup<float, kByteMedianGroup>& g) {
+    const int halfRange = Form == IndexForm::Plain ? g.peak : 2 * g.peak;
+    return [&g, halfRange](const float* row, const float* mirror, const double* spatialRow, int j, int l) {
+        const float n = row[j + l];
+        const double centre = g.centres[l];
+        bool handed = !CheckFinite || (std::isfinite(g.centres[l]) && std::isfinite(n));
+        double delta;
+        if constexpr (Form == IndexForm::Plain) {
+            delta = centre - static_cast<double>(n);
+        } else if constexpr (Form == IndexForm::Mirrored) {
+            const double m = mirror[l - j];
+            handed = handed && (!CheckFinite || std::isfinite(m));
+            delta = (2.0 * centre - static_cast<double>(n)) - m;
+        } else {
+            delta = 2.0 * (centre - static_cast<double>(n));
+        }
+        delta = handed ? delta : 0.0;
+        return handed ? spatialRow[j] * g.diffCentre[floatTableDistance(delta, halfRange)] : 0.0;
+    };
+}
+
 // Lane l's histogram is bins[l * kBins ..]: each window sample's weight goes
-// into its lane's bin as it is formed, and each lane is searched from its
-// own lowest value to its highest (centre included), which are all that
-// need clearing afterwards.
-template <IndexForm Form>
-unsigned byteMedians(const MedianWeightGroup<std::uint8_t, kByteMedianGroup>& g, const MedianBonus& bonus,
-                     double* bins, int* medians) {
+// into its lane's bin as it is formed (binOf(row k, column u of the group's
+// windows, value n): the value itself for 8-bit samples, its rank for deeper
+// ones), and each lane is searched from its own lowest bin to its highest
+// (centre included), which are all that need clearing afterwards.
+template <class Sample, class WeightOf, class BinOf>
+unsigned histogramMedians(const MedianWeightGroup<Sample, kByteMedianGroup>& g, const int* centreBins,
+                          WeightOf weightOf, BinOf binOf, const MedianBonus& bonus, double* bins, int* medians) {
     constexpr int G = kByteMedianGroup;
     constexpr int kBins = 256;
     static_assert(G * kBins <= kByteMedianBins, "one histogram per lane fits the kernel's bins");
     const int d = g.diameter;
     double sum[G] = {};
     int low[G], high[G];
-    for (int l = 0; l < G; ++l) low[l] = high[l] = g.centres[l];
-    const std::uint8_t* row = g.window;
-    const std::uint8_t* mirror = g.mirror;
+    for (int l = 0; l < G; ++l) low[l] = high[l] = centreBins[l];
+    const Sample* row = g.window;
+    const Sample* mirror = g.mirror;
     const double* spatialRow = g.spatial + static_cast<std::ptrdiff_t>(g.firstRow) * d;
     for (int k = 0; k < g.rows; ++k) {
         for (int j = 0; j < d; ++j) {
             for (int l = 0; l < G; ++l) {
-                const int n = row[j + l];
-                const int index = intensityAt<Form>(g.centres[l], n, [&] { return static_cast<int>(mirror[l - j]); });
-                const double w = spatialRow[j] * g.diffCentre[index];
-                double& bin = bins[l * kBins + n];
+                const double w = weightOf(row, mirror, spatialRow, j, l);
+                const int b = binOf(k, j + l, row[j + l]);
+                double& bin = bins[l * kBins + b];
                 bin = bin + w;
                 sum[l] = sum[l] + w;
-                low[l] = std::min(low[l], n);
-                high[l] = std::max(high[l], n);
+                low[l] = std::min(low[l], b);
+                high[l] = std::max(high[l], b);
             }
         }
         row += g.stride;
-        // Only the mirrored form has a partner row; moving a null pointer is undefined.
-        if constexpr (Form == IndexForm::Mirrored) mirror -= g.stride;
+        // Only a mirrored form has a partner row; moving a null pointer is undefined.
+        if (mirror) mirror -= g.stride;
         spatialRow += d;
     }
     unsigned found = 0;
@@ -119,7 +152,7 @@ unsigned byteMedians(const MedianWeightGroup<std::uint8_t, kByteMedianGroup>& g,
         double* lane = bins + l * kBins;
         double total = sum[l];
         if (bonus.centreWeighted) {
-            lane[g.centres[l]] = lane[g.centres[l]] + bonus.weight;
+            lane[centreBins[l]] = lane[centreBins[l]] + bonus.weight;
             total = total + bonus.weight;
         }
         if (sum[l] >= kWeightSumFloor && std::isfinite(total)) {
@@ -215,7 +248,42 @@ unsigned plainSearchPair(const OrderedKeys<std::uint16_t>* keys, const double* h
 template <IndexForm Form>
 unsigned plainByteMedians(const MedianWeightGroup<std::uint8_t, kByteMedianGroup>& g, const MedianBonus& bonus,
                           double* bins, int* medians) {
-    return byteMedians<Form>(g, bonus, bins, medians);
+    int centreBins[kByteMedianGroup];
+    for (int l = 0; l < kByteMedianGroup; ++l) centreBins[l] = g.centres[l];
+    return histogramMedians(g, centreBins, integerWeight<Form>(g), [](int, int, int n) { return n; }, bonus, bins,
+                            medians);
+}
+
+template <IndexForm Form>
+unsigned plainRankedMedians(const MedianWeightGroup<std::uint16_t, kByteMedianGroup>* groups, const GroupRanks* ranks,
+                            int groupCount, const MedianBonus& bonus, double* bins, int* medians) {
+    unsigned found = 0;
+    for (int h = 0; h < groupCount; ++h) {
+        const GroupRanks& own = ranks[h];
+        int centreBins[kByteMedianGroup];
+        for (int l = 0; l < kByteMedianGroup; ++l) centreBins[l] = own.centres[l];
+        const auto binOf = [&own](int k, int u, int) { return static_cast<int>(own.window[k * own.width + u]); };
+        found |= histogramMedians(groups[h], centreBins, integerWeight<Form>(groups[h]), binOf, bonus, bins,
+                                  medians + h * kByteMedianGroup)
+                 << (h * kByteMedianGroup);
+    }
+    return found;
+}
+
+template <bool AllFinite, IndexForm Form>
+unsigned plainFloatRankedMedians(const MedianWeightGroup<float, kByteMedianGroup>* groups, const GroupRanks* ranks,
+                                 int groupCount, const MedianBonus& bonus, double* bins, int* medians) {
+    unsigned found = 0;
+    for (int h = 0; h < groupCount; ++h) {
+        const GroupRanks& own = ranks[h];
+        int centreBins[kByteMedianGroup];
+        for (int l = 0; l < kByteMedianGroup; ++l) centreBins[l] = own.centres[l];
+        const auto binOf = [&own](int k, int u, float) { return static_cast<int>(own.window[k * own.width + u]); };
+        found |= histogramMedians(groups[h], centreBins, floatWeight<Form, !AllFinite>(groups[h]), binOf, bonus, bins,
+                                  medians + h * kByteMedianGroup)
+                 << (h * kByteMedianGroup);
+    }
+    return found;
 }
 
 template <bool AllFinite, IndexForm Form>
@@ -241,6 +309,15 @@ void plainCountSmallerKeys(const std::uint32_t* keys, int count, std::uint32_t* 
                                                     double* const*, double*);                                      \
     template unsigned plainByteMedians<IndexForm::Form>(const MedianWeightGroup<std::uint8_t, kByteMedianGroup>&,  \
                                                         const MedianBonus&, double*, int*);                        \
+    template unsigned plainRankedMedians<IndexForm::Form>(                                                         \
+        const MedianWeightGroup<std::uint16_t, kByteMedianGroup>*, const GroupRanks*, int, const MedianBonus&,     \
+        double*, int*);                                                                                                     \
+    template unsigned plainFloatRankedMedians<false, IndexForm::Form>(                                            \
+        const MedianWeightGroup<float, kByteMedianGroup>*, const GroupRanks*, int, const MedianBonus&, double*,    \
+        int*);                                                                                                     \
+    template unsigned plainFloatRankedMedians<true, IndexForm::Form>(                                             \
+        const MedianWeightGroup<float, kByteMedianGroup>*, const GroupRanks*, int, const MedianBonus&, double*,    \
+        int*);                                                                                                     \
     template void plainFloatWeights<false, IndexForm::Form>(const MedianWeightGroup<float>&, double*, double*);    \
     template void plainFloatWeights<true, IndexForm::Form>(const MedianWeightGroup<float>&, double*, double*);
 LM_PLAIN_KERNELS(Plain)

@@ -29,6 +29,14 @@ unsigned plainSearchPair(const OrderedKeys<std::uint16_t>* keys, const double* h
 template <IndexForm Form>
 unsigned plainByteMedians(const MedianWeightGroup<std::uint8_t, kByteMedianGroup>& g, const MedianBonus& bonus,
                           double* bins, int* medians);
+// MedianKernels::rankedMedians: the same, binned by rank.
+template <IndexForm Form>
+unsigned plainRankedMedians(const MedianWeightGroup<std::uint16_t, kByteMedianGroup>* groups, const GroupRanks* ranks,
+                            int groupCount, const MedianBonus& bonus, double* bins, int* medians);
+// MedianKernels::floatRankedMedians: the same by the float rule.
+template <bool AllFinite, IndexForm Form>
+unsigned plainFloatRankedMedians(const MedianWeightGroup<float, kByteMedianGroup>* groups, const GroupRanks* ranks,
+                                 int groupCount, const MedianBonus& bonus, double* bins, int* medians);
 // MedianKernels::weightsFloat.
 template <bool AllFinite, IndexForm Form>
 void plainFloatWeights(const MedianWeightGroup<float>& g, double* keyed, double* sums);

@@ -6,13 +6,16 @@
 // visiting order, and the lanes' searches run in step so that their chains
 // of additions overlap. 8-bit samples are their own bins: a level's kernel
 // finds the medians of a group of them whole, through histograms. Deeper
-// samples first have the distinct values of the lanes' windows (and their
-// centres) ranked, and the ranks serve as bins: the same pools in the same
-// order, with the values between them, which no window sample holds, left
-// out. An empty bin adds +0.0 to a running sum of non-negative weights,
-// which leaves it unchanged, so the search gives what a histogram of every
-// value, searched from value 0, gives. Outputs whose windows leave the
-// plane's columns go one at a time.
+// samples first have the values of the lanes' windows (and their centres)
+// ranked, and the ranks serve as bins: the same pools in the same order,
+// with the values between them, which no window sample holds, left out.
+// Where a group of eight windows holds at most 256 values, their ranks (the
+// count of values below each) go through the same histogram kernel as
+// 8-bit samples; wider windows are searched along the values' stable order,
+// four outputs at a time. An empty bin adds +0.0 to a running sum of
+// non-negative weights, which leaves it unchanged, so the search gives what
+// a histogram of every value, searched from value 0, gives. Outputs whose
+// windows leave the plane's columns go one at a time.
 
 #include "estimators/median/median_plane.h"
 
@@ -220,8 +223,21 @@ public:
     RankedMedianRows(const PlaneJob<Sample>& job, bool centreWeighted, const MedianKernels& kernels)
         : Base(job, centreWeighted, kernels), zeroSlot_(static_cast<int>(weights_.size()) - 2),
           bonusSlot_(zeroSlot_ + 1), keyPadding_(kernels.countPadding),
-          keys_{KeyOrder(keyCapacity(), keyPadding_), KeyOrder(keyCapacity(), keyPadding_)} {
+          keys_{KeyOrder(keyCapacity(), keyPadding_), KeyOrder(keyCapacity(), keyPadding_)},
+          binsRanks_(keyCountOf(kByteMedianGroup) <= kRankedBins), byteBonus_{centreWeighted, bonus_} {
         weights_[static_cast<std::size_t>(bonusSlot_)] = bonus_;
+        if (binsRanks_) {
+            rankBins_.assign(2 * kByteMedianBins, 0.0);
+            for (std::vector<std::uint8_t>& ranks : groupRanks_)
+                ranks.assign(static_cast<std::size_t>(keyCapacity() + kRankReadPast), 0);
+            below_.assign(static_cast<std::size_t>(keyCapacity() + keyPadding_), 0);
+            if (d_ >= kernels.slideCountsFrom) {
+                belowSlotSize_ = below_.size();
+                belowRow_.assign(static_cast<std::size_t>(job.source.width / kByteMedianGroup + 1), -1);
+                slidBelow_.assign(belowRow_.size() * belowSlotSize_, 0);
+                droppedValues_.assign(static_cast<std::size_t>(d_ + kByteMedianGroup - 1), 0);
+            }
+        }
         if (kernels.pairsGroups) {
             pairWeights_ = weights_;
             slotSize_ = static_cast<std::size_t>(keyCapacity() + keyPadding_);
@@ -231,7 +247,14 @@ public:
         }
     }
 
-    void run() { walkLaneGroups<kMedianGroup>(job_.source.width, job_.source.height, r_, *this); }
+    // Where the ranks of a group of kByteMedianGroup windows fit the bins,
+    // such groups go through histograms of their ranks.
+    void run() {
+        if (binsRanks_)
+            walkLaneGroups<kByteMedianGroup>(job_.source.width, job_.source.height, r_, *this);
+        else
+            walkLaneGroups<kMedianGroup>(job_.source.width, job_.source.height, r_, *this);
+    }
 
     // The lane walk's calls.
     void beginRow(const RowSpan& span) {
@@ -242,23 +265,30 @@ public:
 
     template <bool Interior, int Lanes>
     void outputs(int x, const RowSpan& span) {
-        if constexpr (Lanes == kMedianGroup) {
+        if constexpr (Lanes == kByteMedianGroup) {
             if (x == pairedGroup_) return;  // searched with the group before it
-            // Two neighbouring groups searched together overlap their chains of additions.
-            if (kernels_.pairsGroups && x + 2 * kMedianGroup <= job_.source.width - r_) {
-                rankedPair<Interior>(x, span);
-                pairedGroup_ = x + kMedianGroup;
-                return;
+            const bool paired = kernels_.pairsGroups && x + 2 * kByteMedianGroup <= job_.source.width - r_;
+            binnedByRank<Interior>(x, span, paired ? 2 : 1);
+            if (paired) pairedGroup_ = x + kByteMedianGroup;
+        } else {
+            if constexpr (Lanes == kMedianGroup) {
+                if (x == pairedGroup_) return;  // searched with the group before it
+                // Two neighbouring groups searched together overlap their chains of additions.
+                if (kernels_.pairsGroups && x + 2 * kMedianGroup <= job_.source.width - r_) {
+                    rankedPair<Interior>(x, span);
+                    pairedGroup_ = x + kMedianGroup;
+                    return;
+                }
             }
+            int centres[Lanes];
+            double halves[Lanes];
+            bool active[Lanes];
+            weigh<Interior, Lanes>(x, span, weights_.data(), centres, halves, active);
+            int results[Lanes];
+            bool found[Lanes];
+            rankedMedians<Lanes>(x, centres, halves, active, results, found);
+            this->template store<Lanes>(x, span.y, results, found);
         }
-        int centres[Lanes];
-        double halves[Lanes];
-        bool active[Lanes];
-        weigh<Interior, Lanes>(x, span, weights_.data(), centres, halves, active);
-        int results[Lanes];
-        bool found[Lanes];
-        rankedMedians<Lanes>(x, centres, halves, active, results, found);
-        this->template store<Lanes>(x, span.y, results, found);
     }
 
 private:
@@ -303,6 +333,90 @@ private:
         }
     }
 
+    // The medians of `groups` groups of kByteMedianGroup outputs from x
+    // (inside the plane's columns) through the level's histogram kernel,
+    // binned by the ranks of the values of their windows' samples (and
+    // centres); two groups are searched side by side.
+    template <bool Interior>
+    void binnedByRank(int x, const RowSpan& span, int groups) {
+        constexpr int G = kByteMedianGroup;
+        const int width = d_ + G - 1;
+        const int windowKeys = span.rows * width;
+        const int count = windowKeys + (centreWeighted_ ? G : 0);
+        GroupRanks groupRanks[2];
+        // Group h's window, its keys and ranks written; the groups are made
+        // whole, as an array of them would first be cleared.
+        const auto prepare = [&](int h) {
+            const int first = x + h * G;
+            int centres[G];
+            for (int l = 0; l < G; ++l) centres[l] = centreAt(first + l, span.y);
+            std::uint16_t* values = keys_[h].values();
+            for (int k = 0; k < span.rows; ++k) {
+                const Sample* row = job_.source.row(span.firstY + k) + (first - r_);
+                std::uint16_t* to = values + static_cast<std::ptrdiff_t>(k) * width;
+                for (int u = 0; u < width; ++u) to[u] = static_cast<std::uint16_t>(readSample(row[u], job_.peak));
+            }
+            if (centreWeighted_)
+                for (int l = 0; l < G; ++l) values[windowKeys + l] = static_cast<std::uint16_t>(centres[l]);
+            std::uint8_t* ranks = groupRanks_[h].data();
+            binGroup(first, span, width, count, values, ranks, valueOfRank_[h]);
+            groupRanks[h].window = ranks;
+            groupRanks[h].width = width;
+            groupRanks[h].bins = count;
+            if (centreWeighted_)
+                for (int l = 0; l < G; ++l) groupRanks[h].centres[l] = ranks[windowKeys + l];
+            // The kernel reads the values as read here: row k of the windows
+            // at values[k * width], its mirrored partner row at values[(rows
+            // - 1 - k) * width] (interior windows have all their rows).
+            MedianWeightGroup<Sample, G> group = medianWeightGroup<G>(job_, first, span, centres, Interior);
+            group.window = values;
+            group.stride = width;
+            if (Interior) group.mirror = values + static_cast<std::ptrdiff_t>(span.rows - 1) * width + 2 * r_;
+            return group;
+        };
+        const MedianWeightGroup<Sample, G> first = prepare(0);
+        const MedianWeightGroup<Sample, G> group[2] = {first, groups == 2 ? prepare(1) : first};
+        int found[2 * G];
+        const unsigned hits = kernels_.rankedMedians[this->form(Interior)](group, groupRanks, groups, byteBonus_,
+                                                                          rankBins_.data(), found);
+        for (int h = 0; h < groups; ++h) {
+            int results[G];
+            bool foundEach[G];
+            for (int l = 0; l < G; ++l) {
+                foundEach[l] = (hits >> (h * G + l) & 1u) != 0;
+                results[l] = foundEach[l] ? valueOfRank_[h][found[h * G + l]] : 0;
+            }
+            this->template store<G>(x + h * G, span.y, results, foundEach);
+        }
+    }
+
+    // The bins of the keys of binnedByRank's group x (and the value of each
+    // bin), from the counts of the values below each. Where the group's
+    // window has all its rows, its counts among its own values are kept for
+    // the next row, which slides them down by one row where it can.
+    void binGroup(int x, const RowSpan& span, int width, int count, const std::uint16_t* values, std::uint8_t* bins,
+                  std::uint16_t* valueOfRank) {
+        const int windowKeys = span.rows * width;
+        const std::size_t slot = static_cast<std::size_t>((x - r_) / kByteMedianGroup);
+        const bool kept = span.rows == d_ && slot < belowRow_.size();
+        if (!kept) {
+            if (slot < belowRow_.size()) belowRow_[slot] = -1;
+            kernels_.countValuesBelow(values, count, below_.data());
+            return kernels_.binsFromCounts(values, count, 0, below_.data(), bins, valueOfRank);
+        }
+        std::uint16_t* windowBelow = slidBelow_.data() + slot * belowSlotSize_;
+        if (belowRow_[slot] == span.y - 1) {
+            const Sample* row = job_.source.row(span.firstY - 1) + (x - r_);
+            for (int u = 0; u < width; ++u)
+                droppedValues_[u] = static_cast<std::uint16_t>(readSample(row[u], job_.peak));
+            kernels_.slideValuesBelow(values, width, d_, droppedValues_.data(), windowBelow);
+        } else {
+            kernels_.countValuesBelow(values, windowKeys, windowBelow);
+        }
+        belowRow_[slot] = span.y;
+        kernels_.binsFromCounts(values, windowKeys, count - windowKeys, windowBelow, bins, valueOfRank);
+    }
+
     // The groups x and x + kMedianGroup, both inside the plane's columns,
     // searched side by side.
     template <bool Interior>
@@ -327,7 +441,7 @@ private:
         kernels_.pairWeights16[this->form(Interior)](medianWeightGroup<2 * G>(job_, x, span, pairCentres, Interior), to,
                                                      sums);
         this->searchLimits(2 * G, sums, halves, active);
-        for (int g = 0; g < 2; ++g) rankGroup(x + g * G, span, ordered[g].count, keys_[g]);
+        for (int g = 0; g < 2; ++g) rankGroup(x + g * G, span, d_ + G - 1, ordered[g].count, keys_[g]);
         for (int g = 0; g < 2; ++g) keys_[g].place();
         for (int l = 0; l < 2 * G; ++l)
             if (active[l]) searching |= 1u << l;
@@ -342,12 +456,12 @@ private:
         this->template store<2 * G>(x, span.y, results, found);
     }
 
-    // Ranks the keys of the group x (inside the plane's columns) that
-    // gatherKeys wrote. Where the group's window has all its rows, its ranks
-    // among its own samples are kept for the next row, which slides them
-    // down by one row where it can: the kept samples keep their order.
-    void rankGroup(int x, const RowSpan& span, int count, KeyOrder& keys) {
-        const int width = d_ + kMedianGroup - 1;
+    // Ranks the keys of the group x (inside the plane's columns, its
+    // windows `width` columns together) written row by row, then any
+    // centres. Where the group's window has all its rows, its ranks among
+    // its own samples are kept for the next row, which slides them down by
+    // one row where it can: the kept samples keep their order.
+    void rankGroup(int x, const RowSpan& span, int width, int count, KeyOrder& keys) {
         const int windowKeys = span.rows * width;
         const std::size_t slot = static_cast<std::size_t>((x - r_) / kMedianGroup);
         const bool kept = span.rows == d_ && d_ >= kernels_.slideRanksFrom && windowKeys <= kernels_.rankedAtMost &&
@@ -401,7 +515,10 @@ private:
         return ordered;
     }
 
-    int keyCapacity() const { return d_ * (d_ + kMedianGroup - 1) + kMedianGroup; }
+    // The most keys of a group of `lanes` outputs, and room for any group's.
+    int keyCountOf(int lanes) const { return d_ * (d_ + lanes - 1) + lanes; }
+    int keyCapacity() const { return keyCountOf(kByteMedianGroup); }
+    static constexpr int kRankReadPast = 64;  // GroupRanks' room
 
     // Where in weights_ each lane finds the weight of each key of
     // rankedMedians: key k * width + u (row k, column u of all lanes'
@@ -447,6 +564,23 @@ private:
     std::vector<std::int32_t> groupPlaces_, singlePlaces_;  // weightPlaces' tables
     int groupPlacesRow_ = -1, groupPlacesRows_ = -1;        // the span groupPlaces_ is for
     RowSpan span_;                                          // the current output row's
+    // Groups of kByteMedianGroup binned by rank (two at a time where the
+    // level pairs groups): whether, the kernel's histograms, and per group
+    // the ranks of its keys and the value of each rank.
+    const bool binsRanks_;
+    const MedianBonus byteBonus_;
+    std::vector<double> rankBins_;
+    std::vector<std::uint8_t> groupRanks_[2];
+    std::uint16_t valueOfRank_[2][kRankedBins] = {};
+    // The counts of the values below each key of a group; where windows
+    // slide, per group of the row, (x - r) / kByteMedianGroup, its window's
+    // counts among its own values, belowSlotSize_ each, and the row they
+    // are for (-1: none kept); the first row of the window before.
+    std::vector<std::uint16_t> below_;
+    std::size_t belowSlotSize_ = 0;
+    std::vector<std::uint16_t> slidBelow_;
+    std::vector<int> belowRow_;
+    std::vector<std::uint16_t> droppedValues_;
 };
 
 }  // namespace

@@ -84,6 +84,12 @@ const Case kCases[] = {
     {kMedians, 8, 37, 9, 3, true, false, 2, 2, 1.4, 12.0, 1.0, 1},
     {kMedians, 8, 41, 12, 7, true, true, 2, 1, 2.0, 30.0, 1.0, 2},
     {kMedians, 8, 45, 14, 11, false, true, 7, 2, 3.0, 20.0, 3.0, 3},
+    // Deeper groups of eight binned by the ranks of their values: at d = 11
+    // the most keys the bins hold (pairs of groups and a single one, their
+    // counts sliding down the rows), at d = 13 too many (groups of four).
+    {kMedians, 16, 50, 20, 11, true, true, 2, 1, 3.0, 2000.0, 1.0, 2},
+    {kMedians, 10, 43, 18, 11, false, false, 2, 2, 3.0, 60.0, 1.0, 1},
+    {kMedians, 16, 40, 18, 13, true, false, 2, 2, 3.0, 2000.0, 1.0, 1},
     // Float planes (bits 32): 16-bit samples v stored as v / 65535.
     {kMedians, 32, 32, 24, 5, false, false, 2, 2, 1.4, 7.0, 1.0, 1},
     {kMedians, 32, 32, 24, 5, true, true, 2, 1, 1.4, 30.0, 1.0, 3},
@@ -96,6 +102,8 @@ const Case kCases[] = {
     {kMedians, 32, 26, 16, 9, false, true, 2, 1, 1.4, 20.0, 1.0, 2},
     {kMedians, 32, 25, 15, 9, true, false, 2, 2, 2.0, 30.0, 1.0, 1},
     {kMedians, 32, 30, 20, 13, false, true, 1, 1, 3.0, 200.0, 2.0, 3},
+    // Groups of eight by rank at their largest diameter, paired and single.
+    {kMedians, 32, 50, 20, 11, true, true, 2, 1, 3.0, 30.0, 1.0, 2},
 };
 
 struct Param {

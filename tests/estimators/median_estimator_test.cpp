@@ -254,8 +254,12 @@ void compareExactHalves(int peak, int valueStep, int diameter, bool d2, bool wit
 }
 
 TEST(MedianAgainstLiteral, ExactHalfTies) {
-    for (int diameter : {3, 5}) {
+    // d = 9: deeper groups of eight binned by rank, side by side, their
+    // counts sliding down the rows (without d2, whose weights of so many
+    // samples seldom add up to an exact half).
+    for (int diameter : {3, 5, 9}) {
         for (bool d2 : {false, true}) {
+            if (diameter == 9 && d2) continue;
             for (bool withPp : {false, true}) {
                 compareExactHalves<std::uint8_t>(255, 80, diameter, d2, withPp);
                 compareExactHalves<std::uint16_t>(1023, 1, diameter, d2, withPp);

@@ -21,6 +21,7 @@ constexpr MedianKernels ownTable() {
     t.pairsGroups = false;
     t.slideRanksFrom = std::numeric_limits<int>::max();
     t.slideWidest = 0;
+    t.slideCountsFrom = std::numeric_limits<int>::max();
     t.rankedAtMost = 16;
     t.floatCountedAtMost = 128;
     t.countPadding = kCountPadding > StableRanks::kStep ? kCountPadding : StableRanks::kStep;
@@ -28,11 +29,19 @@ constexpr MedianKernels ownTable() {
     byForm(t.weights8, [](auto form) { return &plainGroupWeights<std::uint8_t, decltype(form)::value>; });
     byForm(t.weights16, [](auto form) { return &plainGroupWeights<std::uint16_t, decltype(form)::value>; });
     byForm(t.byteMedians, [](auto form) { return &plainByteMedians<decltype(form)::value>; });
+    byForm(t.rankedMedians, [](auto form) { return &plainRankedMedians<decltype(form)::value>; });
     byForm(t.pairWeights16, [](auto form) { return &plainPairWeights<decltype(form)::value>; });
     byForm(t.weightsFloat[0], [](auto form) { return &plainFloatWeights<false, decltype(form)::value>; });
     byForm(t.weightsFloat[1], [](auto form) { return &plainFloatWeights<true, decltype(form)::value>; });
     t.rankValues = &StableRanks::rank;
     t.countSmallerKeys = &plainCountSmallerKeys;
+    t.countValuesBelow = &countValuesBelow;
+    t.slideValuesBelow = &slideValuesBelow;
+    t.binsFromCounts = &binsFromCounts;
+    t.slideKeysBelow = &slideKeysBelow;
+    t.binsFromKeyCounts = &binsFromKeyCounts;
+    byForm(t.floatRankedMedians[0], [](auto form) { return &plainFloatRankedMedians<false, decltype(form)::value>; });
+    byForm(t.floatRankedMedians[1], [](auto form) { return &plainFloatRankedMedians<true, decltype(form)::value>; });
     t.slideRanks = &slideRanks;
     t.addCentreRanks = &addCentreRanks;
     t.slideKeyRanks = &slideKeyRanks;

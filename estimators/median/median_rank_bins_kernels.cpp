@@ -1,0 +1,155 @@
+// The bins of the ranked medians' histograms, compiled once per level in the
+// compiler's generic vectors: each value's bin is the number of values below
+// it, so that equal values share a bin and the bins order as the values do
+// (a value held k times leaves k - 1 empty bins above it, which add +0.0 to
+// a search). No sorting and no stable order are needed. The counts of a
+// window's values slide down a row as the window does: a kept value loses
+// the dropped row's values below it and gains the new row's; only the new
+// row's values are counted against all. For 16-bit values and the float
+// medians' 32-bit keys alike.
+
+#include <cstdint>
+
+#include "estimators/median/rank_blocks.h"
+#include "platform/vector.h"
+
+namespace lisselmark::LISSELMARK_LEVEL {
+
+namespace {
+
+// (A vector attribute cannot take a template's type, so one per key type.)
+template <class Key>
+struct KeyVector;
+template <>
+struct KeyVector<std::uint16_t> {
+    using type = std::uint16_t __attribute__((vector_size(kGenericVectorBytes)));
+    using bytes = std::uint8_t __attribute__((vector_size(kGenericVectorBytes / 2)));
+};
+template <>
+struct KeyVector<std::uint32_t> {
+    using type = std::uint32_t __attribute__((vector_size(kGenericVectorBytes)));
+    using bytes = std::uint8_t __attribute__((vector_size(kGenericVectorBytes / 4)));
+};
+template <class Key>
+using Keys = typename KeyVector<Key>::type;
+template <class Key>
+using Bytes = typename KeyVector<Key>::bytes;
+template <class Key>
+constexpr int kWidth = kGenericVectorBytes / sizeof(Key);
+
+// (Vectors are passed through memory: a function taking or returning one
+// would change the baseline's calling convention.)
+template <class Vector, class Value>
+[[gnu::always_inline]] inline void load(Vector& to, const Value* from) {
+    __builtin_memcpy(&to, from, sizeof to);
+}
+template <class Vector, class Value>
+[[gnu::always_inline]] inline void store(Value* to, const Vector& from) {
+    __builtin_memcpy(to, &from, sizeof from);
+}
+
+// Counts for Steps vectors of values from `first` every value below them.
+template <int Steps>
+void countBlock(const std::uint16_t* values, int count, int first, std::uint16_t* below) {
+    using Lanes = Keys<std::uint16_t>;
+    constexpr int kStep = kWidth<std::uint16_t>;
+    Lanes step[Steps], counts[Steps];
+    for (int s = 0; s < Steps; ++s) {
+        load(step[s], values + first + s * kStep);
+        counts[s] = Lanes{};
+    }
+    // All values less those at least as large: "at least" is one step at
+    // every level (AVX2 compares unsigned numbers through their maximum).
+    for (int s = 0; s < Steps; ++s) counts[s] = Lanes{} + static_cast<std::uint16_t>(count);
+    for (int b = 0; b < count; ++b) {
+        const Lanes value = Lanes{} + values[b];
+        for (int s = 0; s < Steps; ++s) counts[s] += reinterpret_cast<Lanes>(value >= step[s]);  // -1 where it holds
+    }
+    for (int s = 0; s < Steps; ++s) store(below + first + s * kStep, counts[s]);
+}
+
+template <class Key>
+void slideBelowOf(const Key* values, int width, int rows, const Key* dropped, Key* windowBelow) {
+    using Lanes = Keys<Key>;
+    constexpr int kStep = kWidth<Key>;
+    const int kept = (rows - 1) * width;
+    const Key* added = values + kept;
+    // A vector of kept values at a time, its counts moved up by a row (each
+    // vector reads above what the ones before it wrote).
+    for (int a = 0; a < kept; a += kStep) {
+        Lanes value, count;
+        load(value, values + a);
+        load(count, windowBelow + a + width);
+        // Less the dropped values below, plus the added ones: as many as
+        // the row less those at least as large, each.
+        for (int b = 0; b < width; ++b) {
+            count -= reinterpret_cast<Lanes>((Lanes{} + dropped[b]) >= value);  // -1 where it holds
+            count += reinterpret_cast<Lanes>((Lanes{} + added[b]) >= value);
+        }
+        store(windowBelow + a, count);
+    }
+    for (int first = 0; first < width; first += kStep) {
+        Lanes value, count = Lanes{} + static_cast<Key>(kept + width);
+        load(value, added + first);
+        for (int b = 0; b < kept + width; ++b) count += reinterpret_cast<Lanes>((Lanes{} + values[b]) >= value);
+        store(windowBelow + kept + first, count);
+    }
+}
+
+template <class Key>
+void binsFromCountsOf(const Key* values, int windowKeys, int centres, const Key* windowBelow, std::uint8_t* bins,
+                      Key* valueOfBin) {
+    using Lanes = Keys<Key>;
+    constexpr int kStep = kWidth<Key>;
+    const Key* centre = values + windowKeys;
+    // Each window value gains the centres below it.
+    for (int a = 0; a < windowKeys; a += kStep) {
+        Lanes value, count;
+        load(value, values + a);
+        load(count, windowBelow + a);
+        for (int c = 0; c < centres; ++c) count -= reinterpret_cast<Lanes>((Lanes{} + centre[c]) < value);
+        store(bins + a, __builtin_convertvector(count, Bytes<Key>));
+        // From the registers: the bins just stored would be read back
+        // before their store completes.
+        const int lanes = windowKeys - a < kStep ? windowKeys - a : kStep;
+        for (int l = 0; l < lanes; ++l) valueOfBin[count[l]] = value[l];
+    }
+    // The centres' bins, side by side in one vector: every value below
+    // them, the centres' too.
+    static_assert(kByteMedianGroup <= kStep, "the centres fill at most one vector");
+    if (centres == 0) return;
+    Lanes centreValues, count = {};
+    load(centreValues, centre);
+    for (int b = 0; b < windowKeys + centres; ++b)
+        count -= reinterpret_cast<Lanes>((Lanes{} + values[b]) < centreValues);
+    for (int c = 0; c < centres; ++c) {
+        bins[windowKeys + c] = static_cast<std::uint8_t>(count[c]);
+        valueOfBin[count[c]] = centre[c];
+    }
+}
+
+}  // namespace
+
+void countValuesBelow(const std::uint16_t* values, int count, std::uint16_t* below) {
+    static_assert(kWidth<std::uint16_t> <= kCountPadding, "a block's last vector may pass count by all but one value");
+    inBlocks<kWidth<std::uint16_t>>(
+        count, [&](auto steps, int first) { countBlock<decltype(steps)::value>(values, count, first, below); });
+}
+void slideValuesBelow(const std::uint16_t* values, int width, int rows, const std::uint16_t* dropped,
+                      std::uint16_t* windowBelow) {
+    slideBelowOf(values, width, rows, dropped, windowBelow);
+}
+void binsFromCounts(const std::uint16_t* values, int windowKeys, int centres, const std::uint16_t* windowBelow,
+                    std::uint8_t* bins, std::uint16_t* valueOfBin) {
+    binsFromCountsOf(values, windowKeys, centres, windowBelow, bins, valueOfBin);
+}
+void slideKeysBelow(const std::uint32_t* keys, int width, int rows, const std::uint32_t* dropped,
+                    std::uint32_t* windowBelow) {
+    slideBelowOf(keys, width, rows, dropped, windowBelow);
+}
+void binsFromKeyCounts(const std::uint32_t* keys, int windowKeys, int centres, const std::uint32_t* windowBelow,
+                       std::uint8_t* bins, std::uint32_t* keyOfBin) {
+    binsFromCountsOf(keys, windowKeys, centres, windowBelow, bins, keyOfBin);
+}
+
+}  // namespace lisselmark::LISSELMARK_LEVEL
