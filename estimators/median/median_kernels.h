@@ -79,6 +79,11 @@ struct MedianKernels {
     int slideWidest = 0;
     // The least diameter whose ranked medians' counts slide down the rows.
     int slideCountsFrom = 0;
+    // At most this many 9- to 16-bit keys of a group of kByteMedianGroup
+    // windows and their centres go through histograms of their ranks (more
+    // are searched along their order), up to kRankedBins. Float keys go
+    // through them up to kRankedBins at every level.
+    int histogramRanksAtMost = 0;
     // At most this many 16-bit keys are ranked by counting (more are
     // sorted); at most floatCountedAtMost float keys.
     int rankedAtMost = 0;

@@ -89,6 +89,7 @@ constexpr MedianKernels vectorMedianKernels(IsaLevel level) {
     t.slideRanksFrom = 9;  // smaller windows rank faster whole (measured at d 5)
     t.slideWidest = 16;    // rows of d = 13
     t.slideCountsFrom = 5;
+    t.histogramRanksAtMost = kRankedBins;
     t.rankedAtMost = 512;  // counting grows with the square of the keys
     t.floatCountedAtMost = 512;
     t.countPadding = kCountPadding;

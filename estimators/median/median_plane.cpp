@@ -224,7 +224,8 @@ public:
         : Base(job, centreWeighted, kernels), zeroSlot_(static_cast<int>(weights_.size()) - 2),
           bonusSlot_(zeroSlot_ + 1), keyPadding_(kernels.countPadding),
           keys_{KeyOrder(keyCapacity(), keyPadding_), KeyOrder(keyCapacity(), keyPadding_)},
-          binsRanks_(keyCountOf(kByteMedianGroup) <= kRankedBins), byteBonus_{centreWeighted, bonus_} {
+          binsRanks_(keyCountOf(kByteMedianGroup) <= std::min(kRankedBins, kernels.histogramRanksAtMost)),
+          byteBonus_{centreWeighted, bonus_} {
         weights_[static_cast<std::size_t>(bonusSlot_)] = bonus_;
         if (binsRanks_) {
             rankBins_.assign(2 * kByteMedianBins, 0.0);

@@ -22,6 +22,8 @@ constexpr MedianKernels ownTable() {
     t.slideRanksFrom = std::numeric_limits<int>::max();
     t.slideWidest = 0;
     t.slideCountsFrom = std::numeric_limits<int>::max();
+    // Counting ranks without vectors pays only for the windows of d = 3.
+    t.histogramRanksAtMost = 3 * (3 + kByteMedianGroup - 1) + kByteMedianGroup;
     t.rankedAtMost = 16;
     t.floatCountedAtMost = 128;
     t.countPadding = kCountPadding > StableRanks::kStep ? kCountPadding : StableRanks::kStep;
