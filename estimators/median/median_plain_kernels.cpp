@@ -89,26 +89,32 @@ auto integerWeight(const MedianWeightGroup<Sample, kByteMedianGroup>& g) {
         return spatialRow[j] * g.diffCentre[index];
     };
 }
-// The same by the float rule: +0.0 for a sample left out.
+// The float rule's weight of sample n for centre c (m, read only in the
+// mirrored form, its partner): +0.0 for a sample left out.
+template <IndexForm Form, bool CheckFinite, class Partner>
+double floatTapWeight(float n, float c, Partner m, double spatial, const double* diffCentre, int halfRange) {
+    const double centre = c;
+    bool handed = !CheckFinite || (std::isfinite(c) && std::isfinite(n));
+    double delta;
+    if constexpr (Form == IndexForm::Plain) {
+        delta = centre - static_cast<double>(n);
+    } else if constexpr (Form == IndexForm::Mirrored) {
+        const double partner = m();
+        handed = handed && (!CheckFinite || std::isfinite(partner));
+        delta = (2.0 * centre - static_cast<double>(n)) - partner;
+    } else {
+        delta = 2.0 * (centre - static_cast<double>(n));
+    }
+    delta = handed ? delta : 0.0;
+    return handed ? spatial * diffCentre[floatTableDistance(delta, halfRange)] : 0.0;
+}
+// The same by the float rule.
 template <IndexForm Form, bool CheckFinite>
 auto floatWeight(const MedianWeightGroup<float, kByteMedianGroup>& g) {
     const int halfRange = Form == IndexForm::Plain ? g.peak : 2 * g.peak;
     return [&g, halfRange](const float* row, const float* mirror, const double* spatialRow, int j, int l) {
-        const float n = row[j + l];
-        const double centre = g.centres[l];
-        bool handed = !CheckFinite || (std::isfinite(g.centres[l]) && std::isfinite(n));
-        double delta;
-        if constexpr (Form == IndexForm::Plain) {
-            delta = centre - static_cast<double>(n);
-        } else if constexpr (Form == IndexForm::Mirrored) {
-            const double m = mirror[l - j];
-            handed = handed && (!CheckFinite || std::isfinite(m));
-            delta = (2.0 * centre - static_cast<double>(n)) - m;
-        } else {
-            delta = 2.0 * (centre - static_cast<double>(n));
-        }
-        delta = handed ? delta : 0.0;
-        return handed ? spatialRow[j] * g.diffCentre[floatTableDistance(delta, halfRange)] : 0.0;
+        return floatTapWeight<Form, CheckFinite>(
+            row[j + l], g.centres[l], [&] { return mirror[l - j]; }, spatialRow[j], g.diffCentre, halfRange);
     };
 }
 
@@ -184,8 +190,6 @@ void floatWeights(const MedianWeightGroup<float>& g, double* keyed, double* sums
     // Columns at either end lie outside some lanes' windows.
     std::fill(keyed, keyed + static_cast<std::ptrdiff_t>(g.rows) * width * G, 0.0);
     double sum[G] = {};
-    bool centreFinite[G];
-    for (int l = 0; l < G; ++l) centreFinite[l] = !CheckFinite || std::isfinite(g.centres[l]);
     const float* row = g.window;
     const float* mirror = g.mirror;
     const double* spatialRow = g.spatial + static_cast<std::ptrdiff_t>(g.firstRow) * d;
@@ -193,21 +197,8 @@ void floatWeights(const MedianWeightGroup<float>& g, double* keyed, double* sums
         double* out = keyed + static_cast<std::ptrdiff_t>(k) * width * G;
         for (int j = 0; j < d; ++j, out += G) {
             for (int l = 0; l < G; ++l) {
-                const float n = row[j + l];
-                const double centre = g.centres[l];
-                bool handed = centreFinite[l] && (!CheckFinite || std::isfinite(n));
-                double delta;
-                if constexpr (Form == IndexForm::Plain) {
-                    delta = centre - static_cast<double>(n);
-                } else if constexpr (Form == IndexForm::Mirrored) {
-                    const double m = mirror[l - j];
-                    handed = handed && (!CheckFinite || std::isfinite(m));
-                    delta = (2.0 * centre - static_cast<double>(n)) - m;
-                } else {
-                    delta = 2.0 * (centre - static_cast<double>(n));
-                }
-                delta = handed ? delta : 0.0;
-                const double w = handed ? spatialRow[j] * g.diffCentre[floatTableDistance(delta, halfRange)] : 0.0;
+                const double w = floatTapWeight<Form, CheckFinite>(
+                    row[j + l], g.centres[l], [&] { return mirror[l - j]; }, spatialRow[j], g.diffCentre, halfRange);
                 out[l * G + l] = w;
                 sum[l] = sum[l] + w;
             }
