@@ -11,6 +11,7 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
@@ -29,9 +30,19 @@ namespace lisselmark::bench {
 
 namespace {
 
-constexpr int kClipFrames = 8;
 constexpr int kShortRunFrames = 2;
 constexpr int kRounds = 5;
+// The frames the whole run filters beyond the short one: enough for about a
+// quarter of a second of filtering, so that the few milliseconds a start
+// varies by stay small beside it, and at least six.
+constexpr double kExtraFramesSeconds = 0.25;
+constexpr int kMinExtraFrames = 6;
+constexpr int kMaxExtraFrames = 30;
+
+int extraFramesFor(double planeSeconds) {
+    const double wanted = std::ceil(kExtraFramesSeconds / planeSeconds);
+    return static_cast<int>(std::clamp(wanted, double{kMinExtraFrames}, double{kMaxExtraFrames}));
+}
 
 // `frames` copies of `frame` as a 4:2:0 clip, 16-bit samples little-endian.
 template <class Sample>
@@ -56,8 +67,17 @@ void writeClip(const std::string& path, const BenchFrame<Sample>& frame, int fra
 template <class Sample>
 void agreementRow(benchmark::State& state, const std::string& tool, const BenchFrame<Sample>& frame, int d,
                   IsaLevel level) {
+    const BenchTables tables(d, frame.bits, false);
+    BenchFrame<Sample> out = makeOutputFrame(frame);
+    const MeanKernels& kernels = meanKernelsFor(level);
+    const auto filterInProcess = [&] {
+        filterFrame(frame, out, tables,
+                    [&](const PlaneJob<Sample>& job) { filterPlaneMean<Sample, false>(job, kernels); });
+    };
+    const int clipFrames = kShortRunFrames + extraFramesFor(bestSeconds(1, filterInProcess));
+
     const cli::test::TempDir folder;
-    writeClip(folder.file("in.y4m"), frame, kClipFrames);
+    writeClip(folder.file("in.y4m"), frame, clipFrames);
     const auto toolArgs = [&](int frames) {
         return std::vector<std::string>{"--quiet", "--threads", "1", "--diameter", std::to_string(d), "--frames",
                                         std::to_string(frames), folder.file("in.y4m"), folder.file("out.y4m")};
@@ -67,10 +87,6 @@ void agreementRow(benchmark::State& state, const std::string& tool, const BenchF
     launch.watchMemory = false;
     launch.anyProcessor = true;
 
-    const BenchTables tables(d, frame.bits, false);
-    BenchFrame<Sample> out = makeOutputFrame(frame);
-    const MeanKernels& kernels = meanKernelsFor(level);
-
     double shortRun = 0.0, longRun = 0.0, plane = 0.0;
     for (auto _ : state) {
         for (int round = 0; round < kRounds; ++round) {
@@ -79,7 +95,7 @@ void agreementRow(benchmark::State& state, const std::string& tool, const BenchF
             std::filesystem::remove(folder.file("out.y4m"));
             const ToolRun first = runTool(tool, toolArgs(kShortRunFrames), launch);
             std::filesystem::remove(folder.file("out.y4m"));
-            const ToolRun whole = runTool(tool, toolArgs(kClipFrames), launch);
+            const ToolRun whole = runTool(tool, toolArgs(clipFrames), launch);
             if (!first.ok || !whole.ok) {
                 state.SkipWithError("the tool failed");
                 return;
@@ -87,13 +103,10 @@ void agreementRow(benchmark::State& state, const std::string& tool, const BenchF
             shortRun = round == 0 ? first.seconds : std::min(shortRun, first.seconds);
             longRun = round == 0 ? whole.seconds : std::min(longRun, whole.seconds);
         }
-        plane = bestSeconds(kRounds, [&] {
-            filterFrame(frame, out, tables,
-                        [&](const PlaneJob<Sample>& job) { filterPlaneMean<Sample, false>(job, kernels); });
-        });
+        plane = bestSeconds(kRounds, filterInProcess);
     }
     const double samples = static_cast<double>(frame.sampleCount());
-    const double toolPerFrame = (longRun - shortRun) / (kClipFrames - kShortRunFrames);
+    const double toolPerFrame = (longRun - shortRun) / (clipFrames - kShortRunFrames);
     state.counters["tool_ns_per_sample"] = toolPerFrame * 1e9 / samples;
     state.counters["mean_ns_per_sample"] = plane * 1e9 / samples;
     state.counters["tool_x_mean"] = toolPerFrame / plane;
