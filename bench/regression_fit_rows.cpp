@@ -12,9 +12,9 @@
 #include "estimators/plane_walk.h"
 #include "estimators/fit/regression_estimator.h"
 #include "frame_timing.h"
-#include "regression/batched_fit.h"
-#include "regression/fit_kernels.h"
-#include "regression/normal_equations.h"
+#include "estimators/fit/batched_fit.h"
+#include "estimators/fit/fit_kernels.h"
+#include "estimators/fit/normal_equations.h"
 #include "weighted_regression_fit.h"
 
 namespace lisselmark::bench {

@@ -9,7 +9,7 @@
 #include "estimators/fit/regression_plane.h"
 #include "frame_timing.h"
 #include "estimators/median/median_kernels.h"
-#include "regression/fit_kernels.h"
+#include "estimators/fit/fit_kernels.h"
 
 namespace lisselmark::bench {
 

@@ -11,7 +11,7 @@
 #include "estimators/plane_filter.h"
 #include "frame_timing.h"
 #include "estimators/median/median_kernels.h"
-#include "regression/fit_kernels.h"
+#include "estimators/fit/fit_kernels.h"
 
 namespace lisselmark::bench {
 

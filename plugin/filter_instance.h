@@ -6,7 +6,7 @@
 #include "estimators/mean/mean_plane.h"
 #include "estimators/median/median_kernels.h"
 #include "estimators/plane_job.h"
-#include "regression/fit_kernels.h"
+#include "estimators/fit/fit_kernels.h"
 #include "weights/aligned_table.h"
 #include "weights/weight_tables.h"
 

@@ -8,10 +8,10 @@
 
 #include "weights/float_samples.h"
 #include "estimators/plane_job.h"
-#include "regression/batched_fit.h"
-#include "regression/fit_kernels.h"
-#include "regression/plane_at_centre.h"
-#include "regression/normal_equation_sums.h"
+#include "estimators/fit/batched_fit.h"
+#include "estimators/fit/fit_kernels.h"
+#include "estimators/fit/plane_at_centre.h"
+#include "estimators/fit/normal_equation_sums.h"
 
 namespace lisselmark {
 

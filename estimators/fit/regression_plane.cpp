@@ -20,8 +20,8 @@
 #include "estimators/median/median_kernels.h"
 #include "estimators/median/median_weight_group.h"
 #include "estimators/plane_walk.h"
-#include "regression/fit_kernels.h"
-#include "regression/normal_equation_sums.h"
+#include "estimators/fit/fit_kernels.h"
+#include "estimators/fit/normal_equation_sums.h"
 
 namespace lisselmark {
 

@@ -4,7 +4,7 @@
 #include "estimators/plane_job.h"
 #include "estimators/median/median_kernels.h"
 #include "estimators/fit/regression_estimator.h"
-#include "regression/fit_kernels.h"
+#include "estimators/fit/fit_kernels.h"
 
 namespace lisselmark {
 

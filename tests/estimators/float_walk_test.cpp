@@ -26,7 +26,7 @@
 #include "estimators/fit/regression_estimator.h"
 #include "estimators/fit/regression_plane.h"
 #include "reference_float_walk.h"
-#include "regression/fit_kernels.h"
+#include "estimators/fit/fit_kernels.h"
 #include "reference_median.h"
 #include "test_planes.h"
 

@@ -13,7 +13,7 @@
 #include "estimators/median/median_kernels.h"
 #include "platform/isa_level.h"
 #include "platform/level_tables.h"
-#include "regression/fit_kernels.h"
+#include "estimators/fit/fit_kernels.h"
 
 namespace lisselmark {
 namespace {

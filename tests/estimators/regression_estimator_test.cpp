@@ -11,7 +11,7 @@
 #include "estimators/plane_walk.h"
 #include "estimators/fit/regression_estimator.h"
 #include "estimators/fit/regression_plane.h"
-#include "regression/fit_kernels.h"
+#include "estimators/fit/fit_kernels.h"
 #include "reference_walk.h"
 #include "regression_forms.h"
 #include "test_planes.h"

@@ -14,7 +14,7 @@
 #include "estimators/fit/regression_plane.h"
 #include "platform/isa_level.h"
 #include "reference_walk.h"
-#include "regression/fit_kernels.h"
+#include "estimators/fit/fit_kernels.h"
 
 namespace lisselmark::test {
 

@@ -2,8 +2,8 @@
 
 #include <cstddef>
 
-#include "regression/normal_equation_sums.h"
-#include "regression/plane_at_centre.h"
+#include "estimators/fit/normal_equation_sums.h"
+#include "estimators/fit/plane_at_centre.h"
 
 namespace lisselmark {
 namespace {

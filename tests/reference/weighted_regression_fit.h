@@ -3,7 +3,7 @@
 
 #include <cstdint>
 
-#include "regression/normal_equations.h"
+#include "estimators/fit/normal_equations.h"
 
 // The fit of one window at a time, as plain calls: what the filter's batched
 // fit gives for every window, and the oracle its tests and fuzzer compare with.

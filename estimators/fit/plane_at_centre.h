@@ -3,7 +3,7 @@
 
 #include <cstdint>
 
-#include "regression/normal_equations.h"
+#include "estimators/fit/normal_equations.h"
 
 namespace lisselmark {
 

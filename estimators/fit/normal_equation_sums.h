@@ -1,7 +1,7 @@
 #ifndef LISSELMARK_REGRESSION_NORMAL_EQUATION_SUMS_H
 #define LISSELMARK_REGRESSION_NORMAL_EQUATION_SUMS_H
 
-#include "regression/normal_equations.h"
+#include "estimators/fit/normal_equations.h"
 
 namespace lisselmark {
 

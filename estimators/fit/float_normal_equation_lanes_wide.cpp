@@ -1,7 +1,7 @@
 // The float normal-equation sums of eight windows, which fill the vectors of AVX-512 (in two vectors of four they
 // need more registers than AVX2 has: measured slower than two calls for four).
 
-#include "regression/float_normal_equation_lanes.h"
+#include "estimators/fit/float_normal_equation_lanes.h"
 
 namespace lisselmark::LISSELMARK_LEVEL {
 

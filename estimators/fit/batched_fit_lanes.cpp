@@ -1,6 +1,6 @@
 // The plane fits of a batch, decomposed kVecLanes at a time in vector lanes,
 // compiled once per vector level. Every lane performs exactly the operations
-// of the scalar decomposition (regression/svd3x3.cpp) on its own matrix, in
+// of the scalar decomposition (svd3x3.cpp) on its own matrix, in
 // the same order: IEEE addition, multiplication, division and square root
 // round the same in a lane as in a scalar register, and nothing here fuses a
 // multiply with an add. Where the scalar code branches on data, both sides
@@ -15,10 +15,10 @@
 #include <cstdint>
 
 #include "platform/vector.h"
-#include "regression/fit_kernels.h"
-#include "regression/plane_at_centre.h"
-#include "regression/pseudo_inverse_solve.h"
-#include "regression/svd3x3.h"
+#include "estimators/fit/fit_kernels.h"
+#include "estimators/fit/plane_at_centre.h"
+#include "estimators/fit/pseudo_inverse_solve.h"
+#include "estimators/fit/svd3x3.h"
 
 namespace lisselmark::LISSELMARK_LEVEL {
 namespace {

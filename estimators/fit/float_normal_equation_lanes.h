@@ -29,8 +29,8 @@
 #include "weights/common_diameters.h"
 #include "weights/float_lanes.h"
 #include "platform/vector.h"
-#include "regression/fit_kernels.h"
-#include "regression/lane_sums.h"
+#include "estimators/fit/fit_kernels.h"
+#include "estimators/fit/lane_sums.h"
 
 namespace lisselmark::LISSELMARK_LEVEL {
 

@@ -12,7 +12,7 @@
 #define LISSELMARK_REGRESSION_LANE_SUMS_H
 
 #include "platform/vector.h"
-#include "regression/fit_kernels.h"
+#include "estimators/fit/fit_kernels.h"
 
 namespace lisselmark::LISSELMARK_LEVEL {
 

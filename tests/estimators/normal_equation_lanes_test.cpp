@@ -10,8 +10,8 @@
 
 #include "matrix_patterns.h"
 #include "platform/isa_level.h"
-#include "regression/fit_kernels.h"
-#include "regression/normal_equation_sums.h"
+#include "estimators/fit/fit_kernels.h"
+#include "estimators/fit/normal_equation_sums.h"
 #include "weight_patterns.h"
 
 namespace lisselmark::test {

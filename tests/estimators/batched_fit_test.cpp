@@ -1,4 +1,4 @@
-#include "regression/batched_fit.h"
+#include "estimators/fit/batched_fit.h"
 
 #include <gtest/gtest.h>
 
@@ -16,10 +16,10 @@
 #include "fit_window.h"
 #include "matrix_patterns.h"
 #include "platform/isa_level.h"
-#include "regression/fit_kernels.h"
+#include "estimators/fit/fit_kernels.h"
 #include "weighted_regression_fit.h"
-#include "regression/plane_at_centre.h"
-#include "regression/svd3x3.h"
+#include "estimators/fit/plane_at_centre.h"
+#include "estimators/fit/svd3x3.h"
 #include "weight_patterns.h"
 
 namespace lisselmark::test {

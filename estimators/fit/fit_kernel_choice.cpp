@@ -1,6 +1,6 @@
 // The batched fit's kernels of each level, resolved once.
 
-#include "regression/fit_kernels.h"
+#include "estimators/fit/fit_kernels.h"
 #include "platform/level_tables.h"
 
 LISSELMARK_LEVEL_TABLES(FitKernels, ownFitKernels, ownFitKernels, fitKernelsFor)

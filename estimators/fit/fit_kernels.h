@@ -4,7 +4,7 @@
 #include <cstddef>
 
 #include "platform/isa_level.h"
-#include "regression/batched_fit.h"
+#include "estimators/fit/batched_fit.h"
 #include "weights/index_form.h"
 #include "weights/output_group.h"
 

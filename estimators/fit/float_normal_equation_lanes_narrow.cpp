@@ -1,6 +1,6 @@
 // The float normal-equation sums of four windows, which fill the vectors of AVX2 and NEON.
 
-#include "regression/float_normal_equation_lanes.h"
+#include "estimators/fit/float_normal_equation_lanes.h"
 
 namespace lisselmark::LISSELMARK_LEVEL {
 

@@ -7,10 +7,10 @@
 
 #include <cmath>
 
-#include "regression/fit_level_kernels.h"
-#include "regression/normal_equation_sums.h"
-#include "regression/plane_at_centre.h"
-#include "regression/svd3x3.h"
+#include "estimators/fit/fit_level_kernels.h"
+#include "estimators/fit/normal_equation_sums.h"
+#include "estimators/fit/plane_at_centre.h"
+#include "estimators/fit/svd3x3.h"
 #include "weights/float_samples.h"
 
 namespace lisselmark::scalar {

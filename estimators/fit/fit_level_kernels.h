@@ -3,7 +3,7 @@
 #ifndef LISSELMARK_REGRESSION_FIT_LEVEL_KERNELS_H
 #define LISSELMARK_REGRESSION_FIT_LEVEL_KERNELS_H
 
-#include "regression/fit_kernels.h"
+#include "estimators/fit/fit_kernels.h"
 
 namespace lisselmark::LISSELMARK_LEVEL {
 

@@ -1,8 +1,8 @@
-#include "regression/batched_fit.h"
+#include "estimators/fit/batched_fit.h"
 
-#include "regression/fit_kernels.h"
-#include "regression/plane_at_centre.h"
-#include "regression/svd3x3.h"
+#include "estimators/fit/fit_kernels.h"
+#include "estimators/fit/plane_at_centre.h"
+#include "estimators/fit/svd3x3.h"
 
 namespace lisselmark {
 

@@ -1,9 +1,9 @@
-#include "regression/plane_at_centre.h"
+#include "estimators/fit/plane_at_centre.h"
 
 #include <cmath>
 
-#include "regression/pseudo_inverse_solve.h"
-#include "regression/svd3x3.h"
+#include "estimators/fit/pseudo_inverse_solve.h"
+#include "estimators/fit/svd3x3.h"
 
 namespace lisselmark {
 

@@ -1,4 +1,4 @@
-#include "regression/pseudo_inverse_solve.h"
+#include "estimators/fit/pseudo_inverse_solve.h"
 
 #include <cmath>
 

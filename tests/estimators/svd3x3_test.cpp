@@ -1,4 +1,4 @@
-#include "regression/svd3x3.h"
+#include "estimators/fit/svd3x3.h"
 
 #include <gtest/gtest.h>
 

@@ -14,8 +14,8 @@
 
 #include "weights/common_diameters.h"
 #include "platform/vector.h"
-#include "regression/fit_kernels.h"
-#include "regression/lane_sums.h"
+#include "estimators/fit/fit_kernels.h"
+#include "estimators/fit/lane_sums.h"
 
 namespace lisselmark::LISSELMARK_LEVEL {
 
