@@ -32,6 +32,7 @@ namespace {
 
 constexpr int kShortRunFrames = 2;
 constexpr int kRounds = 5;
+constexpr int kRoutineCallsPerRound = 2;
 // The frames the whole run filters beyond the short one: enough for about a
 // quarter of a second of filtering, so that the few milliseconds a start
 // varies by stay small beside it, and at least six.
@@ -100,10 +101,14 @@ void agreementRow(benchmark::State& state, const std::string& tool, const BenchF
                 state.SkipWithError("the tool failed");
                 return;
             }
+            // The plane routine is timed in each round too, so that its best
+            // and the tool's come from the same stretch of time on a machine
+            // whose load changes.
+            const double routine = bestSeconds(kRoutineCallsPerRound, filterInProcess);
             shortRun = round == 0 ? first.seconds : std::min(shortRun, first.seconds);
             longRun = round == 0 ? whole.seconds : std::min(longRun, whole.seconds);
+            plane = round == 0 ? routine : std::min(plane, routine);
         }
-        plane = bestSeconds(kRounds, filterInProcess);
     }
     const double samples = static_cast<double>(frame.sampleCount());
     const double toolPerFrame = (longRun - shortRun) / (clipFrames - kShortRunFrames);
