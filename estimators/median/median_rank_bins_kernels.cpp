@@ -9,6 +9,7 @@
 // medians' 32-bit keys alike.
 
 #include <cstdint>
+#include <utility>
 
 #include "estimators/median/rank_blocks.h"
 #include "platform/vector.h"
@@ -68,6 +69,60 @@ void countBlock(const std::uint16_t* values, int count, int first, std::uint16_t
     for (int s = 0; s < Steps; ++s) store(below + first + s * kStep, counts[s]);
 }
 
+// Two keys side by side as one wider number, for a vector of pairs.
+template <class Key>
+struct KeyPair;
+template <>
+struct KeyPair<std::uint16_t> {
+    using type = std::uint32_t __attribute__((vector_size(kGenericVectorBytes)));
+    using word = std::uint32_t;
+};
+template <>
+struct KeyPair<std::uint32_t> {
+    using type = std::uint64_t __attribute__((vector_size(kGenericVectorBytes)));
+    using word = std::uint64_t;
+};
+
+// Lane i of `from` in lanes 2i and 2i + 1; the sums of lanes 2i and 2i + 1
+// in lane i (the lanes past half a vector hold sums of no use).
+template <class Vector, int... Index>
+[[gnu::always_inline]] inline void doubledLanes(Vector& to, const Vector& from, std::integer_sequence<int, Index...>) {
+    to = __builtin_shufflevector(from, from, (Index / 2)...);
+}
+template <class Vector, int... Index>
+[[gnu::always_inline]] inline void pairSums(Vector& to, const Vector& from, std::integer_sequence<int, Index...>) {
+    constexpr int kCount = sizeof...(Index);
+    to = __builtin_shufflevector(from, from, (2 * Index % kCount)...) +
+         __builtin_shufflevector(from, from, ((2 * Index + 1) % kCount)...);
+}
+
+// The counts of a new row of at most half a vector of keys (after `kept`
+// window keys), every key counted against two of them at once: lanes 2i and
+// 2i + 1 hold key i, and count the keys at even and at odd places.
+template <class Key>
+void countAddedInPairs(const Key* values, int kept, int width, Key* windowBelow) {
+    using Lanes = Keys<Key>;
+    using Pairs = typename KeyPair<Key>::type;
+    using Word = typename KeyPair<Key>::word;
+    constexpr int kStep = kWidth<Key>;
+    const int all = kept + width;
+    Lanes row;
+    load(row, values + kept);
+    const auto lanes = std::make_integer_sequence<int, kStep>{};
+    Lanes value;
+    doubledLanes(value, row, lanes);
+    Lanes count = Lanes{} + static_cast<Key>(all / 2);
+    for (int b = 0; b < all; b += 2) {
+        Word pair;
+        __builtin_memcpy(&pair, values + b, sizeof pair);
+        const Lanes two = reinterpret_cast<Lanes>(Pairs{} + pair);  // values[b] in even lanes, values[b + 1] in odd
+        count += reinterpret_cast<Lanes>(two >= value);
+    }
+    Lanes total;
+    pairSums(total, count, lanes);
+    store(windowBelow + kept, total);
+}
+
 template <class Key>
 void slideBelowOf(const Key* values, int width, int rows, const Key* dropped, Key* windowBelow) {
     using Lanes = Keys<Key>;
@@ -88,6 +143,7 @@ void slideBelowOf(const Key* values, int width, int rows, const Key* dropped, Ke
         }
         store(windowBelow + a, count);
     }
+    if (2 * width <= kStep && (kept + width) % 2 == 0) return countAddedInPairs(values, kept, width, windowBelow);
     for (int first = 0; first < width; first += kStep) {
         Lanes value, count = Lanes{} + static_cast<Key>(kept + width);
         load(value, added + first);

@@ -109,5 +109,58 @@ TEST(MedianRankKernels, MatchThePlainStableRanks) {
     }
 }
 
+// The counts of the values below each, by their definition.
+template <class Key>
+std::vector<Key> plainCountsBelow(const std::vector<Key>& keys, int count) {
+    std::vector<Key> below(static_cast<std::size_t>(count), 0);
+    for (int a = 0; a < count; ++a)
+        for (int b = 0; b < count; ++b) below[static_cast<std::size_t>(a)] += keys[b] < keys[a];
+    return below;
+}
+
+// A window's counts of the values below each, slid a row down, against
+// those counted afresh: rows as wide as the groups make them (whose new row
+// some levels count two keys at a time) and odd-sized windows.
+template <class Key, class Slide, class Draw>
+void checkSlidCounts(Slide slide, Draw draw, const char* most) {
+    for (int width : {8, 9, 12, 15, 16, 20}) {
+        for (int rows : {5, 9}) {
+            const std::vector<Key> column = draw((rows + 1) * width);
+            const std::vector<Key> above(column.begin(), column.begin() + rows * width);
+            std::vector<Key> below(column.begin() + width, column.end());
+            below.resize(below.size() + kPadding, 0);
+            const int keys = rows * width;
+            std::vector<Key> windowBelow = plainCountsBelow(above, keys);
+            windowBelow.resize(static_cast<std::size_t>(keys + kPadding), 0);
+            slide(below.data(), width, rows, column.data(), windowBelow.data());
+            EXPECT_EQ(firstOf(windowBelow, keys), plainCountsBelow(below, keys))
+                << width << " x " << rows << " up to " << most;
+        }
+    }
+}
+
+TEST(MedianRankKernels, SlideTheCountsOfValuesBelow) {
+    std::mt19937 rng(23);
+    for (IsaLevel level : runnableIsaLevels()) {
+        const MedianKernels& kernels = medianKernelsFor(level);
+        SCOPED_TRACE(isaLevelName(level));
+        for (int most : {3, 65535}) {
+            for (int count : {1, 33, 144}) {
+                const std::vector<std::uint16_t> values = randomValues(rng, count, most);
+                std::vector<std::uint16_t> below(values.size(), 0);
+                kernels.countValuesBelow(values.data(), count, below.data());
+                EXPECT_EQ(firstOf(below, count), plainCountsBelow(values, count)) << count << " values up to " << most;
+            }
+            checkSlidCounts<std::uint16_t>(kernels.slideValuesBelow,
+                                           [&](int count) { return randomValues(rng, count, most); },
+                                           most == 3 ? "3" : "65535");
+        }
+        for (std::uint32_t most : {3u, 0xFFFFFFFFu})
+            checkSlidCounts<std::uint32_t>(kernels.slideKeysBelow,
+                                           [&](int count) { return randomKeys(rng, count, most); },
+                                           most == 3u ? "3" : "2^32 - 1");
+    }
+}
+
 }  // namespace
 }  // namespace lisselmark
