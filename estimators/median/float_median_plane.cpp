@@ -32,6 +32,7 @@
 
 #include "weights/float_samples.h"
 #include "estimators/lane_walk.h"
+#include "estimators/median/group_counts.h"
 #include "estimators/median/median_kernels.h"
 #include "estimators/median/median_plane.h"
 #include "estimators/median/median_weight_group.h"
@@ -57,7 +58,10 @@ public:
           next_(cells_ + kOutputGroup),
           slides_(d_ >= kernels.slideRanksFrom && unionWidth_ <= kernels.slideWidest),
           binsRanks_(d_ * (d_ + kByteMedianGroup - 1) + kByteMedianGroup <= kRankedBins),
-          byteBonus_{centreWeighted, bonus_} {
+          byteBonus_{centreWeighted, bonus_},
+          counts_(d_, job.source.width, d_ * (d_ + kByteMedianGroup - 1) + kByteMedianGroup, padding_,
+                  binsRanks_ && d_ >= kernels.slideCountsFrom,
+                  {kernels.countSmallerKeys, kernels.slideKeysBelow, kernels.binsFromKeyCounts}) {
         if (slides_) {
             slotSize_ = static_cast<std::size_t>(cells_ + kOutputGroup + padding_);
             slidRow_.assign(static_cast<std::size_t>(job.source.width / kOutputGroup + 1), -1);
@@ -72,13 +76,6 @@ public:
             for (int h = 0; h < 2; ++h) {
                 groupKeys_[h].assign(capacity + padding_, 0);
                 groupRanks_[h].assign(capacity + kRankReadPast, 0);
-            }
-            below_.assign(capacity + padding_, 0);
-            if (d_ >= kernels.slideCountsFrom) {
-                belowSlotSize_ = below_.size();
-                belowRow_.assign(static_cast<std::size_t>(job.source.width / kByteMedianGroup + 1), -1);
-                slidBelow_.assign(belowRow_.size() * belowSlotSize_, 0);
-                droppedKeys_.assign(static_cast<std::size_t>(d_ + kByteMedianGroup - 1), 0);
             }
         }
     }
@@ -135,7 +132,10 @@ private:
             if (centreWeighted_)
                 for (int l = 0; l < G; ++l) keys[windowKeys + l] = orderedFloatBits(centres[l]);
             std::uint8_t* ranks = groupRanks_[h].data();
-            binGroup(first, span, width, count, keys, ranks, keyOfRank_[h]);
+            counts_.bin(first, span, width, count, keys, ranks, keyOfRank_[h], [&](std::uint32_t* dropped) {
+                const float* row = job_.source.row(span.firstY - 1) + (first - r_);
+                for (int u = 0; u < width; ++u) dropped[u] = orderedFloatBits(row[u]);
+            });
             groupRanks[h].window = ranks;
             groupRanks[h].width = width;
             groupRanks[h].bins = count;
@@ -159,32 +159,6 @@ private:
                                                                   group[h].centres[l]);
             }
         }
-    }
-
-    // The bins of the keys of binnedByRank's group x (and the key of each
-    // bin), from the counts of the keys below each. Where the group's window
-    // has all its rows, its counts among its own keys are kept for the next
-    // row, which slides them down by one row where it can.
-    void binGroup(int x, const RowSpan& span, int width, int count, const std::uint32_t* keys, std::uint8_t* bins,
-                  std::uint32_t* keyOfRank) {
-        const int windowKeys = span.rows * width;
-        const std::size_t slot = static_cast<std::size_t>((x - r_) / kByteMedianGroup);
-        const bool kept = span.rows == d_ && slot < belowRow_.size();
-        if (!kept) {
-            if (slot < belowRow_.size()) belowRow_[slot] = -1;
-            kernels_.countSmallerKeys(keys, count, below_.data());
-            return kernels_.binsFromKeyCounts(keys, count, 0, below_.data(), bins, keyOfRank);
-        }
-        std::uint32_t* windowBelow = slidBelow_.data() + slot * belowSlotSize_;
-        if (belowRow_[slot] == span.y - 1) {
-            const float* row = job_.source.row(span.firstY - 1) + (x - r_);
-            for (int u = 0; u < width; ++u) droppedKeys_[u] = orderedFloatBits(row[u]);
-            kernels_.slideKeysBelow(keys, width, d_, droppedKeys_.data(), windowBelow);
-        } else {
-            kernels_.countSmallerKeys(keys, windowKeys, windowBelow);
-        }
-        belowRow_[slot] = span.y;
-        kernels_.binsFromKeyCounts(keys, windowKeys, count - windowKeys, windowBelow, bins, keyOfRank);
     }
 
     // Of -0 and +0, the first one handed over in the window of output x + l
@@ -392,23 +366,16 @@ private:
     // Groups of kByteMedianGroup binned by rank (two at a time where the
     // level pairs groups): whether, the group of the row searched with the
     // one before it, the centre bonus, the kernel's histograms, and per
-    // group its keys, their ranks and the key of each rank; the counts of
-    // the keys below each key of a group, and where windows slide, per
-    // group of the row, (x - r) / kByteMedianGroup, its window's counts
-    // among its own keys, belowSlotSize_ each, and the row they are for
-    // (-1: none kept); the keys of the first row of the window before.
+    // group its keys, their ranks and the key of each rank; the groups'
+    // bins.
     const bool binsRanks_;
     int pairedGroup_ = -1;
     const MedianBonus byteBonus_;
+    GroupCounts<std::uint32_t> counts_;
     std::vector<double> rankBins_;
     std::vector<std::uint32_t> groupKeys_[2];
     std::vector<std::uint8_t> groupRanks_[2];
     std::uint32_t keyOfRank_[2][kRankedBins] = {};
-    std::vector<std::uint32_t> below_;
-    std::size_t belowSlotSize_ = 0;
-    std::vector<std::uint32_t> slidBelow_;
-    std::vector<int> belowRow_;
-    std::vector<std::uint32_t> droppedKeys_;
 };
 
 }  // namespace

@@ -27,6 +27,7 @@
 #include <vector>
 
 #include "estimators/lane_walk.h"
+#include "estimators/median/group_counts.h"
 #include "estimators/median/median_kernels.h"
 #include "estimators/median/median_weight_group.h"
 #include "estimators/median/ordered_search.h"
@@ -225,19 +226,14 @@ public:
           bonusSlot_(zeroSlot_ + 1), keyPadding_(kernels.countPadding),
           keys_{KeyOrder(keyCapacity(), keyPadding_), KeyOrder(keyCapacity(), keyPadding_)},
           binsRanks_(keyCountOf(kByteMedianGroup) <= std::min(kRankedBins, kernels.histogramRanksAtMost)),
-          byteBonus_{centreWeighted, bonus_} {
+          byteBonus_{centreWeighted, bonus_},
+          counts_(d_, job.source.width, keyCapacity(), keyPadding_, binsRanks_ && d_ >= kernels.slideCountsFrom,
+                  {kernels.countValuesBelow, kernels.slideValuesBelow, kernels.binsFromCounts}) {
         weights_[static_cast<std::size_t>(bonusSlot_)] = bonus_;
         if (binsRanks_) {
             rankBins_.assign(2 * kByteMedianBins, 0.0);
             for (std::vector<std::uint8_t>& ranks : groupRanks_)
                 ranks.assign(static_cast<std::size_t>(keyCapacity() + kRankReadPast), 0);
-            below_.assign(static_cast<std::size_t>(keyCapacity() + keyPadding_), 0);
-            if (d_ >= kernels.slideCountsFrom) {
-                belowSlotSize_ = below_.size();
-                belowRow_.assign(static_cast<std::size_t>(job.source.width / kByteMedianGroup + 1), -1);
-                slidBelow_.assign(belowRow_.size() * belowSlotSize_, 0);
-                droppedValues_.assign(static_cast<std::size_t>(d_ + kByteMedianGroup - 1), 0);
-            }
         }
         if (kernels.pairsGroups) {
             pairWeights_ = weights_;
@@ -360,7 +356,10 @@ private:
             if (centreWeighted_)
                 for (int l = 0; l < G; ++l) values[windowKeys + l] = static_cast<std::uint16_t>(centres[l]);
             std::uint8_t* ranks = groupRanks_[h].data();
-            binGroup(first, span, width, count, values, ranks, valueOfRank_[h]);
+            counts_.bin(first, span, width, count, values, ranks, valueOfRank_[h], [&](std::uint16_t* dropped) {
+                const Sample* row = job_.source.row(span.firstY - 1) + (first - r_);
+                for (int u = 0; u < width; ++u) dropped[u] = static_cast<std::uint16_t>(readSample(row[u], job_.peak));
+            });
             groupRanks[h].window = ranks;
             groupRanks[h].width = width;
             groupRanks[h].bins = count;
@@ -389,33 +388,6 @@ private:
             }
             this->template store<G>(x + h * G, span.y, results, foundEach);
         }
-    }
-
-    // The bins of the keys of binnedByRank's group x (and the value of each
-    // bin), from the counts of the values below each. Where the group's
-    // window has all its rows, its counts among its own values are kept for
-    // the next row, which slides them down by one row where it can.
-    void binGroup(int x, const RowSpan& span, int width, int count, const std::uint16_t* values, std::uint8_t* bins,
-                  std::uint16_t* valueOfRank) {
-        const int windowKeys = span.rows * width;
-        const std::size_t slot = static_cast<std::size_t>((x - r_) / kByteMedianGroup);
-        const bool kept = span.rows == d_ && slot < belowRow_.size();
-        if (!kept) {
-            if (slot < belowRow_.size()) belowRow_[slot] = -1;
-            kernels_.countValuesBelow(values, count, below_.data());
-            return kernels_.binsFromCounts(values, count, 0, below_.data(), bins, valueOfRank);
-        }
-        std::uint16_t* windowBelow = slidBelow_.data() + slot * belowSlotSize_;
-        if (belowRow_[slot] == span.y - 1) {
-            const Sample* row = job_.source.row(span.firstY - 1) + (x - r_);
-            for (int u = 0; u < width; ++u)
-                droppedValues_[u] = static_cast<std::uint16_t>(readSample(row[u], job_.peak));
-            kernels_.slideValuesBelow(values, width, d_, droppedValues_.data(), windowBelow);
-        } else {
-            kernels_.countValuesBelow(values, windowKeys, windowBelow);
-        }
-        belowRow_[slot] = span.y;
-        kernels_.binsFromCounts(values, windowKeys, count - windowKeys, windowBelow, bins, valueOfRank);
     }
 
     // The groups x and x + kMedianGroup, both inside the plane's columns,
@@ -570,18 +542,10 @@ private:
     // the ranks of its keys and the value of each rank.
     const bool binsRanks_;
     const MedianBonus byteBonus_;
+    GroupCounts<std::uint16_t> counts_;  // the groups' bins
     std::vector<double> rankBins_;
     std::vector<std::uint8_t> groupRanks_[2];
     std::uint16_t valueOfRank_[2][kRankedBins] = {};
-    // The counts of the values below each key of a group; where windows
-    // slide, per group of the row, (x - r) / kByteMedianGroup, its window's
-    // counts among its own values, belowSlotSize_ each, and the row they
-    // are for (-1: none kept); the first row of the window before.
-    std::vector<std::uint16_t> below_;
-    std::size_t belowSlotSize_ = 0;
-    std::vector<std::uint16_t> slidBelow_;
-    std::vector<int> belowRow_;
-    std::vector<std::uint16_t> droppedValues_;
 };
 
 }  // namespace
