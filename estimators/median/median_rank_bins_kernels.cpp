@@ -9,6 +9,7 @@
 // medians' 32-bit keys alike.
 
 #include <cstdint>
+#include <type_traits>
 #include <utility>
 
 #include "estimators/median/rank_blocks.h"
@@ -25,11 +26,13 @@ template <>
 struct KeyVector<std::uint16_t> {
     using type = std::uint16_t __attribute__((vector_size(kGenericVectorBytes)));
     using bytes = std::uint8_t __attribute__((vector_size(kGenericVectorBytes / 2)));
+    using flipped = std::int16_t __attribute__((vector_size(kGenericVectorBytes)));
 };
 template <>
 struct KeyVector<std::uint32_t> {
     using type = std::uint32_t __attribute__((vector_size(kGenericVectorBytes)));
     using bytes = std::uint8_t __attribute__((vector_size(kGenericVectorBytes / 4)));
+    using flipped = std::int32_t __attribute__((vector_size(kGenericVectorBytes)));
 };
 template <class Key>
 using Keys = typename KeyVector<Key>::type;
@@ -37,6 +40,16 @@ template <class Key>
 using Bytes = typename KeyVector<Key>::bytes;
 template <class Key>
 constexpr int kWidth = kGenericVectorBytes / sizeof(Key);
+// Keys with their top bit flipped, as signed numbers: they compare as the
+// keys do, in one step at every level (unsigned comparisons take two
+// without AVX-512).
+template <class Key>
+using Flipped = typename KeyVector<Key>::flipped;
+template <class Key>
+[[gnu::always_inline]] inline auto flippedKey(Key key) {
+    using Signed = std::remove_reference_t<decltype(Flipped<Key>{}[0])>;
+    return static_cast<Signed>(key ^ (Key{1} << (8 * sizeof(Key) - 1)));
+}
 
 // (Vectors are passed through memory: a function taking or returning one
 // would change the baseline's calling convention.)
@@ -129,20 +142,30 @@ void slideBelowOf(const Key* values, int width, int rows, const Key* dropped, Ke
     constexpr int kStep = kWidth<Key>;
     const int kept = (rows - 1) * width;
     const Key* added = values + kept;
-    // A vector of kept values at a time, its counts moved up by a row (each
-    // vector reads above what the ones before it wrote).
-    for (int a = 0; a < kept; a += kStep) {
-        Lanes value, count;
-        load(value, values + a);
-        load(count, windowBelow + a + width);
-        // Less the dropped values below, plus the added ones: as many as
-        // the row less those at least as large, each.
-        for (int b = 0; b < width; ++b) {
-            count -= reinterpret_cast<Lanes>((Lanes{} + dropped[b]) >= value);  // -1 where it holds
-            count += reinterpret_cast<Lanes>((Lanes{} + added[b]) >= value);
+    // A few vectors of kept values at a time, their counts moved up by a
+    // row (each block reads above what the ones before it wrote), less the
+    // dropped values below each and plus the added ones.
+    inBlocks<kStep>(kept, [&](auto steps, int first) {
+        constexpr int Steps = decltype(steps)::value;
+        using Signed = Flipped<Key>;
+        Signed value[Steps];
+        Lanes count[Steps];
+        const Signed top = Signed{} + flippedKey(Key{0});
+        for (int s = 0; s < Steps; ++s) {
+            Lanes keys;
+            load(keys, values + first + s * kStep);
+            value[s] = reinterpret_cast<Signed>(keys) ^ top;
+            load(count[s], windowBelow + first + s * kStep + width);
         }
-        store(windowBelow + a, count);
-    }
+        for (int b = 0; b < width; ++b) {
+            const Signed droppedKey = Signed{} + flippedKey(dropped[b]), addedKey = Signed{} + flippedKey(added[b]);
+            for (int s = 0; s < Steps; ++s) {
+                count[s] += reinterpret_cast<Lanes>(value[s] > droppedKey);  // -1 where it holds
+                count[s] -= reinterpret_cast<Lanes>(value[s] > addedKey);
+            }
+        }
+        for (int s = 0; s < Steps; ++s) store(windowBelow + first + s * kStep, count[s]);
+    });
     if (2 * width <= kStep && (kept + width) % 2 == 0) return countAddedInPairs(values, kept, width, windowBelow);
     for (int first = 0; first < width; first += kStep) {
         Lanes value, count = Lanes{} + static_cast<Key>(kept + width);
