@@ -25,19 +25,15 @@ struct KeyVector;
 template <>
 struct KeyVector<std::uint16_t> {
     using type = std::uint16_t __attribute__((vector_size(kGenericVectorBytes)));
-    using bytes = std::uint8_t __attribute__((vector_size(kGenericVectorBytes / 2)));
     using flipped = std::int16_t __attribute__((vector_size(kGenericVectorBytes)));
 };
 template <>
 struct KeyVector<std::uint32_t> {
     using type = std::uint32_t __attribute__((vector_size(kGenericVectorBytes)));
-    using bytes = std::uint8_t __attribute__((vector_size(kGenericVectorBytes / 4)));
     using flipped = std::int32_t __attribute__((vector_size(kGenericVectorBytes)));
 };
 template <class Key>
 using Keys = typename KeyVector<Key>::type;
-template <class Key>
-using Bytes = typename KeyVector<Key>::bytes;
 template <class Key>
 constexpr int kWidth = kGenericVectorBytes / sizeof(Key);
 // Keys with their top bit flipped, as signed numbers: they compare as the
@@ -187,11 +183,15 @@ void binsFromCountsOf(const Key* values, int windowKeys, int centres, const Key*
         load(value, values + a);
         load(count, windowBelow + a);
         for (int c = 0; c < centres; ++c) count -= reinterpret_cast<Lanes>((Lanes{} + centre[c]) < value);
-        store(bins + a, __builtin_convertvector(count, Bytes<Key>));
-        // From the registers: the bins just stored would be read back
-        // before their store completes.
+        // Lane by lane (a vector's conversion to bytes compiles to moves
+        // through memory lane by lane at some levels anyway).
+        Key counts[kStep];
+        store(counts, count);
         const int lanes = windowKeys - a < kStep ? windowKeys - a : kStep;
-        for (int l = 0; l < lanes; ++l) valueOfBin[count[l]] = value[l];
+        for (int l = 0; l < lanes; ++l) {
+            bins[a + l] = static_cast<std::uint8_t>(counts[l]);
+            valueOfBin[counts[l]] = values[a + l];
+        }
     }
     // The centres' bins, side by side in one vector: every value below
     // them, the centres' too.
