@@ -78,58 +78,80 @@ void countBlock(const std::uint16_t* values, int count, int first, std::uint16_t
     for (int s = 0; s < Steps; ++s) store(below + first + s * kStep, counts[s]);
 }
 
-// Two keys side by side as one wider number, for a vector of pairs.
-template <class Key>
-struct KeyPair;
+// Pack keys side by side as one wider number.
+template <int Bytes>
+struct PackWord;
 template <>
-struct KeyPair<std::uint16_t> {
-    using type = std::uint32_t __attribute__((vector_size(kGenericVectorBytes)));
-    using word = std::uint32_t;
+struct PackWord<4> {
+    using type = std::uint32_t;
+    using vector = std::uint32_t __attribute__((vector_size(kGenericVectorBytes)));
 };
 template <>
-struct KeyPair<std::uint32_t> {
-    using type = std::uint64_t __attribute__((vector_size(kGenericVectorBytes)));
-    using word = std::uint64_t;
+struct PackWord<8> {
+    using type = std::uint64_t;
+    using vector = std::uint64_t __attribute__((vector_size(kGenericVectorBytes)));
 };
 
-// Lane i of `from` in lanes 2i and 2i + 1; the sums of lanes 2i and 2i + 1
-// in lane i (the lanes past half a vector hold sums of no use).
-template <class Vector, int... Index>
-[[gnu::always_inline]] inline void doubledLanes(Vector& to, const Vector& from, std::integer_sequence<int, Index...>) {
-    to = __builtin_shufflevector(from, from, (Index / 2)...);
+// Lane i / Pack of `from` in lane i; the sum of lanes Pack i to Pack i +
+// Pack - 1 in lane i (the lanes past a vector / Pack hold sums of no use).
+template <int Pack, class Vector, int... Index>
+[[gnu::always_inline]] inline void spreadLanes(Vector& to, const Vector& from, std::integer_sequence<int, Index...>) {
+    to = __builtin_shufflevector(from, from, (Index / Pack)...);
 }
-template <class Vector, int... Index>
-[[gnu::always_inline]] inline void pairSums(Vector& to, const Vector& from, std::integer_sequence<int, Index...>) {
+template <int Pack, class Vector, int... Index>
+[[gnu::always_inline]] inline void packSums(Vector& to, const Vector& from, std::integer_sequence<int, Index...>) {
     constexpr int kCount = sizeof...(Index);
-    to = __builtin_shufflevector(from, from, (2 * Index % kCount)...) +
-         __builtin_shufflevector(from, from, ((2 * Index + 1) % kCount)...);
+    to = __builtin_shufflevector(from, from, (Pack * Index % kCount)...);
+    for (int p = 1; p < Pack; ++p) {
+        // (A shuffle's indices are constants: one per part.)
+        if (p == 1) to += __builtin_shufflevector(from, from, ((Pack * Index + 1) % kCount)...);
+        if (p == 2) to += __builtin_shufflevector(from, from, ((Pack * Index + 2) % kCount)...);
+        if (p == 3) to += __builtin_shufflevector(from, from, ((Pack * Index + 3) % kCount)...);
+    }
 }
 
-// The counts of a new row of at most half a vector of keys (after `kept`
-// window keys), every key counted against two of them at once: lanes 2i and
-// 2i + 1 hold key i, and count the keys at even and at odd places.
-template <class Key>
-void countAddedInPairs(const Key* values, int kept, int width, Key* windowBelow) {
+// below[i] = how many of keys[0 .. all - 1] are less than keys[first + i],
+// for `count` keys that fill at most a vector / Pack (all a multiple of
+// Pack), each counted against Pack keys at once: lanes Pack i to Pack i +
+// Pack - 1 hold key i, and count the keys at places p, p + Pack, ... from
+// each p below Pack.
+template <int Pack, class Key>
+void countInPacks(const Key* keys, int all, int first, Key* below) {
     using Lanes = Keys<Key>;
-    using Pairs = typename KeyPair<Key>::type;
-    using Word = typename KeyPair<Key>::word;
+    using Word = typename PackWord<Pack * sizeof(Key)>::type;
+    using Words = typename PackWord<Pack * sizeof(Key)>::vector;
     constexpr int kStep = kWidth<Key>;
-    const int all = kept + width;
-    Lanes row;
-    load(row, values + kept);
+    Lanes some;
+    load(some, keys + first);
     const auto lanes = std::make_integer_sequence<int, kStep>{};
     Lanes value;
-    doubledLanes(value, row, lanes);
-    Lanes count = Lanes{} + static_cast<Key>(all / 2);
-    for (int b = 0; b < all; b += 2) {
-        Word pair;
-        __builtin_memcpy(&pair, values + b, sizeof pair);
-        const Lanes two = reinterpret_cast<Lanes>(Pairs{} + pair);  // values[b] in even lanes, values[b + 1] in odd
-        count += reinterpret_cast<Lanes>(two >= value);
+    spreadLanes<Pack>(value, some, lanes);
+    Lanes count = Lanes{} + static_cast<Key>(all / Pack);
+    for (int b = 0; b < all; b += Pack) {
+        Word pack;
+        __builtin_memcpy(&pack, keys + b, sizeof pack);
+        const Lanes others = reinterpret_cast<Lanes>(Words{} + pack);  // keys[b + p] in lanes Pack i + p
+        count += reinterpret_cast<Lanes>(others >= value);             // -1 where it holds
     }
     Lanes total;
-    pairSums(total, count, lanes);
-    store(windowBelow + kept, total);
+    packSums<Pack>(total, count, lanes);
+    store(below, total);
+}
+
+// countInPacks for `count` keys with the most keys to a pack that fits
+// (Pack * sizeof(Key) at most 8 bytes); false where none does.
+template <class Key>
+bool countPacked(const Key* keys, int all, int first, int count, Key* below) {
+    constexpr int kStep = kWidth<Key>;
+    if constexpr (sizeof(Key) == 2) {
+        if (4 * count <= kStep && all % 4 == 0) {
+            countInPacks<4>(keys, all, first, below);
+            return true;
+        }
+    }
+    if (2 * count > kStep || all % 2 != 0) return false;
+    countInPacks<2>(keys, all, first, below);
+    return true;
 }
 
 template <class Key>
@@ -162,7 +184,7 @@ void slideBelowOf(const Key* values, int width, int rows, const Key* dropped, Ke
         }
         for (int s = 0; s < Steps; ++s) store(windowBelow + first + s * kStep, count[s]);
     });
-    if (2 * width <= kStep && (kept + width) % 2 == 0) return countAddedInPairs(values, kept, width, windowBelow);
+    if (countPacked(values, kept + width, kept, width, windowBelow + kept)) return;
     for (int first = 0; first < width; first += kStep) {
         Lanes value, count = Lanes{} + static_cast<Key>(kept + width);
         load(value, added + first);
@@ -197,10 +219,14 @@ void binsFromCountsOf(const Key* values, int windowKeys, int centres, const Key*
     // them, the centres' too.
     static_assert(kByteMedianGroup <= kStep, "the centres fill at most one vector");
     if (centres == 0) return;
-    Lanes centreValues, count = {};
-    load(centreValues, centre);
-    for (int b = 0; b < windowKeys + centres; ++b)
-        count -= reinterpret_cast<Lanes>((Lanes{} + values[b]) < centreValues);
+    Key count[kStep];
+    if (!countPacked(values, windowKeys + centres, windowKeys, centres, count)) {
+        Lanes centreValues, counted = {};
+        load(centreValues, centre);
+        for (int b = 0; b < windowKeys + centres; ++b)
+            counted -= reinterpret_cast<Lanes>((Lanes{} + values[b]) < centreValues);
+        store(count, counted);
+    }
     for (int c = 0; c < centres; ++c) {
         bins[windowKeys + c] = static_cast<std::uint8_t>(count[c]);
         valueOfBin[count[c]] = centre[c];

@@ -162,5 +162,46 @@ TEST(MedianRankKernels, SlideTheCountsOfValuesBelow) {
     }
 }
 
+// The bins of a window's keys and of the centres after them, from the
+// window's own counts: each the count of all keys below it, and the key of
+// each bin used. Window sizes whose centres some levels count four or two
+// keys at a time, and others.
+template <class Key, class Bins, class Draw>
+void checkBinsFromCounts(Bins binsFrom, Draw draw, const char* most) {
+    for (int windowKeys : {60, 98, 144, 45}) {
+        for (int centres : {0, 8}) {
+            const std::vector<Key> keys = draw(windowKeys + centres);
+            std::vector<Key> windowBelow = plainCountsBelow(keys, windowKeys);
+            windowBelow.resize(static_cast<std::size_t>(windowKeys + kPadding), 0);
+            std::vector<std::uint8_t> bins(static_cast<std::size_t>(windowKeys + centres + kPadding), 0);
+            std::vector<Key> keyOfBin(256, 0);
+            binsFrom(keys.data(), windowKeys, centres, windowBelow.data(), bins.data(), keyOfBin.data());
+            const std::vector<Key> expected = plainCountsBelow(keys, windowKeys + centres);
+            for (int a = 0; a < windowKeys + centres; ++a) {
+                const std::size_t at = static_cast<std::size_t>(a);
+                ASSERT_EQ(bins[at], expected[at]) << "key " << a << " of " << windowKeys << " + " << centres
+                                                  << " up to " << most;
+                EXPECT_EQ(keyOfBin[bins[at]], keys[at]) << "key " << a << " of " << windowKeys << " + " << centres;
+            }
+        }
+    }
+}
+
+TEST(MedianRankKernels, BinTheKeysByTheCountsBelowThem) {
+    std::mt19937 rng(29);
+    for (IsaLevel level : runnableIsaLevels()) {
+        const MedianKernels& kernels = medianKernelsFor(level);
+        SCOPED_TRACE(isaLevelName(level));
+        for (int most : {3, 65535})
+            checkBinsFromCounts<std::uint16_t>(kernels.binsFromCounts,
+                                               [&](int count) { return randomValues(rng, count, most); },
+                                               most == 3 ? "3" : "65535");
+        for (std::uint32_t most : {3u, 0xFFFFFFFFu})
+            checkBinsFromCounts<std::uint32_t>(kernels.binsFromKeyCounts,
+                                               [&](int count) { return randomKeys(rng, count, most); },
+                                               most == 3u ? "3" : "2^32 - 1");
+    }
+}
+
 }  // namespace
 }  // namespace lisselmark
