@@ -200,11 +200,16 @@ void binsFromCountsOf(const Key* values, int windowKeys, int centres, const Key*
     constexpr int kStep = kWidth<Key>;
     const Key* centre = values + windowKeys;
     // Each window value gains the centres below it.
+    using Signed = Flipped<Key>;
+    const Signed top = Signed{} + flippedKey(Key{0});
+    Signed centreKeys[kByteMedianGroup];
+    for (int c = 0; c < centres; ++c) centreKeys[c] = Signed{} + flippedKey(centre[c]);
     for (int a = 0; a < windowKeys; a += kStep) {
         Lanes value, count;
         load(value, values + a);
         load(count, windowBelow + a);
-        for (int c = 0; c < centres; ++c) count -= reinterpret_cast<Lanes>((Lanes{} + centre[c]) < value);
+        const Signed key = reinterpret_cast<Signed>(value) ^ top;
+        for (int c = 0; c < centres; ++c) count -= reinterpret_cast<Lanes>(key > centreKeys[c]);  // -1 where it holds
         // Lane by lane (a vector's conversion to bytes compiles to moves
         // through memory lane by lane at some levels anyway).
         Key counts[kStep];
