@@ -25,17 +25,33 @@ struct KeyVector;
 template <>
 struct KeyVector<std::uint16_t> {
     using type = std::uint16_t __attribute__((vector_size(kGenericVectorBytes)));
+    using lowBytes = std::uint8_t __attribute__((vector_size(kGenericVectorBytes / 2)));
     using flipped = std::int16_t __attribute__((vector_size(kGenericVectorBytes)));
 };
 template <>
 struct KeyVector<std::uint32_t> {
     using type = std::uint32_t __attribute__((vector_size(kGenericVectorBytes)));
+    using lowBytes = std::uint8_t __attribute__((vector_size(kGenericVectorBytes / 4)));
     using flipped = std::int32_t __attribute__((vector_size(kGenericVectorBytes)));
 };
 template <class Key>
 using Keys = typename KeyVector<Key>::type;
 template <class Key>
 constexpr int kWidth = kGenericVectorBytes / sizeof(Key);
+using AllBytes = std::uint8_t __attribute__((vector_size(kGenericVectorBytes)));
+
+// The low byte of each lane of `from` (counts below 256), stored: picked
+// by a shuffle, which every level compiles to a few steps (a conversion
+// to bytes compiles to moves lane by lane at some).
+template <class Key, int... Index>
+[[gnu::always_inline]] inline void storeLowBytes(std::uint8_t* to, const Keys<Key>& from,
+                                                 std::integer_sequence<int, Index...>) {
+    const AllBytes bytes = reinterpret_cast<AllBytes>(from);
+    const typename KeyVector<Key>::lowBytes low =
+        __builtin_shufflevector(bytes, bytes, (Index * static_cast<int>(sizeof(Key)))...);
+    __builtin_memcpy(to, &low, sizeof low);
+}
+
 // Keys with their top bit flipped, as signed numbers: they compare as the
 // keys do, in one step at every level (unsigned comparisons take two
 // without AVX-512).
@@ -210,15 +226,11 @@ void binsFromCountsOf(const Key* values, int windowKeys, int centres, const Key*
         load(count, windowBelow + a);
         const Signed key = reinterpret_cast<Signed>(value) ^ top;
         for (int c = 0; c < centres; ++c) count -= reinterpret_cast<Lanes>(key > centreKeys[c]);  // -1 where it holds
-        // Lane by lane (a vector's conversion to bytes compiles to moves
-        // through memory lane by lane at some levels anyway).
+        storeLowBytes<Key>(bins + a, count, std::make_integer_sequence<int, kStep>{});
         Key counts[kStep];
         store(counts, count);
         const int lanes = windowKeys - a < kStep ? windowKeys - a : kStep;
-        for (int l = 0; l < lanes; ++l) {
-            bins[a + l] = static_cast<std::uint8_t>(counts[l]);
-            valueOfBin[counts[l]] = values[a + l];
-        }
+        for (int l = 0; l < lanes; ++l) valueOfBin[counts[l]] = values[a + l];
     }
     // The centres' bins, side by side in one vector: every value below
     // them, the centres' too.
