@@ -142,7 +142,8 @@ void countInPacks(const Key* keys, int all, int first, Key* below) {
     const auto lanes = std::make_integer_sequence<int, kStep>{};
     Lanes value;
     spreadLanes<Pack>(value, some, lanes);
-    Lanes count = Lanes{} + static_cast<Key>(all / Pack);
+    const Key perLane = static_cast<Key>(all / Pack);  // (a Key: a checked division is an int)
+    Lanes count = Lanes{} + perLane;
     for (int b = 0; b < all; b += Pack) {
         Word pack;
         __builtin_memcpy(&pack, keys + b, sizeof pack);
