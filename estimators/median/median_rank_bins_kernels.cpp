@@ -94,7 +94,8 @@ void countBlock(const std::uint16_t* values, int count, int first, std::uint16_t
     for (int s = 0; s < Steps; ++s) store(below + first + s * kStep, counts[s]);
 }
 
-// Pack keys side by side as one wider number.
+// Pack keys side by side as one wider number, and a vector of them (one
+// type per size, as for KeyVector).
 template <int Bytes>
 struct PackWord;
 template <>
@@ -117,13 +118,12 @@ template <int Pack, class Vector, int... Index>
 template <int Pack, class Vector, int... Index>
 [[gnu::always_inline]] inline void packSums(Vector& to, const Vector& from, std::integer_sequence<int, Index...>) {
     constexpr int kCount = sizeof...(Index);
-    to = __builtin_shufflevector(from, from, (Pack * Index % kCount)...);
-    for (int p = 1; p < Pack; ++p) {
-        // (A shuffle's indices are constants: one per part.)
-        if (p == 1) to += __builtin_shufflevector(from, from, ((Pack * Index + 1) % kCount)...);
-        if (p == 2) to += __builtin_shufflevector(from, from, ((Pack * Index + 2) % kCount)...);
-        if (p == 3) to += __builtin_shufflevector(from, from, ((Pack * Index + 3) % kCount)...);
-    }
+    static_assert(Pack == 2 || Pack == 4, "pairs or fours");
+    to = __builtin_shufflevector(from, from, (Pack * Index % kCount)...) +
+         __builtin_shufflevector(from, from, ((Pack * Index + 1) % kCount)...);
+    if constexpr (Pack == 4)
+        to += __builtin_shufflevector(from, from, ((Pack * Index + 2) % kCount)...) +
+              __builtin_shufflevector(from, from, ((Pack * Index + 3) % kCount)...);
 }
 
 // below[i] = how many of keys[0 .. all - 1] are less than keys[first + i],
