@@ -181,6 +181,38 @@ LM_VECTOR_OP __m512i nearIndex(Ints a, Ints b, int entries, Mask& outside) {
     outside = {_mm256_cmpgt_epu32_mask(distance, _mm256_set1_epi32(entries - 1))};
     return _mm512_maskz_cvtepu32_epi64(0xFF, distance);
 }
+// 8-bit samples widened to one 64-bit lane each, the form the lookups near
+// the centre index by: keys of two sample vectors give their distances
+// without the widening of each difference from 32 bits.
+struct NearKeys {
+    __m512i v;
+};
+LM_VECTOR_OP NearKeys loadNearKeys(const std::uint8_t* p) {
+    return {_mm512_maskz_cvtepu8_epi64(0xFF, _mm_loadl_epi64(reinterpret_cast<const __m128i*>(p)))};
+}
+// A scan of many 8-bit samples at once for the widest distance between two
+// rows of them, which tells where every lane's distance stays below
+// kNearEntries.
+inline constexpr int kNearScanSamples = 64;
+struct NearScan {
+    __m512i v;
+};
+// p[0] to p[count - 1], count at most kNearScanSamples; nothing beyond them
+// is read, and the lanes from count on hold 0.
+LM_VECTOR_OP NearScan loadNearScan(const std::uint8_t* p, int count) {
+    const __mmask64 lanes = count >= 64 ? ~__mmask64{0} : (__mmask64{1} << count) - 1;
+    return {_mm512_maskz_loadu_epi8(lanes, p)};
+}
+LM_VECTOR_OP NearScan noDistance() { return {_mm512_setzero_si512()}; }
+// Per lane the larger of widest and |a - b|.
+LM_VECTOR_OP NearScan widerDistance(NearScan widest, NearScan a, NearScan b) {
+    const __m512i distance = _mm512_or_si512(_mm512_subs_epu8(a.v, b.v), _mm512_subs_epu8(b.v, a.v));
+    return {_mm512_max_epu8(widest.v, distance)};
+}
+// Bit n set where lane n's distance is kNearEntries or more.
+LM_VECTOR_OP std::uint64_t beyondNear(NearScan widest) {
+    return _mm512_cmpgt_epu8_mask(widest.v, _mm512_set1_epi8(kNearEntries - 1));
+}
 // Entries 0 to 31 of four registers at indices whose bits 0 to 4 choose.
 LM_VECTOR_OP __m512d lookupThirtyTwo(const __m512d* part, __m512i index) {
     const __m512d low = _mm512_permutex2var_pd(part[0], index, part[1]);   // entries 0 to 15
@@ -191,6 +223,11 @@ LM_VECTOR_OP __m512d lookupThirtyTwo(const __m512d* part, __m512i index) {
 // `outside` gets the other lanes, whose values are unspecified.
 LM_VECTOR_OP Doubles lookupNear(const NearTable& t, Ints a, Ints b, Mask& outside) {
     return {lookupThirtyTwo(t.part, nearIndex(a, b, kNearEntries, outside))};
+}
+LM_VECTOR_OP Doubles lookupNear(const NearTable& t, NearKeys a, NearKeys b, Mask& outside) {
+    const __m512i distance = _mm512_maskz_abs_epi64(0xFF, _mm512_sub_epi64(a.v, b.v));
+    outside = {_mm512_cmpgt_epu64_mask(distance, _mm512_set1_epi64(kNearEntries - 1))};
+    return {lookupThirtyTwo(t.part, distance)};
 }
 LM_VECTOR_OP Doubles lookupNear(const WideNearTable& t, Ints a, Ints b, Mask& outside) {
     const __m512i index = nearIndex(a, b, kWideNearEntries, outside);

@@ -149,6 +149,7 @@ public:
           next_(first), last_(first + width + 2 * r - kLanes) {
         for (int k = 0; k < Layout::offsets; ++k)
             spatial_[k] = p.spatial[(r + Layout::rowOf(k)) * D + r + Layout::columnOf(k)];
+        if constexpr (kNear) findFarColumns(width + 2 * r);
     }
 
     // Keeps the columns up to `column` (and a few more).
@@ -160,6 +161,32 @@ public:
     }
 
 private:
+    // Marks the columns whose pairs at some offset differ by more than the
+    // entries held in registers, many columns at a time: the vectors of
+    // columns without such a pair then take every entry from registers
+    // untested, and the branch to the table is decided long before it is
+    // reached.
+    void findFarColumns(int count) {
+        const std::ptrdiff_t stride = p_.srcStride;
+        for (int c = 0; c < count; c += kNearScanSamples) {
+            const int n = std::min(kNearScanSamples, count - c);
+            const NearScan centres = loadNearScan(centreRow_ + first_ + c, n);
+            NearScan widest = noDistance();
+            for (int k = 0; k < Layout::offsets; ++k)
+                widest = widerDistance(
+                    widest, centres,
+                    loadNearScan(sourceRow_ + first_ + c + Layout::rowOf(k) * stride + Layout::columnOf(k), n));
+            far_[c / kNearScanSamples] = beyondNear(widest);
+        }
+    }
+    // Whether any of the columns first + c to first + c + kLanes - 1 is marked.
+    bool anyFar(int c) const {
+        const int word = c / kNearScanSamples, bit = c % kNearScanSamples;
+        std::uint64_t marks = far_[word] >> bit;
+        if (bit > kNearScanSamples - kLanes) marks |= far_[word + 1] << (kNearScanSamples - bit);
+        return (marks & ((std::uint64_t{1} << kLanes) - 1)) != 0;
+    }
+
     void keepNext() {
         const int x = next_;
         const unsigned peak = static_cast<unsigned>(p_.peak);
@@ -168,12 +195,28 @@ private:
         const double* base[kLanes];
         for (int l = 0; l < kLanes; ++l)
             base[l] = p_.diffCentre - static_cast<int>(readSample<true>(centreRow_ + x + l, peak));
-        Ints centres{};
-        if constexpr (kNear) centres = readSamples<true>(centreRow_ + x, splatInt(p_.peak));
+        NearKeys centres{};
+        if constexpr (kNear) centres = loadNearKeys(centreRow_ + x);
         // In locals, which the stores of weights cannot change.
         const Sample* const sourceRow = sourceRow_ + x;
         const std::ptrdiff_t stride = p_.srcStride;
         double* const kept = kept_ + (x - first_);
+        if constexpr (kNear) {
+            if (!anyFar(x - first_)) {
+                // Every difference is known to be small: no lane to test.
+#pragma GCC unroll 64
+                for (int k = 0; k < Layout::offsets; ++k) {
+                    const Sample* neighbours = sourceRow + Layout::rowOf(k) * stride + Layout::columnOf(k);
+                    Mask unused;
+                    const Doubles entries = lookupNear(near_, centres, loadNearKeys(neighbours), unused);
+                    store(kept + k * Layout::extent, splat(spatial_[k]) * entries);
+                }
+                keptEnd_ = x + kLanes;
+                done_ = x == last_;
+                next_ = std::min(x + kLanes, last_);
+                return;
+            }
+        }
 #pragma GCC unroll 64
         for (int k = 0; k < Layout::offsets; ++k) {
             const Sample* neighbours = sourceRow + Layout::rowOf(k) * stride + Layout::columnOf(k);
@@ -183,8 +226,7 @@ private:
                 // registers, a vector with any larger one from the table in
                 // memory, indexed by the samples already in the vector.
                 Mask outside;
-                const Ints samples = readSamples<Clamp>(neighbours, splatInt(p_.peak));
-                entries = lookupNear(near_, centres, samples, outside);
+                entries = lookupNear(near_, centres, loadNearKeys(neighbours), outside);
                 if (laneBits(outside) != 0) {
                     // The samples read again as words: taking them out of
                     // the vector costs more, and a pointer the compiler
@@ -221,6 +263,8 @@ private:
     // 8-bit differences are mostly small; deeper samples' rarely are.
     static constexpr bool kNear = kNearEntries > 0 && sizeof(Sample) == 1;
     NearTable near_ = kNear ? loadNearTable(p_.diffCentre) : NearTable{};
+    // Bit c % 64 of word c / 64: column first + c is far (findFarColumns).
+    std::uint64_t far_[(Layout::extent + 2 * r) / kNearScanSamples + 2] = {};
 };
 
 // One window row's taps of Vectors vectors of outputs: the sample at

@@ -245,6 +245,28 @@ TEST_P(MeanPaths, LoneSampleAbovePeakIsReadAsPeak) {
     }
 }
 
+// One sample 31 or 32 steps away from a flat 8-bit plane, in every column:
+// the pairs it takes part in sit just inside or just outside the entries a
+// level may hold in registers, in whichever vector of columns, column strip
+// or block of columns looked at together the sample falls (the narrower
+// widths make a last vector straddle two blocks of 64 columns).
+TEST_P(MeanPaths, LoneDistantSampleInEveryColumnMatchesScalar) {
+    for (const auto& [d, width] : {std::pair{5, 72}, {5, 220}, {9, 76}, {9, 220}}) {
+        const int height = 2 * d + 1;
+        const TestTables tables(2, 2, d, 2.0, 12.0, 1.0, 255, false);
+        for (int step : {31, 32}) {
+            for (int x = 0; x < width; ++x) {
+                TestPlane<std::uint8_t> src(width, height), viaPath(width, height), viaScalar(width, height);
+                src.fill(100);
+                src.at(x, d) = static_cast<std::uint8_t>(100 + step);
+                runMean(test::makeJob(src, src, viaPath, tables), false, GetParam());
+                runMean(test::makeJob(src, src, viaScalar, tables), false, IsaLevel::Scalar);
+                EXPECT_TRUE(viaPath.samePixels(viaScalar)) << "d " << d << ", step " << step << " at column " << x;
+            }
+        }
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(Levels, MeanPaths, ::testing::ValuesIn(kAllIsaLevels),
                          [](const ::testing::TestParamInfo<IsaLevel>& info) {
                              return std::string(isaLevelName(info.param));

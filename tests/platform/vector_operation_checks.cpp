@@ -10,7 +10,9 @@
 // kernels: no copy of it built with this level's instructions can stand in
 // for baseline code.
 
+#include <algorithm>
 #include <cstdint>
+#include <cstdlib>
 
 #include "platform/fused_multiply_add.h"
 #include "platform/vector.h"
@@ -443,7 +445,60 @@ void checkLookups(Checks& checks) {
     };
     checkNear(loadNearTable(centre), kNearEntries, "lookupNear");
     checkNear(loadWideNearTable(centre), kWideNearEntries, "lookupNear (wide)");
+    // The same from 8-bit samples' keys, over the whole sample range.
+    {
+        const NearTable near = loadNearTable(centre);
+        for (int base : {0, 100, 255})
+            for (int first = -kNearEntries - 8; first <= kNearEntries + 8; ++first) {
+                std::uint8_t a[kLanes], b[kLanes];
+                bool outsideExpected[kLanes];
+                double distance[kLanes];
+                for (int l = 0; l < kLanes; ++l) {
+                    const int other = std::clamp(base + first + l * (first < 0 ? -1 : 1), 0, 255);
+                    a[l] = static_cast<std::uint8_t>(base);
+                    b[l] = static_cast<std::uint8_t>(other);
+                    const int d = other > base ? other - base : base - other;
+                    distance[l] = d;
+                    outsideExpected[l] = d >= kNearEntries;
+                    expected[l] = centre[d];
+                }
+                Mask outside;
+                const Doubles got = lookupNear(near, loadNearKeys(a), loadNearKeys(b), outside);
+                checks.bits("lookupNear (keys)", outside, outsideExpected, distance);
+                for (int l = 0; l < kLanes; ++l)
+                    if (!outsideExpected[l])
+                        checks.lane("lookupNear (keys)", l, sameDouble(laneOf(got, l), expected[l]), laneOf(got, l),
+                                    expected[l], distance[l]);
+            }
+    }
     delete[] table;
+}
+
+// The scan for distances beyond the near entries: a bit per sample, set
+// where the widest of the distances is kNearEntries or more (every bit on a
+// level without near entries), and no bit for a sample past the count.
+void checkNearScan(Checks& checks) {
+    constexpr int kSamples = kNearScanSamples;
+    std::uint8_t a[kSamples], b[kSamples], c[kSamples];
+    for (int n = 0; n < kSamples; ++n) {
+        a[n] = static_cast<std::uint8_t>(n % 3 == 0 ? 255 - n : n);
+        // Distances from a: b about the limit either way, c below it.
+        const int step = kNearEntries - 2 + n % 4;
+        b[n] = static_cast<std::uint8_t>(n % 2 == 0 ? std::min(255, a[n] + step) : std::max(0, a[n] - step));
+        c[n] = static_cast<std::uint8_t>(std::max(0, a[n] - n % (kNearEntries > 0 ? kNearEntries : 1)));
+    }
+    for (int count : {1, 7, kSamples - 1, kSamples}) {
+        const NearScan first = loadNearScan(a, count);
+        const std::uint64_t got =
+            beyondNear(widerDistance(widerDistance(noDistance(), first, loadNearScan(c, count)), loadNearScan(b, count),
+                                     first));
+        for (int n = 0; n < kSamples; ++n) {
+            const int distance = std::max(std::abs(a[n] - b[n]), std::abs(a[n] - c[n]));
+            const bool expectedBit = kNearEntries == 0 || (n < count && distance >= kNearEntries);
+            const bool bit = (got >> n & 1u) != 0;
+            checks.lane("beyondNear", n, bit == expectedBit, bit, expectedBit, distance, count);
+        }
+    }
 }
 
 void run(VectorOperationReport& report) {
@@ -455,6 +510,7 @@ void run(VectorOperationReport& report) {
     checkIntegers(checks);
     checkSamples(checks);
     checkLookups(checks);
+    checkNearScan(checks);
 }
 
 }  // namespace
