@@ -149,7 +149,7 @@ public:
           next_(first), last_(first + width + 2 * r - kLanes) {
         for (int k = 0; k < Layout::offsets; ++k)
             spatial_[k] = p.spatial[(r + Layout::rowOf(k)) * D + r + Layout::columnOf(k)];
-        if constexpr (kNear) findFarColumns(width + 2 * r);
+        if constexpr (kScan) findFarColumns(width + 2 * r);
     }
 
     // Keeps the columns up to `column` (and a few more).
@@ -201,7 +201,7 @@ private:
         const Sample* const sourceRow = sourceRow_ + x;
         const std::ptrdiff_t stride = p_.srcStride;
         double* const kept = kept_ + (x - first_);
-        if constexpr (kNear) {
+        if constexpr (kScan) {
             if (!anyFar(x - first_)) {
                 // Every difference is known to be small: no lane to test.
 #pragma GCC unroll 64
@@ -262,6 +262,10 @@ private:
     double spatial_[Layout::offsets];
     // 8-bit differences are mostly small; deeper samples' rarely are.
     static constexpr bool kNear = kNearEntries > 0 && sizeof(Sample) == 1;
+    // The scan for far columns pays where a vector of columns has few
+    // pairs; with d 9's forty offsets most vectors of noisy content have a
+    // far one, and the scan and the second copy of the loop measured slower.
+    static constexpr bool kScan = kNear && D <= 5;
     NearTable near_ = kNear ? loadNearTable(p_.diffCentre) : NearTable{};
     // Bit c % 64 of word c / 64: column first + c is far (findFarColumns).
     std::uint64_t far_[(Layout::extent + 2 * r) / kNearScanSamples + 2] = {};
