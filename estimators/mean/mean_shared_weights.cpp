@@ -149,7 +149,7 @@ public:
           next_(first), last_(first + width + 2 * r - kLanes) {
         for (int k = 0; k < Layout::offsets; ++k)
             spatial_[k] = p.spatial[(r + Layout::rowOf(k)) * D + r + Layout::columnOf(k)];
-        if constexpr (kScan) findFarColumns(width + 2 * r);
+        if constexpr (kNear) findFarColumns(width + 2 * r);
     }
 
     // Keeps the columns up to `column` (and a few more).
@@ -187,6 +187,29 @@ private:
         return (marks & ((std::uint64_t{1} << kLanes) - 1)) != 0;
     }
 
+    // Calls keep(k, neighbours) for every later-half offset k, neighbours
+    // pointing at the samples paired there with those at sourceRow. At d 9
+    // the offsets' rows go in a loop: the forty offsets unrolled, besides
+    // the unrolled sums, outgrow the instruction caches.
+    template <class Keep>
+    [[gnu::always_inline]] static void forEachOffset(const Sample* sourceRow, std::ptrdiff_t stride, Keep&& keep) {
+        if constexpr (!kOffsetRows) {
+#pragma GCC unroll 64
+            for (int k = 0; k < Layout::offsets; ++k)
+                keep(k, sourceRow + Layout::rowOf(k) * stride + Layout::columnOf(k));
+        } else {
+#pragma GCC unroll 16
+            for (int dj = 1; dj <= r; ++dj) keep(Layout::index(0, dj), sourceRow + dj);
+#pragma GCC unroll 1
+            for (int di = 1; di <= r; ++di) {
+                const Sample* row = sourceRow + di * stride;
+                const int first = Layout::index(di, -r);
+#pragma GCC unroll 16
+                for (int dj = -r; dj <= r; ++dj) keep(first + dj + r, row + dj);
+            }
+        }
+    }
+
     void keepNext() {
         const int x = next_;
         const unsigned peak = static_cast<unsigned>(p_.peak);
@@ -201,25 +224,21 @@ private:
         const Sample* const sourceRow = sourceRow_ + x;
         const std::ptrdiff_t stride = p_.srcStride;
         double* const kept = kept_ + (x - first_);
-        if constexpr (kScan) {
+        if constexpr (kNear) {
             if (!anyFar(x - first_)) {
                 // Every difference is known to be small: no lane to test.
-#pragma GCC unroll 64
-                for (int k = 0; k < Layout::offsets; ++k) {
-                    const Sample* neighbours = sourceRow + Layout::rowOf(k) * stride + Layout::columnOf(k);
+                forEachOffset(sourceRow, stride, [&](int k, const Sample* neighbours) [[gnu::always_inline]] {
                     Mask unused;
                     const Doubles entries = lookupNear(near_, centres, loadNearKeys(neighbours), unused);
                     store(kept + k * Layout::extent, splat(spatial_[k]) * entries);
-                }
+                });
                 keptEnd_ = x + kLanes;
                 done_ = x == last_;
                 next_ = std::min(x + kLanes, last_);
                 return;
             }
         }
-#pragma GCC unroll 64
-        for (int k = 0; k < Layout::offsets; ++k) {
-            const Sample* neighbours = sourceRow + Layout::rowOf(k) * stride + Layout::columnOf(k);
+        forEachOffset(sourceRow, stride, [&](int k, const Sample* neighbours) [[gnu::always_inline]] {
             Doubles entries;
             if constexpr (kNear) {
                 // Most differences are small: their entries come from
@@ -244,7 +263,7 @@ private:
                 entries = lookupEach(base, index);
             }
             store(kept + k * Layout::extent, splat(spatial_[k]) * entries);
-        }
+        });
         keptEnd_ = x + kLanes;
         done_ = x == last_;
         next_ = std::min(x + kLanes, last_);
@@ -262,10 +281,7 @@ private:
     double spatial_[Layout::offsets];
     // 8-bit differences are mostly small; deeper samples' rarely are.
     static constexpr bool kNear = kNearEntries > 0 && sizeof(Sample) == 1;
-    // The scan for far columns pays where a vector of columns has few
-    // pairs; with d 9's forty offsets most vectors of noisy content have a
-    // far one, and the scan and the second copy of the loop measured slower.
-    static constexpr bool kScan = kNear && D <= 5;
+    static constexpr bool kOffsetRows = D >= 9;
     NearTable near_ = kNear ? loadNearTable(p_.diffCentre) : NearTable{};
     // Bit c % 64 of word c / 64: column first + c is far (findFarColumns).
     std::uint64_t far_[(Layout::extent + 2 * r) / kNearScanSamples + 2] = {};
