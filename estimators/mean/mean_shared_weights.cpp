@@ -210,6 +210,29 @@ private:
         }
     }
 
+    // The intensity entries of the pairs of the centres' vector with the
+    // samples at `neighbours`; base as in keepNext.
+    [[gnu::always_inline]] Doubles entriesAt(const Sample* neighbours, NearKeys centres,
+                                             const double* const* base) const {
+        const unsigned peak = static_cast<unsigned>(p_.peak);
+        unsigned index[kLanes];
+        if constexpr (kNear) {
+            // Most differences are small: their entries come from
+            // registers, a vector with any larger one from the table in
+            // memory, indexed by the samples already in the vector.
+            Mask outside;
+            const Doubles entries = lookupNear(near_, centres, loadNearKeys(neighbours), outside);
+            if (laneBits(outside) == 0) return entries;
+            // The samples read again as words: taking them out of the
+            // vector costs more, and a pointer the compiler cannot follow
+            // keeps it from sharing one load between the two, which it
+            // would pass through the stack.
+            __asm__("" : "+r"(neighbours));
+        }
+        readLaneSamples<Clamp>(neighbours, peak, index);
+        return lookupEach(base, index);
+    }
+
     void keepNext() {
         const int x = next_;
         const unsigned peak = static_cast<unsigned>(p_.peak);
@@ -227,43 +250,37 @@ private:
         if constexpr (kNear) {
             if (!anyFar(x - first_)) {
                 // Every difference is known to be small: no lane to test.
-                forEachOffset(sourceRow, stride, [&](int k, const Sample* neighbours) [[gnu::always_inline]] {
+                const auto keepNear = [&](int k, const Sample* neighbours) [[gnu::always_inline]] {
                     Mask unused;
                     const Doubles entries = lookupNear(near_, centres, loadNearKeys(neighbours), unused);
                     store(kept + k * Layout::extent, splat(spatial_[k]) * entries);
-                });
+                };
+                if constexpr (kOffsetRows) {
+                    forEachOffset(sourceRow, stride, keepNear);
+                } else {
+#pragma GCC unroll 64
+                    for (int k = 0; k < Layout::offsets; ++k)
+                        keepNear(k, sourceRow + Layout::rowOf(k) * stride + Layout::columnOf(k));
+                }
                 keptEnd_ = x + kLanes;
                 done_ = x == last_;
                 next_ = std::min(x + kLanes, last_);
                 return;
             }
         }
-        forEachOffset(sourceRow, stride, [&](int k, const Sample* neighbours) [[gnu::always_inline]] {
-            Doubles entries;
-            if constexpr (kNear) {
-                // Most differences are small: their entries come from
-                // registers, a vector with any larger one from the table in
-                // memory, indexed by the samples already in the vector.
-                Mask outside;
-                entries = lookupNear(near_, centres, loadNearKeys(neighbours), outside);
-                if (laneBits(outside) != 0) {
-                    // The samples read again as words: taking them out of
-                    // the vector costs more, and a pointer the compiler
-                    // cannot follow keeps it from sharing one load between
-                    // the two, which it would pass through the stack.
-                    const Sample* again = neighbours;
-                    __asm__("" : "+r"(again));
-                    unsigned index[kLanes];
-                    readLaneSamples<Clamp>(again, peak, index);
-                    entries = lookupEach(base, index);
-                }
-            } else {
-                unsigned index[kLanes];
-                readLaneSamples<Clamp>(neighbours, peak, index);
-                entries = lookupEach(base, index);
+        // The entries from a member function: the same body in a lambda
+        // measured a few per cent slower.
+        if constexpr (kOffsetRows) {
+            forEachOffset(sourceRow, stride, [&](int k, const Sample* neighbours) [[gnu::always_inline]] {
+                store(kept + k * Layout::extent, splat(spatial_[k]) * entriesAt(neighbours, centres, base));
+            });
+        } else {
+#pragma GCC unroll 64
+            for (int k = 0; k < Layout::offsets; ++k) {
+                const Sample* neighbours = sourceRow + Layout::rowOf(k) * stride + Layout::columnOf(k);
+                store(kept + k * Layout::extent, splat(spatial_[k]) * entriesAt(neighbours, centres, base));
             }
-            store(kept + k * Layout::extent, splat(spatial_[k]) * entries);
-        });
+        }
         keptEnd_ = x + kLanes;
         done_ = x == last_;
         next_ = std::min(x + kLanes, last_);
