@@ -12,9 +12,10 @@
 // the mirrored tap. The centre tap's weight is the same for every output.
 // Each output then sums the same weights in the same visiting order with the
 // same fused multiply-adds as the walk, so the result is bit-identical. For
-// 8-bit samples a vector of pairs whose differences are all small takes its
+// 8-bit samples a vector of columns whose pairs all differ little takes its
 // intensity entries from copies held in registers (where the level has
-// them), any other from the table: the same entries either way.
+// them), any other vector all of its entries from the table: the same
+// entries either way.
 //
 // Columns are taken in strips so that the kept weights of the last r + 1
 // rows stay in a fast cache; each strip's source rows are converted to
@@ -162,10 +163,12 @@ public:
 
 private:
     // Marks the columns whose pairs at some offset differ by more than the
-    // entries held in registers, many columns at a time: the vectors of
-    // columns without such a pair then take every entry from registers
-    // untested, and the branch to the table is decided long before it is
-    // reached.
+    // entries held in registers, many columns at a time: a vector of columns
+    // without such a pair takes every entry from registers untested, one
+    // with such a pair every entry from the table, with one branch per
+    // vector, decided long before it is reached (testing each offset's
+    // lanes for the table measured slower, its branches mispredicting on
+    // noisy content).
     void findFarColumns(int count) {
         const std::ptrdiff_t stride = p_.srcStride;
         for (int c = 0; c < count; c += kNearScanSamples) {
@@ -211,25 +214,10 @@ private:
     }
 
     // The intensity entries of the pairs of the centres' vector with the
-    // samples at `neighbours`; base as in keepNext.
-    [[gnu::always_inline]] Doubles entriesAt(const Sample* neighbours, NearKeys centres,
-                                             const double* const* base) const {
-        const unsigned peak = static_cast<unsigned>(p_.peak);
+    // samples at `neighbours`, from the table; base as in keepNext.
+    [[gnu::always_inline]] Doubles tableEntries(const Sample* neighbours, const double* const* base) const {
         unsigned index[kLanes];
-        if constexpr (kNear) {
-            // Most differences are small: their entries come from
-            // registers, a vector with any larger one from the table in
-            // memory, indexed by the samples already in the vector.
-            Mask outside;
-            const Doubles entries = lookupNear(near_, centres, loadNearKeys(neighbours), outside);
-            if (laneBits(outside) == 0) return entries;
-            // The samples read again as words: taking them out of the
-            // vector costs more, and a pointer the compiler cannot follow
-            // keeps it from sharing one load between the two, which it
-            // would pass through the stack.
-            __asm__("" : "+r"(neighbours));
-        }
-        readLaneSamples<Clamp>(neighbours, peak, index);
+        readLaneSamples<Clamp>(neighbours, static_cast<unsigned>(p_.peak), index);
         return lookupEach(base, index);
     }
 
@@ -268,17 +256,17 @@ private:
                 return;
             }
         }
-        // The entries from a member function: the same body in a lambda
-        // measured a few per cent slower.
+        // The entries from a member function rather than a lambda, which
+        // measured a few per cent slower here at d 5.
         if constexpr (kOffsetRows) {
             forEachOffset(sourceRow, stride, [&](int k, const Sample* neighbours) [[gnu::always_inline]] {
-                store(kept + k * Layout::extent, splat(spatial_[k]) * entriesAt(neighbours, centres, base));
+                store(kept + k * Layout::extent, splat(spatial_[k]) * tableEntries(neighbours, base));
             });
         } else {
 #pragma GCC unroll 64
             for (int k = 0; k < Layout::offsets; ++k) {
                 const Sample* neighbours = sourceRow + Layout::rowOf(k) * stride + Layout::columnOf(k);
-                store(kept + k * Layout::extent, splat(spatial_[k]) * entriesAt(neighbours, centres, base));
+                store(kept + k * Layout::extent, splat(spatial_[k]) * tableEntries(neighbours, base));
             }
         }
         keptEnd_ = x + kLanes;
