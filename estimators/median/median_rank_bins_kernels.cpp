@@ -14,6 +14,7 @@
 
 #include "estimators/median/rank_blocks.h"
 #include "platform/vector.h"
+#include "platform/vector_shuffle.h"
 
 namespace lisselmark::LISSELMARK_LEVEL {
 
@@ -47,8 +48,8 @@ template <class Key, int... Index>
 [[gnu::always_inline]] inline void storeLowBytes(std::uint8_t* to, const Keys<Key>& from,
                                                  std::integer_sequence<int, Index...>) {
     const AllBytes bytes = reinterpret_cast<AllBytes>(from);
-    const typename KeyVector<Key>::lowBytes low =
-        __builtin_shufflevector(bytes, bytes, (Index * static_cast<int>(sizeof(Key)))...);
+    typename KeyVector<Key>::lowBytes low;
+    shuffleLanes<(Index * static_cast<int>(sizeof(Key)))...>(low, bytes);
     __builtin_memcpy(to, &low, sizeof low);
 }
 
@@ -113,17 +114,22 @@ struct PackWord<8> {
 // Pack - 1 in lane i (the lanes past a vector / Pack hold sums of no use).
 template <int Pack, class Vector, int... Index>
 [[gnu::always_inline]] inline void spreadLanes(Vector& to, const Vector& from, std::integer_sequence<int, Index...>) {
-    to = __builtin_shufflevector(from, from, (Index / Pack)...);
+    shuffleLanes<(Index / Pack)...>(to, from);
 }
 template <int Pack, class Vector, int... Index>
 [[gnu::always_inline]] inline void packSums(Vector& to, const Vector& from, std::integer_sequence<int, Index...>) {
     constexpr int kCount = sizeof...(Index);
     static_assert(Pack == 2 || Pack == 4, "pairs or fours");
-    to = __builtin_shufflevector(from, from, (Pack * Index % kCount)...) +
-         __builtin_shufflevector(from, from, ((Pack * Index + 1) % kCount)...);
-    if constexpr (Pack == 4)
-        to += __builtin_shufflevector(from, from, ((Pack * Index + 2) % kCount)...) +
-              __builtin_shufflevector(from, from, ((Pack * Index + 3) % kCount)...);
+    Vector first, second;
+    shuffleLanes<(Pack * Index % kCount)...>(first, from);
+    shuffleLanes<((Pack * Index + 1) % kCount)...>(second, from);
+    to = first + second;
+    if constexpr (Pack == 4) {
+        Vector third, fourth;
+        shuffleLanes<((Pack * Index + 2) % kCount)...>(third, from);
+        shuffleLanes<((Pack * Index + 3) % kCount)...>(fourth, from);
+        to += third + fourth;
+    }
 }
 
 // below[i] = how many of keys[0 .. all - 1] are less than keys[first + i],
