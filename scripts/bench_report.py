@@ -225,7 +225,7 @@ def agreement_table(agreement, levels):
     lines = ["", "## The tool against the rows", "",
              "The lisselmark program filters a clip of the same frame file to file with the default mean "
              "(`--threads 1`, the level forced); its cost per frame is the difference between a long and a short "
-             "run (best of five each, the long one filtering about a quarter of a second more), so its start does not "
+             "run (best of five each, the long one filtering at least six frames and about a quarter of a second more), so its start does not "
              "count, divided by the samples of a frame. Beside it, the mean's plane routine on that frame in the "
              "benchmark program, timed in the same rounds.", "",
              "| bits | d | level | tool | plane routine | tool against routine |", "|---|---|---|---|---|---|"]
