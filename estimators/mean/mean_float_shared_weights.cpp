@@ -15,7 +15,8 @@
 // Each weight is formed as the scalar walk forms it, and the outputs sum
 // them in the walk's order with one fused multiply-add per tap, so the
 // output is bit-identical to the walk's. The strips keep the kept weights
-// within a few hundred kilobytes.
+// within a few hundred kilobytes, and ask for the rows they reach next
+// ahead (platform/prefetch.h).
 
 #include "estimators/mean/mean_float_shared_weights.h"
 
@@ -27,6 +28,7 @@
 #include "estimators/mean/mean_float_lanes.h"
 #include "estimators/mean/mean_middle_stretch.h"
 #include "platform/aligned_memory.h"
+#include "platform/prefetch.h"
 
 namespace lisselmark::LISSELMARK_LEVEL {
 
@@ -162,6 +164,14 @@ void sharedStrip(const Plane& p, const Strip& s) {
     for (int y = 0; y < r && y < p.height; ++y) widen(y);
     for (int y = 0; y < p.height; ++y) {
         if (y + r < p.height) widen(y + r);
+        if (const int ahead = y + r + kStripRowsAhead; ahead < p.height) {
+            const float* row = p.src + ahead * p.srcStride;
+            prefetchSpan<false>(row + s.begin - r, row + s.end + r);
+        }
+        if (const int ahead = y + kStripRowsAhead; ahead < p.height) {
+            float* row = p.dst + ahead * p.dstStride;
+            prefetchSpan<true>(row + s.begin, row + s.end);
+        }
         // Forward offsets whose row lies in the plane.
         for (int k = 0; k < forward; ++k)
             if (y + (d * d / 2 + 1 + k) / d - r < p.height) formForwardWeights<FixedD>(p, s, y, k, indices);

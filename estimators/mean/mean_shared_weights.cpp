@@ -19,7 +19,8 @@
 //
 // Columns are taken in strips so that the kept weights of the last r + 1
 // rows stay in a fast cache; each strip's source rows are converted to
-// doubles once, so that the sums take them as memory operands. The columns
+// doubles once, so that the sums take them as memory operands, and the rows
+// a strip reaches next are asked for ahead (platform/prefetch.h). The columns
 // r to 2r - 1 and their mirror image at the right, whose pairs would reach
 // beyond the plane, are left to the caller.
 
@@ -33,6 +34,7 @@
 #include "estimators/mean/mean_lane_samples.h"
 #include "estimators/mean/mean_middle_stretch.h"
 #include "platform/aligned_memory.h"
+#include "platform/prefetch.h"
 
 namespace lisselmark::LISSELMARK_LEVEL {
 
@@ -396,6 +398,14 @@ bool sharedWeightRows(const Plane<Sample>& p) {
         for (int y = yBegin - r; y < yBegin + r; ++y) rows.convert(p, y, first, width);
         for (int y = yBegin; y < yEnd; ++y) {
             PairKeeper<Sample, D, Clamp> keeper(p, y, first, width, ring.row(y));
+            if (const int ahead = y + r + kStripRowsAhead; ahead < p.height) {
+                const Sample* row = p.src + ahead * p.srcStride;
+                prefetchSpan<false>(row + first, row + first + width + 2 * r);
+            }
+            if (const int ahead = y + kStripRowsAhead; ahead < yEnd) {
+                Sample* row = p.dst + ahead * p.dstStride;
+                prefetchSpan<true>(row + x0, row + x0 + width);
+            }
             rows.convert(p, y + r, first, width);
             const double* kept[r + 1];
             for (int k = 0; k <= r; ++k) kept[k] = ring.row(y - k);
