@@ -77,8 +77,12 @@ struct MedianKernels {
     // rank faster whole), and the widest rows that slide.
     int slideRanksFrom = 0;
     int slideWidest = 0;
-    // The least diameter whose ranked medians' counts slide down the rows.
+    // The least diameter whose ranked medians' counts slide down the rows,
+    // and the least whose groups are binned by distance from their lowest
+    // value where their values span fewer than kRankedBins (below it the
+    // counts are cheap, and the bins of such a span outnumber them).
     int slideCountsFrom = 0;
+    int lowestBinsFrom = 0;
     // At most this many 9- to 16-bit keys of a group of kByteMedianGroup
     // windows and their centres go through histograms of their ranks (more
     // are searched along their order), up to kRankedBins. Float keys go
@@ -154,6 +158,13 @@ struct MedianKernels {
                              std::uint16_t* windowBelow) = nullptr;
     void (*binsFromCounts)(const std::uint16_t* values, int windowKeys, int centres, const std::uint16_t* windowBelow,
                            std::uint8_t* bins, std::uint16_t* valueOfBin) = nullptr;
+    // Or, where the highest of `count` values lies less than kRankedBins
+    // above the lowest, their bins as their distances from the lowest:
+    // returns the lowest and sets binCount to the highest's bin plus one;
+    // else returns -1 and writes no bin. Narrow spans need no counting, and
+    // equal values share a bin all the same; bins has room for 64 past its
+    // last, values for countPadding.
+    int (*binsFromLowest)(const std::uint16_t* values, int count, std::uint8_t* bins, int* binCount) = nullptr;
     // The same on the float medians' keys (their fresh counts by
     // countSmallerKeys).
     void (*slideKeysBelow)(const std::uint32_t* keys, int width, int rows, const std::uint32_t* dropped,
@@ -219,6 +230,7 @@ struct MedianKernels {
         visit(&MedianKernels::countValuesBelow, "countValuesBelow");
         visit(&MedianKernels::slideValuesBelow, "slideValuesBelow");
         visit(&MedianKernels::binsFromCounts, "binsFromCounts");
+        visit(&MedianKernels::binsFromLowest, "binsFromLowest");
         visit(&MedianKernels::slideKeysBelow, "slideKeysBelow");
         visit(&MedianKernels::binsFromKeyCounts, "binsFromKeyCounts");
         visit(&MedianKernels::floatRankedMedians, "floatRankedMedians");

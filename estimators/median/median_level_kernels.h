@@ -39,6 +39,7 @@ void slideValuesBelow(const std::uint16_t* values, int width, int rows, const st
                       std::uint16_t* windowBelow);
 void binsFromCounts(const std::uint16_t* values, int windowKeys, int centres, const std::uint16_t* windowBelow,
                     std::uint8_t* bins, std::uint16_t* valueOfBin);
+int binsFromLowest(const std::uint16_t* values, int count, std::uint8_t* bins, int* binCount);
 void slideKeysBelow(const std::uint32_t* keys, int width, int rows, const std::uint32_t* dropped,
                     std::uint32_t* windowBelow);
 void binsFromKeyCounts(const std::uint32_t* keys, int windowKeys, int centres, const std::uint32_t* windowBelow,
@@ -89,6 +90,7 @@ constexpr MedianKernels vectorMedianKernels(IsaLevel level) {
     t.slideRanksFrom = 9;  // smaller windows rank faster whole (measured at d 5)
     t.slideWidest = 16;    // rows of d = 13
     t.slideCountsFrom = 5;
+    t.lowestBinsFrom = 9;  // measured at d 5 (slower) and d 9
     t.histogramRanksAtMost = kRankedBins;
     t.rankedAtMost = 512;  // counting grows with the square of the keys
     t.floatCountedAtMost = 512;
@@ -101,6 +103,7 @@ constexpr MedianKernels vectorMedianKernels(IsaLevel level) {
     t.countValuesBelow = &countValuesBelow;
     t.slideValuesBelow = &slideValuesBelow;
     t.binsFromCounts = &binsFromCounts;
+    t.binsFromLowest = &binsFromLowest;
     t.slideKeysBelow = &slideKeysBelow;
     t.binsFromKeyCounts = &binsFromKeyCounts;
     byForm(t.floatRankedMedians[0], [](auto form) { return &floatRankedMedians<false, decltype(form)::value>; });

@@ -356,13 +356,20 @@ private:
             if (centreWeighted_)
                 for (int l = 0; l < G; ++l) values[windowKeys + l] = static_cast<std::uint16_t>(centres[l]);
             std::uint8_t* ranks = groupRanks_[h].data();
-            counts_.bin(first, span, width, count, values, ranks, valueOfRank_[h], [&](std::uint16_t* dropped) {
-                const Sample* row = job_.source.row(span.firstY - 1) + (first - r_);
-                for (int u = 0; u < width; ++u) dropped[u] = static_cast<std::uint16_t>(readSample(row[u], job_.peak));
-            });
+            int bins = count;
+            lowestValue_[h] = d_ >= kernels_.lowestBinsFrom ? kernels_.binsFromLowest(values, count, ranks, &bins) : -1;
+            // Binned by distance, a group's kept counts fall a row behind,
+            // and its next row counted counts afresh.
+            if (lowestValue_[h] < 0) {
+                counts_.bin(first, span, width, count, values, ranks, valueOfRank_[h], [&](std::uint16_t* dropped) {
+                    const Sample* row = job_.source.row(span.firstY - 1) + (first - r_);
+                    for (int u = 0; u < width; ++u)
+                        dropped[u] = static_cast<std::uint16_t>(readSample(row[u], job_.peak));
+                });
+            }
             groupRanks[h].window = ranks;
             groupRanks[h].width = width;
-            groupRanks[h].bins = count;
+            groupRanks[h].bins = bins;
             if (centreWeighted_)
                 for (int l = 0; l < G; ++l) groupRanks[h].centres[l] = ranks[windowKeys + l];
             // The kernel reads the values as read here: row k of the windows
@@ -384,7 +391,8 @@ private:
             bool foundEach[G];
             for (int l = 0; l < G; ++l) {
                 foundEach[l] = (hits >> (h * G + l) & 1u) != 0;
-                results[l] = foundEach[l] ? valueOfRank_[h][found[h * G + l]] : 0;
+                const int bin = found[h * G + l];
+                results[l] = !foundEach[l] ? 0 : lowestValue_[h] >= 0 ? lowestValue_[h] + bin : valueOfRank_[h][bin];
             }
             this->template store<G>(x + h * G, span.y, results, foundEach);
         }
@@ -546,6 +554,7 @@ private:
     std::vector<double> rankBins_;
     std::vector<std::uint8_t> groupRanks_[2];
     std::uint16_t valueOfRank_[2][kRankedBins] = {};
+    int lowestValue_[2] = {-1, -1};  // a group's bins' lowest value, or -1: its bins are counts
 };
 
 }  // namespace

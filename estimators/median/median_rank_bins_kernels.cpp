@@ -6,7 +6,9 @@
 // window's values slide down a row as the window does: a kept value loses
 // the dropped row's values below it and gains the new row's; only the new
 // row's values are counted against all. For 16-bit values and the float
-// medians' 32-bit keys alike.
+// medians' 32-bit keys alike. 16-bit values that span fewer values than
+// there are bins need no counting: their bins are their distances from the
+// lowest.
 
 #include <cstdint>
 #include <type_traits>
@@ -257,7 +259,76 @@ void binsFromCountsOf(const Key* values, int windowKeys, int centres, const Key*
     }
 }
 
+// Lane-wise lower and higher of a and b (a vector ?: is not in every
+// compiler that builds this).
+template <class Lanes>
+[[gnu::always_inline]] inline void lowerAndHigher(Lanes& low, Lanes& high, const Lanes& a, const Lanes& b) {
+    const Lanes aBelow = reinterpret_cast<Lanes>(a < b);  // all ones where it holds
+    low = (a & aBelow) | (b & ~aBelow);
+    high = (b & aBelow) | (a & ~aBelow);
+}
+
+// Folds lanes Half apart onto each other, down to lane 0.
+template <int Half, class Lanes, int... Index>
+[[gnu::always_inline]] inline void foldLanes(Lanes& low, Lanes& high, std::integer_sequence<int, Index...> lanes) {
+    if constexpr (Half >= 1) {
+        constexpr int kCount = sizeof...(Index);
+        Lanes lowFar, highFar, unused;
+        shuffleLanes<((Index + Half) % kCount)...>(lowFar, low);
+        shuffleLanes<((Index + Half) % kCount)...>(highFar, high);
+        lowerAndHigher(low, unused, low, lowFar);
+        lowerAndHigher(unused, high, high, highFar);
+        foldLanes<Half / 2>(low, high, lanes);
+    }
+}
+
+// The lowest and the highest of `count` values.
+[[gnu::always_inline]] inline void valueSpan(const std::uint16_t* values, int count, int& lowest, int& highest) {
+    using Lanes = Keys<std::uint16_t>;
+    constexpr int kStep = kWidth<std::uint16_t>;
+    const int whole = count / kStep * kStep;
+    std::uint16_t low = 0xFFFF, high = 0;
+    if (whole > 0) {
+        Lanes lows, highs;
+        load(lows, values);
+        highs = lows;
+        for (int a = kStep; a < whole; a += kStep) {
+            Lanes value, unused;
+            load(value, values + a);
+            lowerAndHigher(lows, unused, value, lows);
+            lowerAndHigher(unused, highs, value, highs);
+        }
+        foldLanes<kStep / 2>(lows, highs, std::make_integer_sequence<int, kStep>{});
+        low = lows[0];
+        high = highs[0];
+    }
+    for (int a = whole; a < count; ++a) {
+        low = values[a] < low ? values[a] : low;
+        high = values[a] > high ? values[a] : high;
+    }
+    lowest = low;
+    highest = high;
+}
+
 }  // namespace
+
+int binsFromLowest(const std::uint16_t* values, int count, std::uint8_t* bins, int* binCount) {
+    using Lanes = Keys<std::uint16_t>;
+    constexpr int kStep = kWidth<std::uint16_t>;
+    int lowest = 0, highest = 0;
+    valueSpan(values, count, lowest, highest);
+    if (count == 0 || highest - lowest >= kRankedBins) return -1;
+    const Lanes base = Lanes{} + static_cast<std::uint16_t>(lowest);
+    const int whole = count / kStep * kStep;
+    for (int a = 0; a < whole; a += kStep) {
+        Lanes value;
+        load(value, values + a);
+        storeLowBytes<std::uint16_t>(bins + a, value - base, std::make_integer_sequence<int, kStep>{});
+    }
+    for (int a = whole; a < count; ++a) bins[a] = static_cast<std::uint8_t>(values[a] - lowest);
+    *binCount = highest - lowest + 1;
+    return lowest;
+}
 
 void countValuesBelow(const std::uint16_t* values, int count, std::uint16_t* below) {
     static_assert(kWidth<std::uint16_t> <= kCountPadding, "a block's last vector may pass count by all but one value");

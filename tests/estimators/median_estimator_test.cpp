@@ -269,5 +269,53 @@ TEST(MedianAgainstLiteral, ExactHalfTies) {
     }
 }
 
+// Deeper planes whose windows span fewer values than a group's bins in
+// some bands of rows and columns and all values elsewhere, so that
+// neighbouring groups and successive rows switch between bins by distance
+// from the lowest value and bins by counts (whose counts slide down the
+// rows only while they stay current); the narrow bands reach 255 and 256
+// values above their lowest, and at 10 bits lie at peak with samples past
+// it.
+template <class Sample>
+void compareNarrowSpans(int peak, int narrowBase, int width, int height) {
+    std::mt19937 rng(static_cast<unsigned>(peak));
+    const int maxValue = peak < 65535 ? peak + peak / 8 : peak;
+    const auto fill = [&](TestPlane<Sample>& plane) {
+        for (int y = 0; y < height; ++y)
+            for (int x = 0; x < width; ++x) {
+                const bool narrow = (y / 5) % 2 == 0 || x < 20;
+                const int top = (y / 5) % 4 < 2 ? 255 : 256;
+                int v = std::uniform_int_distribution<int>(0, maxValue)(rng);
+                if (narrow) {
+                    v = narrowBase + std::uniform_int_distribution<int>(0, top)(rng);
+                    if (x % 16 == 0 && y % 3 == 0) v = narrowBase;
+                    if (x % 16 == 8 && y % 3 == 1) v = narrowBase + top;
+                }
+                plane.at(x, y) = static_cast<Sample>(v);
+            }
+    };
+    TestPlane<Sample> src(width, height), pp(width, height);
+    fill(src);
+    fill(pp);
+    for (bool d2 : {false, true}) {
+        const TestTables t(2, 2, 9, 3.0, peak / 4.0, 1.0, peak, d2);
+        for (IsaLevel level : kAllIsaLevels) {
+            if (!isaLevelRuns(level)) continue;
+            for (bool withPp : {false, true})
+                for (int resType : {1, 2}) {
+                    SCOPED_TRACE(::testing::Message() << "peak " << peak << " d2 " << d2 << " pp " << withPp
+                                                      << " restype " << resType << " at " << isaLevelName(level));
+                    expectMatchesLiteral(src, withPp ? pp : src, t.weights(), peak, d2, resType, false, level);
+                }
+        }
+    }
+}
+
+TEST(MedianAgainstLiteral, NarrowAndWideSpansSideBySide) {
+    compareNarrowSpans<std::uint16_t>(1023, 1023 - 200, 56, 30);
+    compareNarrowSpans<std::uint16_t>(1023, 300, 56, 30);
+    compareNarrowSpans<std::uint16_t>(65535, 40000, 44, 22);
+}
+
 }  // namespace
 }  // namespace lisselmark

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <random>
 #include <vector>
@@ -200,6 +201,39 @@ TEST(MedianRankKernels, BinTheKeysByTheCountsBelowThem) {
             checkBinsFromCounts<std::uint32_t>(kernels.binsFromKeyCounts,
                                                [&](int count) { return randomKeys(rng, count, most); },
                                                most == 3u ? "3" : "2^32 - 1");
+    }
+}
+
+// Spans of 255 and 256 values above the lowest (the most bins and one
+// past them) at every count up to past a few vectors, the padding past the
+// last value holding values far outside the span, which must not count.
+TEST(MedianRankKernels, BinByDistanceFromTheLowestWhereTheSpanFits) {
+    std::mt19937 rng(31);
+    for (IsaLevel level : runnableIsaLevels()) {
+        const MedianKernels& kernels = medianKernelsFor(level);
+        SCOPED_TRACE(isaLevelName(level));
+        for (int count = 1; count <= 100; ++count)
+            for (int span : {0, 17, 255, 256}) {
+                SCOPED_TRACE(::testing::Message() << count << " values spanning " << span);
+                const int lowest = 40000 + count;
+                std::vector<std::uint16_t> values = randomValues(rng, count, span);
+                for (int a = 0; a < count; ++a) values[a] = static_cast<std::uint16_t>(values[a] + lowest);
+                values[count > 1 ? 1 + rng() % (count - 1) : 0] = static_cast<std::uint16_t>(lowest);
+                if (count > 1) values[0] = static_cast<std::uint16_t>(lowest + span);
+                const int highest = *std::max_element(values.begin(), values.begin() + count);
+                for (std::size_t a = count; a < values.size(); ++a) values[a] = a % 2 ? 0 : 65535;
+                std::vector<std::uint8_t> bins(static_cast<std::size_t>(count + 64), 0xEE);
+                int binCount = -7;
+                const int got = kernels.binsFromLowest(values.data(), count, bins.data(), &binCount);
+                if (highest - lowest >= kRankedBins) {
+                    EXPECT_EQ(got, -1);
+                    EXPECT_EQ(binCount, -7);
+                    continue;
+                }
+                ASSERT_EQ(got, lowest);
+                EXPECT_EQ(binCount, highest - lowest + 1);
+                for (int a = 0; a < count; ++a) ASSERT_EQ(bins[a], values[a] - lowest) << "value " << a;
+            }
     }
 }
 

@@ -22,6 +22,7 @@ constexpr MedianKernels ownTable() {
     t.slideRanksFrom = std::numeric_limits<int>::max();
     t.slideWidest = 0;
     t.slideCountsFrom = std::numeric_limits<int>::max();
+    t.lowestBinsFrom = std::numeric_limits<int>::max();
     // Counting ranks without vectors pays only for the windows of d = 3.
     t.histogramRanksAtMost = 3 * (3 + kByteMedianGroup - 1) + kByteMedianGroup;
     t.rankedAtMost = 16;
@@ -40,6 +41,7 @@ constexpr MedianKernels ownTable() {
     t.countValuesBelow = &countValuesBelow;
     t.slideValuesBelow = &slideValuesBelow;
     t.binsFromCounts = &binsFromCounts;
+    t.binsFromLowest = &binsFromLowest;
     t.slideKeysBelow = &slideKeysBelow;
     t.binsFromKeyCounts = &binsFromKeyCounts;
     byForm(t.floatRankedMedians[0], [](auto form) { return &plainFloatRankedMedians<false, decltype(form)::value>; });
