@@ -259,13 +259,11 @@ void binsFromCountsOf(const Key* values, int windowKeys, int centres, const Key*
     }
 }
 
-// Lane-wise lower and higher of a and b (a vector ?: is not in every
-// compiler that builds this).
+// Lane-wise lower and higher of a and b.
 template <class Lanes>
 [[gnu::always_inline]] inline void lowerAndHigher(Lanes& low, Lanes& high, const Lanes& a, const Lanes& b) {
-    const Lanes aBelow = reinterpret_cast<Lanes>(a < b);  // all ones where it holds
-    low = (a & aBelow) | (b & ~aBelow);
-    high = (b & aBelow) | (a & ~aBelow);
+    low = a < b ? a : b;
+    high = a < b ? b : a;
 }
 
 // Folds lanes Half apart onto each other, down to lane 0.
