@@ -76,6 +76,8 @@ LM_VECTOR_OP Mask without(Mask a, Mask b) { return {_mm256_andnot_pd(b.v, a.v)};
 LM_VECTOR_OP Doubles select(Mask m, Doubles ifSet, Doubles ifClear) {
     return {_mm256_blendv_pd(ifClear.v, ifSet.v, m.v)};
 }
+// a + b in the mask's lanes, a elsewhere.
+LM_VECTOR_OP Doubles addWhere(Mask m, Doubles a, Doubles b) { return select(m, a + b, a); }
 // Lane n as bit n, and back.
 LM_VECTOR_OP unsigned laneBits(Mask m) { return static_cast<unsigned>(_mm256_movemask_pd(m.v)); }
 LM_VECTOR_OP Mask maskOfLanes(unsigned bits) {

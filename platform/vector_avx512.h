@@ -85,6 +85,8 @@ LM_VECTOR_OP Mask without(Mask a, Mask b) { return {static_cast<__mmask8>(a.v & 
 LM_VECTOR_OP Doubles select(Mask m, Doubles ifSet, Doubles ifClear) {
     return {_mm512_mask_blend_pd(m.v, ifClear.v, ifSet.v)};
 }
+// a + b in the mask's lanes, a elsewhere (one masked addition).
+LM_VECTOR_OP Doubles addWhere(Mask m, Doubles a, Doubles b) { return {_mm512_mask_add_pd(a.v, m.v, a.v, b.v)}; }
 // Lane n as bit n, and back.
 LM_VECTOR_OP unsigned laneBits(Mask m) { return m.v; }
 LM_VECTOR_OP Mask maskOfLanes(unsigned bits) { return {static_cast<__mmask8>(bits)}; }

@@ -79,6 +79,8 @@ LM_VECTOR_OP Mask either(Mask a, Mask b) { return {vorrq_u64(a.v, b.v)}; }
 LM_VECTOR_OP Mask without(Mask a, Mask b) { return {vbicq_u64(a.v, b.v)}; }
 // ifSet in the mask's lanes, ifClear elsewhere.
 LM_VECTOR_OP Doubles select(Mask m, Doubles ifSet, Doubles ifClear) { return {vbslq_f64(m.v, ifSet.v, ifClear.v)}; }
+// a + b in the mask's lanes, a elsewhere.
+LM_VECTOR_OP Doubles addWhere(Mask m, Doubles a, Doubles b) { return select(m, a + b, a); }
 // Lane n as bit n, and back.
 LM_VECTOR_OP unsigned laneBits(Mask m) {
     return static_cast<unsigned>((vgetq_lane_u64(m.v, 0) & 1) | ((vgetq_lane_u64(m.v, 1) & 1) << 1));

@@ -64,6 +64,8 @@ LM_VECTOR_OP Mask either(Mask a, Mask b) { return {a.v || b.v}; }
 // Lanes of a that are not lanes of b.
 LM_VECTOR_OP Mask without(Mask a, Mask b) { return {a.v && !b.v}; }
 LM_VECTOR_OP Doubles select(Mask m, Doubles ifSet, Doubles ifClear) { return m.v ? ifSet : ifClear; }
+// a + b in the mask's lanes, a elsewhere.
+LM_VECTOR_OP Doubles addWhere(Mask m, Doubles a, Doubles b) { return m.v ? a + b : a; }
 LM_VECTOR_OP unsigned laneBits(Mask m) { return m.v ? 1u : 0u; }
 LM_VECTOR_OP Mask maskOfLanes(unsigned bits) { return {(bits & 1u) != 0}; }
 

@@ -77,16 +77,17 @@ template <int Groups>
 unsigned searchBins(double* const* bins, ValueRange range, const double* halves, unsigned searching, int* medians) {
     constexpr int V = Groups * kVectors;
     constexpr int kStepsPerTest = 4;
-    Doubles half[V], running[V], below[V];
+    Doubles half[V], running[V], past[V];
     for (int v = 0; v < V; ++v) {
         running[v] = zeros();
-        below[v] = zeros();
+        past[v] = zeros();
         half[v] = load(halves + v * kLanes);
     }
     // The running sums of the lanes searched only grow (every bin holds a
     // sum of non-negative weights, their totals are finite), so a lane
     // stops at the bin after those at which its sum is at most its half:
-    // counting those bins finds it, and the loop need only test every few
+    // counting the bins searched at which it is past its half finds it
+    // (one masked addition a bin), and the loop need only test every few
     // bins whether all lanes have stopped (the bins after that add to sums
     // already past their halves).
     const auto stopped = [&] {
@@ -97,23 +98,29 @@ unsigned searchBins(double* const* bins, ValueRange range, const double* halves,
     std::ptrdiff_t at = static_cast<std::ptrdiff_t>(range.lowest) * kGroup;
     const Doubles one = splat(1.0);
     const std::ptrdiff_t end = static_cast<std::ptrdiff_t>(range.highest + 1) * kGroup;
+    // The groups' bins in locals: the vector stores below may alias any
+    // memory, so pointers read through `bins` would be read again each bin.
+    double* groupBins[Groups];
+    for (int h = 0; h < Groups; ++h) groupBins[h] = bins[h];
     // Each bin searched is cleared as it is read, while the additions'
     // chain leaves the stores idle; the rest of the range afterwards.
     while (at < end) {
         for (int step = 0; step < kStepsPerTest && at < end; ++step, at += kGroup)
             for (int v = 0; v < V; ++v) {
-                double* bin = bins[v / kVectors] + at + (v % kVectors) * kLanes;
+                double* bin = groupBins[v / kVectors] + at + (v % kVectors) * kLanes;
                 running[v] = running[v] + load(bin);
                 store(bin, zeros());
-                below[v] = below[v] + select(greater(running[v], half[v]), zeros(), one);
+                past[v] = addWhere(greater(running[v], half[v]), past[v], one);
             }
         if (stopped() == searching) break;
     }
     for (int h = 0; h < Groups; ++h)
         for (std::ptrdiff_t rest = at; rest < end; rest += kGroup)
-            for (int v = 0; v < kVectors; ++v) store(bins[h] + rest + v * kLanes, zeros());
+            for (int v = 0; v < kVectors; ++v) store(groupBins[h] + rest + v * kLanes, zeros());
+    const int searched = static_cast<int>(at / kGroup) - range.lowest;
     for (int v = 0; v < V; ++v)
-        for (int l = 0; l < kLanes; ++l) medians[v * kLanes + l] = range.lowest + static_cast<int>(laneOf(below[v], l));
+        for (int l = 0; l < kLanes; ++l)
+            medians[v * kLanes + l] = range.lowest + searched - static_cast<int>(laneOf(past[v], l));
     return stopped();
 }
 

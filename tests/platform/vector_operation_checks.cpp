@@ -267,6 +267,9 @@ void checkComparisonsAndMasks(Checks& checks) {
         checks.bits("maskOfLanes", mask, holds, bitsIn);
         checks.lane("laneBits", -1, laneBits(mask) == m, laneBits(mask), m, m);
         checks.doubles("select", select(mask, load(ifSet), load(ifClear)), expected, bitsIn);
+        double sums[kLanes];
+        for (int l = 0; l < kLanes; ++l) sums[l] = holds[l] ? ifClear[l] + ifSet[l] : ifClear[l];
+        checks.doubles("addWhere", addWhere(mask, load(ifClear), load(ifSet)), sums, bitsIn);
         checks.ints("select (ints)", select(mask, intsOf(setInts), intsOf(clearInts)), expectedInts, setInts,
                     clearInts);
         for (unsigned n = 0; n <= all; ++n) {
