@@ -38,6 +38,14 @@ namespace lisselmark {
 
 namespace {
 
+// `count` 16-bit samples as readSample reads them (at most peak), in 16-bit
+// lanes throughout: so the baseline's copy vectorises (through ints it
+// widens every lane and back).
+void readSamples(const std::uint16_t* from, int count, int peak, std::uint16_t* to) {
+    const std::uint16_t most = static_cast<std::uint16_t>(peak);
+    for (int u = 0; u < count; ++u) to[u] = from[u] < most ? from[u] : most;
+}
+
 // What both routines share: the outputs' centres, their weights one output
 // at a time, the search limits and the store.
 template <class Sample, bool D2>
@@ -351,7 +359,7 @@ private:
             for (int k = 0; k < span.rows; ++k) {
                 const Sample* row = job_.source.row(span.firstY + k) + (first - r_);
                 std::uint16_t* to = values + static_cast<std::ptrdiff_t>(k) * width;
-                for (int u = 0; u < width; ++u) to[u] = static_cast<std::uint16_t>(readSample(row[u], job_.peak));
+                readSamples(row, width, job_.peak, to);
             }
             if (centreWeighted_)
                 for (int l = 0; l < G; ++l) values[windowKeys + l] = static_cast<std::uint16_t>(centres[l]);
@@ -363,8 +371,7 @@ private:
             if (lowestValue_[h] < 0) {
                 counts_.bin(first, span, width, count, values, ranks, valueOfRank_[h], [&](std::uint16_t* dropped) {
                     const Sample* row = job_.source.row(span.firstY - 1) + (first - r_);
-                    for (int u = 0; u < width; ++u)
-                        dropped[u] = static_cast<std::uint16_t>(readSample(row[u], job_.peak));
+                    readSamples(row, width, job_.peak, dropped);
                 });
             }
             groupRanks[h].window = ranks;
@@ -455,7 +462,7 @@ private:
         const std::uint16_t* values = keys.values();
         if (slidRow_[slot] == span.y - 1) {
             const Sample* row = job_.source.row(span.firstY - 1) + (x - r_);
-            for (int u = 0; u < width; ++u) dropped_[u] = static_cast<std::uint16_t>(readSample(row[u], job_.peak));
+            readSamples(row, width, job_.peak, dropped_.data());
             kernels_.slideRanks(values, width, d_, dropped_.data(), windowRanks);
         } else {
             kernels_.rankValues(values, windowKeys, windowRanks);
@@ -483,7 +490,7 @@ private:
         for (int k = 0; k < span_.rows; ++k) {
             const Sample* row = job_.source.row(span_.firstY + k) + x0;
             std::uint16_t* to = values + static_cast<std::ptrdiff_t>(k) * width;
-            for (int u = 0; u < width; ++u) to[u] = static_cast<std::uint16_t>(readSample(row[u], peak));
+            readSamples(row, width, peak, to);
         }
         if (centreWeighted_)
             for (int l = 0; l < Lanes; ++l) values[windowKeys + l] = static_cast<std::uint16_t>(centres[l]);
