@@ -158,19 +158,19 @@ struct MedianKernels {
                              std::uint16_t* windowBelow) = nullptr;
     void (*binsFromCounts)(const std::uint16_t* values, int windowKeys, int centres, const std::uint16_t* windowBelow,
                            std::uint8_t* bins, std::uint16_t* valueOfBin) = nullptr;
-    // Or, where the highest of `count` values lies less than kRankedBins
-    // above the lowest, their bins as their distances from the lowest:
-    // returns the lowest and sets binCount to the highest's bin plus one;
-    // else returns -1 and writes no bin. Narrow spans need no counting, and
-    // equal values share a bin all the same; bins has room for 64 past its
-    // last, values for countPadding.
-    int (*binsFromLowest)(const std::uint16_t* values, int count, std::uint8_t* bins, int* binCount) = nullptr;
     // The same on the float medians' keys (their fresh counts by
     // countSmallerKeys).
     void (*slideKeysBelow)(const std::uint32_t* keys, int width, int rows, const std::uint32_t* dropped,
                            std::uint32_t* windowBelow) = nullptr;
     void (*binsFromKeyCounts)(const std::uint32_t* keys, int windowKeys, int centres, const std::uint32_t* windowBelow,
                               std::uint8_t* bins, std::uint32_t* keyOfBin) = nullptr;
+    // Or, where the highest of `count` 16-bit values lies less than
+    // kRankedBins above the lowest, their bins as their distances from the
+    // lowest: returns the lowest and sets binCount to the highest's bin
+    // plus one; else returns -1 and writes no bin. Narrow spans need no
+    // counting, and equal values share a bin all the same; bins has room
+    // for 64 past its last, values for countPadding.
+    int (*binsFromLowest)(const std::uint16_t* values, int count, std::uint8_t* bins, int* binCount) = nullptr;
 
     // smaller[a] = how many of keys[0 .. count - 1] are less than keys[a];
     // both arrays have room for countPadding keys past count.

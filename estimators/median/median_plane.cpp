@@ -11,8 +11,9 @@
 // with the values between them, which no window sample holds, left out.
 // Where a group of eight windows holds at most 256 values, their ranks (the
 // count of values below each) go through the same histogram kernel as
-// 8-bit samples; wider windows are searched along the values' stable order,
-// four outputs at a time. An empty bin adds +0.0 to a running sum of
+// 8-bit samples (or, in wide windows whose values span fewer than 256, the
+// values' distances from the lowest, which need no counting); wider windows
+// are searched along the values' stable order, four outputs at a time. An empty bin adds +0.0 to a running sum of
 // non-negative weights, which leaves it unchanged, so the search gives what
 // a histogram of every value, searched from value 0, gives. Outputs whose
 // windows leave the plane's columns go one at a time.
@@ -366,8 +367,8 @@ private:
             std::uint8_t* ranks = groupRanks_[h].data();
             int bins = count;
             lowestValue_[h] = d_ >= kernels_.lowestBinsFrom ? kernels_.binsFromLowest(values, count, ranks, &bins) : -1;
-            // Binned by distance, a group's kept counts fall a row behind,
-            // and its next row counted counts afresh.
+            // A group binned by distance keeps no counts for the next row,
+            // which then counts afresh.
             if (lowestValue_[h] < 0) {
                 counts_.bin(first, span, width, count, values, ranks, valueOfRank_[h], [&](std::uint16_t* dropped) {
                     const Sample* row = job_.source.row(span.firstY - 1) + (first - r_);
