@@ -211,9 +211,12 @@ LM_VECTOR_OP NearScan widerDistance(NearScan widest, NearScan a, NearScan b) {
     const __m512i distance = _mm512_or_si512(_mm512_subs_epu8(a.v, b.v), _mm512_subs_epu8(b.v, a.v));
     return {_mm512_max_epu8(widest.v, distance)};
 }
-// Bit n set where lane n's distance is kNearEntries or more.
+// Bit n set where lane n's distance is kNearEntries (kWideNearEntries) or more.
 LM_VECTOR_OP std::uint64_t beyondNear(NearScan widest) {
     return _mm512_cmpgt_epu8_mask(widest.v, _mm512_set1_epi8(kNearEntries - 1));
+}
+LM_VECTOR_OP std::uint64_t beyondWideNear(NearScan widest) {
+    return _mm512_cmpgt_epu8_mask(widest.v, _mm512_set1_epi8(kWideNearEntries - 1));
 }
 // Entries 0 to 31 of four registers at indices whose bits 0 to 4 choose.
 LM_VECTOR_OP __m512d lookupThirtyTwo(const __m512d* part, __m512i index) {
@@ -231,10 +234,18 @@ LM_VECTOR_OP Doubles lookupNear(const NearTable& t, NearKeys a, NearKeys b, Mask
     outside = {_mm512_cmpgt_epu64_mask(distance, _mm512_set1_epi64(kNearEntries - 1))};
     return {lookupThirtyTwo(t.part, distance)};
 }
+// Entries 0 to 63 of eight registers at indices whose bits 0 to 5 choose.
+LM_VECTOR_OP __m512d lookupSixtyFour(const __m512d* part, __m512i index) {
+    return _mm512_mask_blend_pd(_mm512_test_epi64_mask(index, _mm512_set1_epi64(32)), lookupThirtyTwo(part, index),
+                                lookupThirtyTwo(part + 4, index));
+}
 LM_VECTOR_OP Doubles lookupNear(const WideNearTable& t, Ints a, Ints b, Mask& outside) {
-    const __m512i index = nearIndex(a, b, kWideNearEntries, outside);
-    return {_mm512_mask_blend_pd(_mm512_test_epi64_mask(index, _mm512_set1_epi64(32)), lookupThirtyTwo(t.part, index),
-                                 lookupThirtyTwo(t.part + 4, index))};
+    return {lookupSixtyFour(t.part, nearIndex(a, b, kWideNearEntries, outside))};
+}
+LM_VECTOR_OP Doubles lookupNear(const WideNearTable& t, NearKeys a, NearKeys b, Mask& outside) {
+    const __m512i distance = _mm512_maskz_abs_epi64(0xFF, _mm512_sub_epi64(a.v, b.v));
+    outside = {_mm512_cmpgt_epu64_mask(distance, _mm512_set1_epi64(kWideNearEntries - 1))};
+    return {lookupSixtyFour(t.part, distance)};
 }
 
 #undef LM_VECTOR_OP

@@ -13,6 +13,7 @@ LM_VECTOR_OP NearScan loadNearScan(const std::uint8_t*, int) { return {}; }
 LM_VECTOR_OP NearScan noDistance() { return {}; }
 LM_VECTOR_OP NearScan widerDistance(NearScan, NearScan, NearScan) { return {}; }
 LM_VECTOR_OP std::uint64_t beyondNear(NearScan) { return ~std::uint64_t{0}; }
+LM_VECTOR_OP std::uint64_t beyondWideNear(NearScan) { return ~std::uint64_t{0}; }
 struct NearKeys {};
 LM_VECTOR_OP NearKeys loadNearKeys(const std::uint8_t*) { return {}; }
 LM_VECTOR_OP NearTable loadNearTable(const double*) { return {}; }
@@ -26,6 +27,10 @@ LM_VECTOR_OP Doubles lookupNear(const NearTable&, NearKeys, NearKeys, Mask& outs
     return zeros();
 }
 LM_VECTOR_OP Doubles lookupNear(const WideNearTable&, Ints, Ints, Mask& outside) {
+    outside = maskOfLanes((1u << kLanes) - 1);
+    return zeros();
+}
+LM_VECTOR_OP Doubles lookupNear(const WideNearTable&, NearKeys, NearKeys, Mask& outside) {
     outside = maskOfLanes((1u << kLanes) - 1);
     return zeros();
 }

@@ -157,10 +157,10 @@ public:
 
     // Keeps the columns up to `column` (and a few more).
     [[gnu::always_inline]] void keepThrough(int column) {
-        while (!done_ && keptEnd_ <= column) keepNext();
+        while (!done_ && keptEnd_ <= column) keepNextAsChosen();
     }
     void keepAll() {
-        while (!done_) keepNext();
+        while (!done_) keepNextAsChosen();
     }
 
 private:
@@ -170,9 +170,12 @@ private:
     // with such a pair every entry from the table, with one branch per
     // vector, decided long before it is reached (testing each offset's
     // lanes for the table measured slower, its branches mispredicting on
-    // noisy content).
+    // noisy content). Where many vectors would go to the table for pairs
+    // beyond the 32 entries, the row holds 64, whose lookups cost twice the
+    // permutes but spare most of those vectors the table.
     void findFarColumns(int count) {
         const std::ptrdiff_t stride = p_.srcStride;
+        int farVectors = 0;
         for (int c = 0; c < count; c += kNearScanSamples) {
             const int n = std::min(kNearScanSamples, count - c);
             const NearScan centres = loadNearScan(centreRow_ + first_ + c, n);
@@ -182,14 +185,25 @@ private:
                     widest, centres,
                     loadNearScan(sourceRow_ + first_ + c + Layout::rowOf(k) * stride + Layout::columnOf(k), n));
             far_[c / kNearScanSamples] = beyondNear(widest);
+            if constexpr (kWideRows) {
+                wideFar_[c / kNearScanSamples] = beyondWideNear(widest);
+                farVectors += markedVectors(far_[c / kNearScanSamples]);
+            }
         }
+        if constexpr (kWideRows) wide_ = farVectors * kWideShare > count / kLanes;
     }
-    // Whether any of the columns first + c to first + c + kLanes - 1 is marked.
-    bool anyFar(int c) const {
+    // How many of the word's groups of kLanes columns hold a mark.
+    static int markedVectors(std::uint64_t marks) {
+        for (int shift = 1; shift < kLanes; shift *= 2) marks |= marks >> shift;
+        return __builtin_popcountll(marks & kFirstOfEachVector);
+    }
+    // Whether any of the columns first + c to first + c + kLanes - 1 is
+    // marked in `far`.
+    static bool anyFar(const std::uint64_t* far, int c) {
         const int word = c / kNearScanSamples, bit = c % kNearScanSamples;
-        std::uint64_t marks = far_[word] >> bit;
-        if (bit > kNearScanSamples - kLanes) marks |= far_[word + 1] << (kNearScanSamples - bit);
-        return (marks & ((std::uint64_t{1} << kLanes) - 1)) != 0;
+        std::uint64_t marks = far[word] >> bit;
+        if (bit > kNearScanSamples - kLanes) marks |= far[word + 1] << (kNearScanSamples - bit);
+        return (marks & kVectorMarks) != 0;
     }
 
     // Calls keep(k, neighbours) for every later-half offset k, neighbours
@@ -223,41 +237,61 @@ private:
         return lookupEach(base, index);
     }
 
-    void keepNext() {
+    // A vector of columns whose differences are all known to be below the
+    // entries of `near`: every entry from registers, no lane to test.
+    template <class Table>
+    [[gnu::always_inline]] void keepFromRegisters(const Table& near) {
         const int x = next_;
+        const NearKeys centres = loadNearKeys(centreRow_ + x);
+        // In locals, which the stores of weights cannot change.
+        const Sample* const sourceRow = sourceRow_ + x;
+        const std::ptrdiff_t stride = p_.srcStride;
+        double* const kept = kept_ + (x - first_);
+        const auto keepNear = [&](int k, const Sample* neighbours) [[gnu::always_inline]] {
+            Mask unused;
+            const Doubles entries = lookupNear(near, centres, loadNearKeys(neighbours), unused);
+            store(kept + k * Layout::extent, splat(spatial_[k]) * entries);
+        };
+        if constexpr (kOffsetRows) {
+            forEachOffset(sourceRow, stride, keepNear);
+        } else {
+#pragma GCC unroll 64
+            for (int k = 0; k < Layout::offsets; ++k)
+                keepNear(k, sourceRow + Layout::rowOf(k) * stride + Layout::columnOf(k));
+        }
+        keptEnd_ = x + kLanes;
+        done_ = x == last_;
+        next_ = std::min(x + kLanes, last_);
+    }
+    // Out of line, so that the rows that hold the 32 entries keep the code
+    // they had without the wide path; the 64 entries are loaded here, per
+    // vector, rather than held through the row.
+    [[gnu::noinline]] void keepFromWideRegisters() { keepFromRegisters(loadWideNearTable(p_.diffCentre)); }
+
+    // Inline at d 5 (measured faster so), left to the compiler at d 9.
+    void keepNextAsChosen() {
+        if constexpr (kWideRows) keepNext();
+        else keepNextAtOffsets();
+    }
+    void keepNextAtOffsets() { keepNext(); }
+
+    [[gnu::always_inline]] void keepNext() {
+        const int x = next_;
+        if constexpr (kNear) {
+            if (!anyFar(far_, x - first_)) return keepFromRegisters(near_);
+            if constexpr (kWideRows)
+                if (wide_ && !anyFar(wideFar_, x - first_)) return keepFromWideRegisters();
+        }
         const unsigned peak = static_cast<unsigned>(p_.peak);
         // Entry c - n of the symmetric intensity table is base[n], base =
         // centre entry - c, as in the walk's lookups.
         const double* base[kLanes];
         for (int l = 0; l < kLanes; ++l)
             base[l] = p_.diffCentre - static_cast<int>(readSample<true>(centreRow_ + x + l, peak));
-        NearKeys centres{};
-        if constexpr (kNear) centres = loadNearKeys(centreRow_ + x);
         // In locals, which the stores of weights cannot change.
         const Sample* const sourceRow = sourceRow_ + x;
         const std::ptrdiff_t stride = p_.srcStride;
         double* const kept = kept_ + (x - first_);
-        if constexpr (kNear) {
-            if (!anyFar(x - first_)) {
-                // Every difference is known to be small: no lane to test.
-                const auto keepNear = [&](int k, const Sample* neighbours) [[gnu::always_inline]] {
-                    Mask unused;
-                    const Doubles entries = lookupNear(near_, centres, loadNearKeys(neighbours), unused);
-                    store(kept + k * Layout::extent, splat(spatial_[k]) * entries);
-                };
-                if constexpr (kOffsetRows) {
-                    forEachOffset(sourceRow, stride, keepNear);
-                } else {
-#pragma GCC unroll 64
-                    for (int k = 0; k < Layout::offsets; ++k)
-                        keepNear(k, sourceRow + Layout::rowOf(k) * stride + Layout::columnOf(k));
-                }
-                keptEnd_ = x + kLanes;
-                done_ = x == last_;
-                next_ = std::min(x + kLanes, last_);
-                return;
-            }
-        }
         // The entries from a member function rather than a lambda, which
         // measured a few per cent slower here at d 5.
         if constexpr (kOffsetRows) {
@@ -289,9 +323,25 @@ private:
     // 8-bit differences are mostly small; deeper samples' rarely are.
     static constexpr bool kNear = kNearEntries > 0 && sizeof(Sample) == 1;
     static constexpr bool kOffsetRows = D >= 9;
+    // A row holds the wide entries where more than one vector in
+    // kWideShare would otherwise go to the table.
+    // At d 9 the rows' 40 offsets mark most vectors of noisy content and
+    // the wide path measured slower there than the table for them.
+    static constexpr bool kWideRows = kNear && kWideNearEntries > 0 && D <= 5;
+    static constexpr int kWideShare = 4;
     NearTable near_ = kNear ? loadNearTable(p_.diffCentre) : NearTable{};
-    // Bit c % 64 of word c / 64: column first + c is far (findFarColumns).
-    std::uint64_t far_[(Layout::extent + 2 * r) / kNearScanSamples + 2] = {};
+    // Bit c % 64 of word c / 64: column first + c is far from the near
+    // (wide) entries (findFarColumns), and whether the row takes the wide.
+    static constexpr std::uint64_t kVectorMarks = (std::uint64_t{1} << kLanes) - 1;
+    static constexpr std::uint64_t kFirstOfEachVector = [] {
+        std::uint64_t bits = 0;
+        for (int c = 0; c < 64; c += kLanes) bits |= std::uint64_t{1} << c;
+        return bits;
+    }();
+    static constexpr int kFarWords = (Layout::extent + 2 * r) / kNearScanSamples + 2;
+    std::uint64_t far_[kFarWords] = {};
+    std::uint64_t wideFar_[kFarWords] = {};
+    bool wide_ = false;
 };
 
 // One window row's taps of Vectors vectors of outputs: the sample at

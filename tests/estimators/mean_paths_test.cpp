@@ -267,6 +267,28 @@ TEST_P(MeanPaths, LoneDistantSampleInEveryColumnMatchesScalar) {
     }
 }
 
+// On a checkerboard of values 33 apart, where every vector of columns holds
+// pairs beyond 32 steps, one sample 63 or 64 steps from the low squares (30
+// or 31 from the high) in every column: its pairs sit just inside or just
+// outside the 64 entries a level may hold in registers for such rows.
+TEST_P(MeanPaths, WideDistantSampleOnCheckerboardMatchesScalar) {
+    for (const auto& [d, width] : {std::pair{3, 72}, {5, 72}, {5, 220}, {9, 76}}) {
+        const int height = 2 * d + 1;
+        const TestTables tables(2, 2, d, 2.0, 20.0, 1.0, 255, false);
+        for (int step : {63, 64}) {
+            for (int x = 0; x < width; ++x) {
+                TestPlane<std::uint8_t> src(width, height), viaPath(width, height), viaScalar(width, height);
+                for (int j = 0; j < height; ++j)
+                    for (int i = 0; i < width; ++i) src.at(i, j) = static_cast<std::uint8_t>((i + j) % 2 ? 133 : 100);
+                src.at(x, d) = static_cast<std::uint8_t>(100 + step);
+                runMean(test::makeJob(src, src, viaPath, tables), false, GetParam());
+                runMean(test::makeJob(src, src, viaScalar, tables), false, IsaLevel::Scalar);
+                EXPECT_TRUE(viaPath.samePixels(viaScalar)) << "d " << d << ", step " << step << " at column " << x;
+            }
+        }
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(Levels, MeanPaths, ::testing::ValuesIn(kAllIsaLevels),
                          [](const ::testing::TestParamInfo<IsaLevel>& info) {
                              return std::string(isaLevelName(info.param));
