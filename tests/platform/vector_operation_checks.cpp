@@ -449,10 +449,9 @@ void checkLookups(Checks& checks) {
     checkNear(loadNearTable(centre), kNearEntries, "lookupNear");
     checkNear(loadWideNearTable(centre), kWideNearEntries, "lookupNear (wide)");
     // The same from 8-bit samples' keys, over the whole sample range.
-    {
-        const NearTable near = loadNearTable(centre);
+    const auto checkNearKeys = [&](const auto& near, int entries, const char* name) {
         for (int base : {0, 100, 255})
-            for (int first = -kNearEntries - 8; first <= kNearEntries + 8; ++first) {
+            for (int first = -entries - 8; first <= entries + 8; ++first) {
                 std::uint8_t a[kLanes], b[kLanes];
                 bool outsideExpected[kLanes];
                 double distance[kLanes];
@@ -462,44 +461,47 @@ void checkLookups(Checks& checks) {
                     b[l] = static_cast<std::uint8_t>(other);
                     const int d = other > base ? other - base : base - other;
                     distance[l] = d;
-                    outsideExpected[l] = d >= kNearEntries;
+                    outsideExpected[l] = d >= entries;
                     expected[l] = centre[d];
                 }
                 Mask outside;
                 const Doubles got = lookupNear(near, loadNearKeys(a), loadNearKeys(b), outside);
-                checks.bits("lookupNear (keys)", outside, outsideExpected, distance);
+                checks.bits(name, outside, outsideExpected, distance);
                 for (int l = 0; l < kLanes; ++l)
                     if (!outsideExpected[l])
-                        checks.lane("lookupNear (keys)", l, sameDouble(laneOf(got, l), expected[l]), laneOf(got, l),
-                                    expected[l], distance[l]);
+                        checks.lane(name, l, sameDouble(laneOf(got, l), expected[l]), laneOf(got, l), expected[l],
+                                    distance[l]);
             }
-    }
+    };
+    checkNearKeys(loadNearTable(centre), kNearEntries, "lookupNear (keys)");
+    checkNearKeys(loadWideNearTable(centre), kWideNearEntries, "lookupNear (wide, keys)");
     delete[] table;
 }
 
-// The scan for distances beyond the near entries: a bit per sample, set
-// where the widest of the distances is kNearEntries or more (every bit on a
-// level without near entries), and no bit for a sample past the count.
-void checkNearScan(Checks& checks) {
+// The scan for distances beyond the near (wide) entries: a bit per sample,
+// set where the widest of the distances is `entries` or more (every bit on
+// a level without near entries), and no bit for a sample past the count.
+template <class Beyond>
+void checkNearScan(Checks& checks, int entries, Beyond&& beyond, const char* name) {
     constexpr int kSamples = kNearScanSamples;
     std::uint8_t a[kSamples], b[kSamples], c[kSamples];
     for (int n = 0; n < kSamples; ++n) {
         a[n] = static_cast<std::uint8_t>(n % 3 == 0 ? 255 - n : n);
         // Distances from a: b about the limit either way, c below it.
-        const int step = kNearEntries - 2 + n % 4;
+        const int step = entries - 2 + n % 4;
         b[n] = static_cast<std::uint8_t>(n % 2 == 0 ? std::min(255, a[n] + step) : std::max(0, a[n] - step));
-        c[n] = static_cast<std::uint8_t>(std::max(0, a[n] - n % (kNearEntries > 0 ? kNearEntries : 1)));
+        c[n] = static_cast<std::uint8_t>(std::max(0, a[n] - n % (entries > 0 ? entries : 1)));
     }
     for (int count : {1, 7, kSamples - 1, kSamples}) {
         const NearScan first = loadNearScan(a, count);
         const std::uint64_t got =
-            beyondNear(widerDistance(widerDistance(noDistance(), first, loadNearScan(c, count)), loadNearScan(b, count),
-                                     first));
+            beyond(widerDistance(widerDistance(noDistance(), first, loadNearScan(c, count)), loadNearScan(b, count),
+                                 first));
         for (int n = 0; n < kSamples; ++n) {
             const int distance = std::max(std::abs(a[n] - b[n]), std::abs(a[n] - c[n]));
-            const bool expectedBit = kNearEntries == 0 || (n < count && distance >= kNearEntries);
+            const bool expectedBit = entries == 0 || (n < count && distance >= entries);
             const bool bit = (got >> n & 1u) != 0;
-            checks.lane("beyondNear", n, bit == expectedBit, bit, expectedBit, distance, count);
+            checks.lane(name, n, bit == expectedBit, bit, expectedBit, distance, count);
         }
     }
 }
@@ -513,7 +515,8 @@ void run(VectorOperationReport& report) {
     checkIntegers(checks);
     checkSamples(checks);
     checkLookups(checks);
-    checkNearScan(checks);
+    checkNearScan(checks, kNearEntries, [](NearScan widest) { return beyondNear(widest); }, "beyondNear");
+    checkNearScan(checks, kWideNearEntries, [](NearScan widest) { return beyondWideNear(widest); }, "beyondWideNear");
 }
 
 }  // namespace
