@@ -268,9 +268,9 @@ private:
     // vector, rather than held through the row.
     [[gnu::noinline]] void keepFromWideRegisters() { keepFromRegisters(loadWideNearTable(p_.diffCentre)); }
 
-    // Inline at d 5 (measured faster so), left to the compiler at d 9.
+    // Inline up to d 5 and left to the compiler at d 9, as measured fastest.
     void keepNextAsChosen() {
-        if constexpr (kWideRows) keepNext();
+        if constexpr (!kOffsetRows) keepNext();
         else keepNextAtOffsets();
     }
     void keepNextAtOffsets() { keepNext(); }
@@ -325,9 +325,7 @@ private:
     static constexpr bool kOffsetRows = D >= 9;
     // A row holds the wide entries where more than one vector in
     // kWideShare would otherwise go to the table.
-    // At d 9 the rows' 40 offsets mark most vectors of noisy content and
-    // the wide path measured slower there than the table for them.
-    static constexpr bool kWideRows = kNear && kWideNearEntries > 0 && D <= 5;
+    static constexpr bool kWideRows = kNear && kWideNearEntries > 0;
     static constexpr int kWideShare = 4;
     NearTable near_ = kNear ? loadNearTable(p_.diffCentre) : NearTable{};
     // Bit c % 64 of word c / 64: column first + c is far from the near
