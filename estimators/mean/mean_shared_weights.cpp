@@ -268,12 +268,12 @@ private:
     // vector, rather than held through the row.
     [[gnu::noinline]] void keepFromWideRegisters() { keepFromRegisters(loadWideNearTable(p_.diffCentre)); }
 
-    // Inline up to d 5 and left to the compiler at d 9, as measured fastest.
-    void keepNextAsChosen() {
+    // Inline up to d 5 and out of line at d 9, as measured fastest.
+    [[gnu::always_inline]] void keepNextAsChosen() {
         if constexpr (!kOffsetRows) keepNext();
         else keepNextAtOffsets();
     }
-    void keepNextAtOffsets() { keepNext(); }
+    [[gnu::noinline]] void keepNextAtOffsets() { keepNext(); }
 
     [[gnu::always_inline]] void keepNext() {
         const int x = next_;
