@@ -14,7 +14,8 @@
 // same fused multiply-adds as the walk, so the result is bit-identical. For
 // 8-bit samples a vector of columns whose pairs all differ little takes its
 // intensity entries from copies held in registers (where the level has
-// them), any other vector all of its entries from the table: the same
+// them: the first 32, or the first 64 in rows where many vectors differ
+// more), any other vector all of its entries from the table: the same
 // entries either way.
 //
 // Columns are taken in strips so that the kept weights of the last r + 1
@@ -263,9 +264,9 @@ private:
         done_ = x == last_;
         next_ = std::min(x + kLanes, last_);
     }
-    // Out of line, so that the rows that hold the 32 entries keep the code
-    // they had without the wide path; the 64 entries are loaded here, per
-    // vector, rather than held through the row.
+    // Out of line, with the 64 entries loaded per vector rather than held
+    // through the row: inline it measured no faster at d 5 and slower at d 9,
+    // the rows that hold the 32 entries losing their code's shape.
     [[gnu::noinline]] void keepFromWideRegisters() { keepFromRegisters(loadWideNearTable(p_.diffCentre)); }
 
     // Inline up to d 5 and out of line at d 9, as measured fastest.
