@@ -265,16 +265,16 @@ private:
         next_ = std::min(x + kLanes, last_);
     }
     // Out of line, with the 64 entries loaded per vector rather than held
-    // through the row: inline it measured no faster at d 5 and slower at d 9,
-    // the rows that hold the 32 entries losing their code's shape.
+    // through the row: inline it measured no faster.
     [[gnu::noinline]] void keepFromWideRegisters() { keepFromRegisters(loadWideNearTable(p_.diffCentre)); }
 
-    // Inline up to d 5 and out of line at d 9, as measured fastest.
+    // Where the wide path is built, inline (as measured fastest); elsewhere
+    // left to the compiler, as it was before that path.
     [[gnu::always_inline]] void keepNextAsChosen() {
-        if constexpr (!kOffsetRows) keepNext();
-        else keepNextAtOffsets();
+        if constexpr (kWideRows) keepNext();
+        else keepNextLeftToCompiler();
     }
-    [[gnu::noinline]] void keepNextAtOffsets() { keepNext(); }
+    void keepNextLeftToCompiler() { keepNext(); }
 
     [[gnu::always_inline]] void keepNext() {
         const int x = next_;
@@ -326,7 +326,9 @@ private:
     static constexpr bool kOffsetRows = D >= 9;
     // A row holds the wide entries where more than one vector in
     // kWideShare would otherwise go to the table.
-    static constexpr bool kWideRows = kNear && kWideNearEntries > 0;
+    // At d 9 the wide rows measured slower on the less noisy content than
+    // they gained on the noisier.
+    static constexpr bool kWideRows = kNear && kWideNearEntries > 0 && D <= 5;
     static constexpr int kWideShare = 4;
     NearTable near_ = kNear ? loadNearTable(p_.diffCentre) : NearTable{};
     // Bit c % 64 of word c / 64: column first + c is far from the near
