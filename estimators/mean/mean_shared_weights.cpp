@@ -248,7 +248,7 @@ private:
         const Sample* const sourceRow = sourceRow_ + x;
         const std::ptrdiff_t stride = p_.srcStride;
         double* const kept = kept_ + (x - first_);
-        const auto keepNear = [&](int k, const Sample* neighbours) [[gnu::always_inline]] {
+        const auto keepNear = [&](int k, const Sample* neighbours) {
             Mask unused;
             const Doubles entries = lookupNear(near, centres, loadNearKeys(neighbours), unused);
             store(kept + k * Layout::extent, splat(spatial_[k]) * entries);
@@ -296,7 +296,7 @@ private:
         // The entries from a member function rather than a lambda, which
         // measured a few per cent slower here at d 5.
         if constexpr (kOffsetRows) {
-            forEachOffset(sourceRow, stride, [&](int k, const Sample* neighbours) [[gnu::always_inline]] {
+            forEachOffset(sourceRow, stride, [&](int k, const Sample* neighbours) {
                 store(kept + k * Layout::extent, splat(spatial_[k]) * tableEntries(neighbours, base));
             });
         } else {
@@ -396,12 +396,12 @@ template <class Sample, int Vectors, int D>
         // Rows above the centre: each tap's pair was kept at the neighbour, for
         // the mirrored offset, at (column + dj) + index(-di, -dj) * extent, which
         // steps by 1 - extent along the row.
-        const auto rowAbove = [&](int i) [[gnu::always_inline]] {
+        const auto rowAbove = [&](int i) {
             const double* pairs = kept[r - i] + Layout::index(r - i, 0) * Layout::extent + column;
             addPairRow<Vectors, D, 1 - Layout::extent>(samples[i] + column - r, pairs, acc, weightSum);
         };
         // Rows below: the pairs kept here, at column + index(di, dj) * extent.
-        const auto rowBelow = [&](int i) [[gnu::always_inline]] {
+        const auto rowBelow = [&](int i) {
             const double* pairs = kept[0] + Layout::index(i - r, 0) * Layout::extent + column;
             addPairRow<Vectors, D, Layout::extent>(samples[i] + column - r, pairs, acc, weightSum);
         };
