@@ -13,10 +13,11 @@
 // count of values below each) go through the same histogram kernel as
 // 8-bit samples (or, in wide windows whose values span fewer than 256, the
 // values' distances from the lowest, which need no counting); wider windows
-// are searched along the values' stable order, four outputs at a time. An empty bin adds +0.0 to a running sum of
-// non-negative weights, which leaves it unchanged, so the search gives what
-// a histogram of every value, searched from value 0, gives. Outputs whose
-// windows leave the plane's columns go one at a time.
+// are searched along the values' stable order, four outputs at a time. An
+// empty bin adds +0.0 to a running sum of non-negative weights, which leaves
+// it unchanged, so the search gives what a histogram of every value,
+// searched from value 0, gives. Outputs whose windows leave the plane's
+// columns go one at a time.
 
 #include "estimators/median/median_plane.h"
 

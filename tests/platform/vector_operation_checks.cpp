@@ -421,6 +421,15 @@ void checkLookups(Checks& checks) {
     // Near the centre of a symmetric table: |a - b| below the table's
     // entries is read from registers, from there on the lane is outside.
     for (int n = 1; n <= kHalf; ++n) centre[-n] = centre[n];
+    // Lanes inside the table hold its entry; the mask marks the others.
+    const auto checkLookup = [&](const char* name, Doubles got, Mask outside, const bool* outsideExpected,
+                                 const double* distance) {
+        checks.bits(name, outside, outsideExpected, distance);
+        for (int l = 0; l < kLanes; ++l)
+            if (!outsideExpected[l])
+                checks.lane(name, l, sameDouble(laneOf(got, l), expected[l]), laneOf(got, l), expected[l],
+                            distance[l]);
+    };
     const auto checkNear = [&](const auto& near, int entries, const char* name) {
         constexpr std::int32_t kBases[] = {0, 40, 65535, 131070};
         for (std::int32_t base : kBases)
@@ -439,11 +448,7 @@ void checkLookups(Checks& checks) {
                 }
                 Mask outside;
                 const Doubles got = lookupNear(near, intsOf(a), intsOf(b), outside);
-                checks.bits(name, outside, outsideExpected, distance);
-                for (int l = 0; l < kLanes; ++l)
-                    if (!outsideExpected[l])
-                        checks.lane(name, l, sameDouble(laneOf(got, l), expected[l]), laneOf(got, l), expected[l],
-                                    distance[l]);
+                checkLookup(name, got, outside, outsideExpected, distance);
             }
     };
     checkNear(loadNearTable(centre), kNearEntries, "lookupNear");
@@ -466,11 +471,7 @@ void checkLookups(Checks& checks) {
                 }
                 Mask outside;
                 const Doubles got = lookupNear(near, loadNearKeys(a), loadNearKeys(b), outside);
-                checks.bits(name, outside, outsideExpected, distance);
-                for (int l = 0; l < kLanes; ++l)
-                    if (!outsideExpected[l])
-                        checks.lane(name, l, sameDouble(laneOf(got, l), expected[l]), laneOf(got, l), expected[l],
-                                    distance[l]);
+                checkLookup(name, got, outside, outsideExpected, distance);
             }
     };
     checkNearKeys(loadNearTable(centre), kNearEntries, "lookupNear (keys)");
